@@ -1,0 +1,24 @@
+# Every third-party library of the project, found once for all targets.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(GTest REQUIRED)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst)
+
+# cpp-httplib is header-only; Debian ships it without a CMake package.
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(vocara_httplib INTERFACE)
+target_include_directories(vocara_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_compile_definitions(vocara_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
+target_link_libraries(vocara_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+
+if(VOCARA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+if(VOCARA_GUI)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Svg)
+endif()

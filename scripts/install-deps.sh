@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs everything Vocara needs to build, run, test and run its desktop end-to-end test on
+# Debian 12. Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+PACCHETTI=(
+  # toolchain
+  g++ cmake ninja-build pkg-config git
+  # libraries
+  qt6-base-dev qt6-svg-dev libqt6svg6
+  libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libpcre2-dev portaudio19-dev
+  libssl-dev libcpp-httplib-dev libx11-dev libxi-dev libxtst-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Windows modules: cross compiler and a runner for their test program
+  g++-mingw-w64-x86-64-posix wine64
+  # desktop tests: virtual display, synthetic input, clipboard, screen query
+  xvfb xauth xdotool xclip x11-utils x11-xserver-utils
+  # audio tests: a PulseAudio null sink as microphone, speech, WAV tools
+  pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
+  # fonts (Devanagari for the Hindi interface) and font conversion
+  fonts-noto-core fonttools python3-brotli
+)
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+
+mancanti=()
+for p in "${PACCHETTI[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || mancanti+=("$p")
+done
+
+if [ ${#mancanti[@]} -eq 0 ]; then
+  echo "install-deps: everything is already installed"
+  exit 0
+fi
+
+echo "install-deps: installing ${mancanti[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${mancanti[@]}"

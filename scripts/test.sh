@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds Vocara and runs every test:
+#   1. the normal build: every test (the ones that need a display run under Xvfb);
+#   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the threaded tests under ThreadSanitizer.
+set -euo pipefail
+radice=$(cd "$(dirname "$0")/.." && pwd)
+build=${VOCARA_BUILD:-$radice/build}
+"$radice/scripts/install-deps.sh"
+
+passo() { printf '\n=== %s ===\n' "$*"; }
+parallelo=$(nproc)
+
+passo "build"
+"$radice/scripts/build.sh" "$build"
+
+passo "tests"
+(cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --output-on-failure -j "$parallelo" --timeout 900)
+
+passo "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+"$radice/scripts/build.sh" "$build-asan" -DCMAKE_BUILD_TYPE=Debug -DVOCARA_GUI=OFF \
+  -DVOCARA_BENCH=OFF "-DVOCARA_SANITIZE=address;undefined"
+(cd "$build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$parallelo" -L unit --timeout 900)
+
+passo "threaded tests with ThreadSanitizer"
+"$radice/scripts/build.sh" "$build-tsan" -DCMAKE_BUILD_TYPE=Debug -DVOCARA_GUI=OFF \
+  -DVOCARA_BENCH=OFF -DVOCARA_SANITIZE=thread
+# ThreadSanitizer of GCC 12 cannot map its shadow memory with the kernel's full address-space
+# randomisation; the tests run with it switched off for their own process only.
+(cd "$build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  setarch "$(uname -m)" -R ctest --output-on-failure -j "$parallelo" -L thread --timeout 900)
+
+passo "all tests passed"

@@ -1,0 +1,128 @@
+#include "core/errori.h"
+
+#include <array>
+#include <ctime>
+#include <cxxabi.h>
+#include <memory>
+#include <mutex>
+#include <typeinfo>
+#include <vector>
+
+#include "core/file_atomico.h"
+#include "core/utf8.h"
+
+namespace vocara::errori {
+
+namespace {
+
+struct Regola {
+  std::array<std::string_view, 5> parole;
+  std::string_view categoria;
+};
+
+// Checked in this order: a text naming both a refused key and a connection is a limit.
+constexpr std::array<Regola, 3> REGOLE{{
+    {{"429", "quota", "insufficient", "credit"}, LIMITE},
+    {{"401", "403", "api key", "authentication"}, LIMITE},
+    {{"connection", "timeout", "temporarily", "dns", "getaddrinfo"}, RETE},
+}};
+
+std::mutex& blocco_log() {
+  static std::mutex m;
+  return m;
+}
+
+std::string ora_locale() {
+  const std::time_t adesso = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&adesso, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+std::string nome_tipo(const std::exception& e) {
+  const char* grezzo = typeid(e).name();
+  int stato = 0;
+  std::unique_ptr<char, void (*)(void*)> leggibile(
+      abi::__cxa_demangle(grezzo, nullptr, nullptr, &stato), std::free);
+  std::string nome = (stato == 0 && leggibile) ? leggibile.get() : grezzo;
+  // Namespaces say nothing to whoever reads the log; the class name does.
+  if (const auto pos = nome.rfind("::"); pos != std::string::npos) nome.erase(0, pos + 2);
+  return nome;
+}
+
+}  // namespace
+
+std::string_view classifica(std::string_view testo) {
+  const std::string basso = utf8::in_minuscolo(testo);
+  for (const Regola& r : REGOLE) {
+    for (std::string_view parola : r.parole) {
+      if (!parola.empty() && basso.find(parola) != std::string::npos) return r.categoria;
+    }
+  }
+  return SERVIZIO;
+}
+
+std::string_view classifica(const std::exception& e) { return classifica(e.what()); }
+
+std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria) {
+  if (categoria == AUDIO) return "err_audio";
+  if (categoria == RETE) return "err_rete";
+  if (categoria == LIMITE) return chiave_propria ? "err_limite_propria" : "err_limite_servizio";
+  return chiave_propria ? "err_servizio_propria" : "err_servizio";
+}
+
+std::string descrivi(const std::exception& e) {
+  const std::string messaggio = e.what();
+  const std::string tipo = nome_tipo(e);
+  return messaggio.empty() ? tipo : tipo + ": " + messaggio;
+}
+
+void registra(const std::filesystem::path& percorso, std::string_view categoria,
+              std::string_view contesto, std::string_view dettaglio) noexcept {
+  try {
+    std::scoped_lock blocco(blocco_log());
+    std::vector<std::string_view> righe;
+    const auto vecchio = file::leggi_testo(percorso);
+    const std::string testo = vecchio ? utf8::ripara(*vecchio) : std::string();
+    std::string_view resto = testo;
+    while (!resto.empty()) {
+      const auto fine = resto.find('\n');
+      righe.push_back(resto.substr(0, fine));
+      if (fine == std::string_view::npos) break;
+      resto.remove_prefix(fine + 1);
+    }
+    const std::size_t da = righe.size() > MAX_RIGHE_LOG ? righe.size() - MAX_RIGHE_LOG : 0;
+
+    std::string uscita;
+    for (std::size_t i = da; i < righe.size(); ++i) {
+      uscita.append(righe[i]);
+      uscita += '\n';
+    }
+    uscita += ora_locale();
+    uscita += '\t';
+    uscita += categoria;
+    uscita += '\t';
+    uscita += contesto;
+    uscita += '\t';
+    uscita += utf8::ripara(utf8::senza_spazi_ai_lati(dettaglio));
+    uscita += '\n';
+    file::scrivi_atomico(percorso, uscita);
+  } catch (...) {
+    // The log serves support; losing one entry must never disturb the user's dictation.
+  }
+}
+
+void registra(const std::filesystem::path& percorso, std::string_view categoria,
+              std::string_view contesto, const std::exception& errore) noexcept {
+  std::string dettaglio;
+  try {
+    dettaglio = descrivi(errore);
+  } catch (...) {
+    return;
+  }
+  registra(percorso, categoria, contesto, dettaglio);
+}
+
+}  // namespace vocara::errori

@@ -1,0 +1,23 @@
+#pragma once
+// Reading and writing the program's files. Every write replaces the file atomically: a temporary
+// file in the same folder, created with its final permissions, flushed, then renamed over the old
+// one, so a crash or a full disk never leaves half a file behind.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vocara::file {
+
+// Owner read and write only: every file in the data folder holds something private.
+inline constexpr unsigned PERMESSI_PRIVATI = 0600;
+
+// Throws std::system_error on failure; the old file, if any, stays as it was.
+void scrivi_atomico(const std::filesystem::path& percorso, std::string_view contenuto,
+                    unsigned permessi = PERMESSI_PRIVATI);
+
+// The file's bytes with any UTF-8 byte-order mark removed; absent when it cannot be read.
+std::optional<std::string> leggi_testo(const std::filesystem::path& percorso);
+
+}  // namespace vocara::file

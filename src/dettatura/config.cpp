@@ -1,0 +1,202 @@
+#include "dettatura/config.h"
+
+#include <system_error>
+
+#include "core/file_atomico.h"
+
+namespace vocara::config {
+
+namespace fs = std::filesystem;
+
+const Json& config_default() {
+  static const Json predefinito = Json::parse(R"({
+    "hotkey_dettatura": "shift+windows",
+    "lingua_ui": "en",
+    "lingua": "",
+    "microfono": "",
+    "vocabolario": [],
+    "modalita": "pulizia",
+    "stile": "",
+    "lingua_uscita": "",
+    "barra_flottante": true,
+    "chiave_utente": true,
+    "account": {"email": "", "token": ""},
+    "stt_attivo": "groq",
+    "llm_attivo": "groq",
+    "stt": {
+      "groq": {"api_key": "", "modello": "whisper-large-v3-turbo"},
+      "openai": {"api_key": "", "modello": "whisper-1"},
+      "deepgram": {"api_key": "", "modello": "nova-2"}
+    },
+    "llm": {
+      "nessuno": {},
+      "anthropic": {"api_key": "", "modello": "claude-haiku-4-5"},
+      "openai": {"api_key": "", "modello": "gpt-4o-mini"},
+      "groq": {"api_key": "", "modello": "llama-3.3-70b-versatile"},
+      "deepseek": {"api_key": "", "modello": "deepseek-v4-flash"},
+      "qwen": {"api_key": "", "modello": "qwen-plus"}
+    }
+  })");
+  return predefinito;
+}
+
+namespace {
+
+Json::json_pointer puntatore(std::string_view p) {
+  try {
+    return Json::json_pointer(std::string(p));
+  } catch (const Json::exception&) {
+    throw std::invalid_argument("not a JSON pointer: " + std::string(p));
+  }
+}
+
+[[noreturn]] void non_valido(const fs::path& percorso, const std::string& problema) {
+  throw ErroreConfig("The configuration file " + percorso.string() + " cannot be used: " +
+                     problema + ". Correct it or move it away, then start Vocara again.");
+}
+
+void richiedi(const Json& dati, const char* chiave, bool (Json::*tipo)() const noexcept,
+              const char* nome_tipo, const fs::path& percorso) {
+  const auto it = dati.find(chiave);
+  if (it == dati.end()) non_valido(percorso, std::string("the key \"") + chiave + "\" is missing");
+  if (!((*it).*tipo)()) {
+    non_valido(percorso, std::string("the key \"") + chiave + "\" must be " + nome_tipo);
+  }
+}
+
+void se_presente(const Json& dati, const char* chiave, bool (Json::*tipo)() const noexcept,
+                 const char* nome_tipo, const fs::path& percorso) {
+  if (dati.contains(chiave)) richiedi(dati, chiave, tipo, nome_tipo, percorso);
+}
+
+}  // namespace
+
+Json ripara(Json dati, bool windows, const fs::path& percorso) {
+  if (!dati.is_object()) non_valido(percorso, "it does not hold a JSON object");
+  richiedi(dati, "hotkey_dettatura", &Json::is_string, "a text", percorso);
+  richiedi(dati, "stt_attivo", &Json::is_string, "a text", percorso);
+  richiedi(dati, "llm_attivo", &Json::is_string, "a text", percorso);
+  richiedi(dati, "stt", &Json::is_object, "an object", percorso);
+  se_presente(dati, "llm", &Json::is_object, "an object", percorso);
+  se_presente(dati, "account", &Json::is_object, "an object", percorso);
+
+  // Translation used to be a mode of its own, "traduci:<language>".
+  const Json& modo = dati.contains("modalita") ? dati["modalita"] : Json("pulizia");
+  if (modo.is_string()) {
+    const std::string m = modo.get<std::string>();
+    if (m.starts_with("traduci:")) {
+      dati["lingua_uscita"] = m.substr(m.find(':') + 1);
+      dati["modalita"] = "pulizia";
+    } else if (windows && m == "coding") {
+      dati["modalita"] = "pulizia";
+    }
+  }
+
+  if (!dati.contains("lingua_uscita")) {
+    dati["lingua_uscita"] = "";
+  } else if (dati["lingua_uscita"].is_string() &&
+             dati["lingua_uscita"].get<std::string>().starts_with("hinglish ")) {
+    dati["lingua_uscita"] = "hinglish";
+  }
+
+  const Json& predefinito = config_default();
+  for (const char* chiave : {"barra_flottante", "chiave_utente", "account"}) {
+    if (!dati.contains(chiave)) dati[chiave] = predefinito[chiave];
+  }
+
+  Json& llm = dati["llm"];
+  if (llm.is_null()) llm = Json::object();
+  for (const auto& [nome, record] : predefinito["llm"].items()) {
+    if (!llm.contains(nome)) llm[nome] = record;
+  }
+
+  dati.erase("scala_ui");
+  return dati;
+}
+
+std::unique_ptr<Configurazione> carica_config(const fs::path& percorso, const OpzioniCarica& opzioni) {
+  std::error_code ec;
+  if (!fs::exists(percorso, ec) && !ec) {
+    Json nuovo = config_default();
+    nuovo["lingua_ui"] = opzioni.lingua_rilevata ? opzioni.lingua_rilevata() : std::string("en");
+    auto config = std::make_unique<Configurazione>(percorso, std::move(nuovo));
+    config->salva();
+    return config;
+  }
+
+  const auto testo = file::leggi_testo(percorso);
+  if (!testo) non_valido(percorso, "it cannot be read");
+  Json dati;
+  try {
+    dati = Json::parse(*testo);
+  } catch (const Json::parse_error& e) {
+    non_valido(percorso, std::string("it is not valid JSON (") + e.what() + ")");
+  }
+  return std::make_unique<Configurazione>(percorso, ripara(std::move(dati), opzioni.windows, percorso));
+}
+
+void salva_config(const Configurazione& config) { config.salva(); }
+
+Configurazione::Configurazione(fs::path percorso, Json dati)
+    : percorso_(std::move(percorso)), dati_(std::move(dati)) {}
+
+Json Configurazione::valore(std::string_view chiave) const {
+  std::scoped_lock l(blocco_);
+  const auto it = dati_.find(std::string(chiave));
+  return it == dati_.end() ? Json() : *it;
+}
+
+Json Configurazione::valore_in(std::string_view p) const {
+  const auto ptr = puntatore(p);
+  std::scoped_lock l(blocco_);
+  return dati_.contains(ptr) ? dati_.at(ptr) : Json();
+}
+
+std::string Configurazione::testo(std::string_view chiave, std::string_view predefinito) const {
+  const Json v = valore(chiave);
+  return v.is_string() ? v.get<std::string>() : std::string(predefinito);
+}
+
+std::string Configurazione::testo_in(std::string_view p, std::string_view predefinito) const {
+  const Json v = valore_in(p);
+  return v.is_string() ? v.get<std::string>() : std::string(predefinito);
+}
+
+bool Configurazione::flag(std::string_view chiave, bool predefinito) const {
+  const Json v = valore(chiave);
+  return v.is_boolean() ? v.get<bool>() : predefinito;
+}
+
+std::vector<std::string> Configurazione::lista_testi(std::string_view chiave) const {
+  std::vector<std::string> uscita;
+  const Json v = valore(chiave);
+  if (!v.is_array()) return uscita;
+  for (const Json& x : v) {
+    if (x.is_string()) uscita.push_back(x.get<std::string>());
+  }
+  return uscita;
+}
+
+void Configurazione::imposta(std::string_view chiave, Json valore) {
+  std::scoped_lock l(blocco_);
+  dati_[std::string(chiave)] = std::move(valore);
+}
+
+void Configurazione::imposta_in(std::string_view p, Json valore) {
+  const auto ptr = puntatore(p);
+  std::scoped_lock l(blocco_);
+  dati_[ptr] = std::move(valore);
+}
+
+Json Configurazione::copia() const {
+  std::scoped_lock l(blocco_);
+  return dati_;
+}
+
+void Configurazione::salva() const {
+  std::scoped_lock l(blocco_);
+  const std::string testo = dati_.dump(2, ' ', false, Json::error_handler_t::replace);
+  file::scrivi_atomico(percorso_, testo, file::PERMESSI_PRIVATI);
+}
+
+}  // namespace vocara::config

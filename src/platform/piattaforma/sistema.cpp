@@ -1,0 +1,42 @@
+#include "platform/sistema.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+#include "platform/piattaforma/linux.h"
+
+namespace vocara::piattaforma {
+
+std::string nome_locale_da_ambiente() {
+  // The locale the process runs in, as the C library names it; a program that never chose one
+  // runs in "C", which says nothing about the user, so the environment decides then.
+  if (const char* attuale = std::setlocale(LC_MESSAGES, nullptr)) {
+    const std::string_view nome = attuale;
+    if (!nome.empty() && nome != "C" && nome != "POSIX" && !nome.starts_with("C.")) {
+      return std::string(nome);
+    }
+  }
+  for (const char* variabile : {"LANG", "LC_ALL"}) {
+    const char* valore = std::getenv(variabile);
+    if (valore && *valore) return valore;
+  }
+  return {};
+}
+
+}  // namespace vocara::piattaforma
+
+namespace vocara::platform {
+
+std::filesystem::path percorso_eseguibile() {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : p;
+}
+
+std::string nome_locale_sistema() { return piattaforma::nome_locale_da_ambiente(); }
+
+}  // namespace vocara::platform

@@ -1,0 +1,116 @@
+#include "dettatura/storia.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "comune/cartella_temporanea.h"
+
+namespace vocara::storia {
+namespace {
+
+using test::CartellaTemporanea;
+using test::leggi_file;
+using test::scrivi_file;
+using Json = nlohmann::ordered_json;
+
+std::time_t alle(int anno, int mese, int giorno, int ora, int minuto) {
+  std::tm tm{};
+  tm.tm_year = anno - 1900;
+  tm.tm_mon = mese - 1;
+  tm.tm_mday = giorno;
+  tm.tm_hour = ora;
+  tm.tm_min = minuto;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+TEST(Storia, AnEntryHasItsThirteenFieldsInOrderAndOneInstant) {
+  CartellaTemporanea c;
+  Storia s(c / "storia.json", [] { return alle(2025, 3, 7, 14, 32); });
+  s.aggiungi({.testo = "Grüße aus München", .grezzo = "grüße aus münchen", .lingua = "de",
+              .elaborazione = "pulizia", .stt = "groq", .llm = "groq", .durata_s = "3.4"});
+  const std::string testo = leggi_file(c / "storia.json");
+  EXPECT_NE(testo.find("Grüße aus München"), std::string::npos);  // umlauts as themselves
+  const Json j = Json::parse(testo);
+  ASSERT_EQ(j.size(), 1u);
+  std::vector<std::string> campi;
+  for (const auto& [k, v] : j[0].items()) campi.push_back(k);
+  EXPECT_EQ(campi, (std::vector<std::string>{"ora", "data", "testo", "grezzo", "lingua", "elaborazione",
+                                             "stile", "scrivi_in", "stt", "llm", "durata_s",
+                                             "istruzione", "sorgente"}));
+  EXPECT_EQ(j[0]["ora"], "14:32");
+  EXPECT_EQ(j[0]["data"], "07/03/2025 · 14:32");
+  EXPECT_EQ(j[0]["istruzione"], "");
+  EXPECT_TRUE(testo.starts_with("[\n {\n  \"ora\""));  // one space per level
+}
+
+TEST(Storia, The101stEntryPushesOutTheFirst) {
+  CartellaTemporanea c;
+  Storia s(c / "storia.json");
+  for (int i = 1; i <= 101; ++i) s.aggiungi({.testo = "dettatura " + std::to_string(i)});
+  const Json j = Json::parse(leggi_file(c / "storia.json"));
+  ASSERT_EQ(j.size(), 100u);
+  EXPECT_EQ(j.front()["testo"], "dettatura 2");
+  EXPECT_EQ(j.back()["testo"], "dettatura 101");
+  EXPECT_EQ(Storia(c / "storia.json").copia().size(), 100u);
+}
+
+TEST(Storia, ACorruptFileStartsEmptyAndIsReplacedByTheNextEntry) {
+  for (const char* corrotto : {"[{\"testo\": ", "{\"testo\": \"x\"}", "\xFF\xFE"}) {
+    CartellaTemporanea c;
+    scrivi_file(c / "storia.json", corrotto);
+    Storia s(c / "storia.json");
+    EXPECT_TRUE(s.copia().empty());
+    EXPECT_EQ(leggi_file(c / "storia.json"), corrotto);
+    s.aggiungi({.testo = "nuova"});
+    const Json j = Json::parse(leggi_file(c / "storia.json"));
+    ASSERT_EQ(j.size(), 1u);
+    EXPECT_EQ(j[0]["testo"], "nuova");
+  }
+}
+
+TEST(Storia, OldEntriesReadMissingFieldsAsEmpty) {
+  CartellaTemporanea c;
+  scrivi_file(c / "storia.json", "\xEF\xBB\xBF" R"([{"testo": "vecchia", "elaborazione": "comando", "istruzione": "traduci"}, 7])");
+  const auto voci = Storia(c / "storia.json").copia();
+  ASSERT_EQ(voci.size(), 2u);
+  EXPECT_EQ(voci[0].testo, "vecchia");
+  EXPECT_EQ(voci[0].istruzione, "traduci");
+  EXPECT_EQ(voci[0].sorgente, "");
+  EXPECT_EQ(voci[1], Voce{});
+}
+
+TEST(Storia, ClearingLeavesAnEmptyArray) {
+  CartellaTemporanea c;
+  Storia s(c / "storia.json");
+  s.aggiungi({.testo = "riservato"});
+  s.svuota();
+  EXPECT_TRUE(s.copia().empty());
+  EXPECT_EQ(Json::parse(leggi_file(c / "storia.json")), Json::array());
+}
+
+TEST(Storia, AFailedWriteKeepsTheEntryForTheNextOne) {
+  CartellaTemporanea c;
+  Storia s(c / "manca" / "storia.json");
+  s.aggiungi({.testo = "prima"});
+  std::filesystem::create_directory(c / "manca");
+  s.aggiungi({.testo = "seconda"});
+  EXPECT_EQ(Json::parse(leggi_file(c / "manca" / "storia.json")).size(), 2u);
+}
+
+TEST(Storia, ConcurrentEntriesAreAllKept) {
+  CartellaTemporanea c;
+  Storia s(c / "storia.json");
+  std::vector<std::thread> fili;
+  for (int t = 0; t < 4; ++t) {
+    fili.emplace_back([&] {
+      for (int i = 0; i < 20; ++i) s.aggiungi({.testo = "x"});
+    });
+  }
+  for (auto& f : fili) f.join();
+  EXPECT_EQ(Json::parse(leggi_file(c / "storia.json")).size(), 80u);
+}
+
+}  // namespace
+}  // namespace vocara::storia
