@@ -20,6 +20,8 @@ PACCHETTI=(
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
+  # logo renders from their SVG sources (scripts/rendi_logo.sh)
+  librsvg2-bin icoutils
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
