@@ -1,0 +1,43 @@
+#pragma once
+// Window-system helpers for the small windows that stay above every other window without taking
+// the keyboard focus. They act on the native handle of a top-level window (QWidget::winId()).
+// On Windows they call the window system; elsewhere they do nothing and answer absent or false,
+// and the interface keeps to what the GUI toolkit offers.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vocara::platform::finestre {
+
+using IdFinestra = std::uintptr_t;
+
+struct AreaLavoro {
+  int sinistra = 0, alto = 0, destra = 0, basso = 0;
+  bool operator==(const AreaLavoro&) const = default;
+};
+
+// Makes the window no-activate (WS_EX_NOACTIVATE): it receives clicks and is never activated.
+void senza_focus(IdFinestra finestra);
+
+// Re-raises the window to the top of the always-on-top band without activating it (two
+// SetWindowPos calls: HWND_TOPMOST, then HWND_TOP). Failures are ignored.
+void sopra_a_tutto(IdFinestra finestra);
+
+// The first visible window of another program above `barra` in z-order that overlaps it,
+// described as "<title or class> (pid N, topmost=si|no)"; absent when none does, on a failure,
+// and always elsewhere than Windows.
+std::optional<std::string> chi_copre(IdFinestra barra);
+
+// The screen without the taskbar (SPI_GETWORKAREA); absent when the system cannot say, and always
+// elsewhere than Windows, where the interface measures the primary screen itself.
+std::optional<AreaLavoro> area_lavoro();
+
+// Calls `al_cambio` every time another window comes to the front (an out-of-context
+// EVENT_SYSTEM_FOREGROUND hook, delivered on the thread that installs it, which must pump
+// messages: the interface thread). Install it once. False when it cannot be installed, and always
+// elsewhere than Windows.
+bool installa_hook_primo_piano(std::function<void()> al_cambio);
+
+}  // namespace vocara::platform::finestre

@@ -1,0 +1,43 @@
+#pragma once
+// The text selected in the focused control of another program, for the commands on the selection.
+// Only Windows has a reader; elsewhere it is absent, and its users treat that as the feature being
+// absent: no watcher runs and the re-check before a replacement reads an empty text.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vocara::platform::selezione {
+
+inline constexpr double INTERVALLO_S = 0.5;
+inline constexpr std::size_t MAX_CARATTERI = 20000;
+
+// Whether this system has a selection reader (true on Windows only).
+bool disponibile();
+
+// Reads the selection once, now, on the calling thread: the selected text cut to MAX_CARATTERI
+// characters, or empty (nothing selected, one of Vocara's own windows in front, no reader). Never
+// fails.
+std::string leggi_ora();
+
+// Reads the selection every INTERVALLO_S on a background thread that does not keep the process
+// alive, and calls `callback(testo)` only when the text differs from the last one reported (the
+// empty text meaning that the selection went away). Passes made while one of Vocara's own windows
+// is in front are skipped. Where there is no reader, `start` starts nothing.
+class Osservatore {
+ public:
+  explicit Osservatore(std::function<void(const std::string&)> callback);
+  ~Osservatore();
+  Osservatore(const Osservatore&) = delete;
+  Osservatore& operator=(const Osservatore&) = delete;
+
+  void start();
+  // The thread stops after its current pass.
+  void ferma();
+
+ private:
+  struct Stato;
+  std::unique_ptr<Stato> stato_;
+};
+
+}  // namespace vocara::platform::selezione
