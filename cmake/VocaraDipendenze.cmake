@@ -15,6 +15,11 @@ add_library(vocara_httplib INTERFACE)
 target_include_directories(vocara_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
 target_compile_definitions(vocara_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
 target_link_libraries(vocara_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+# Debian's header only declares: the code is in its shared library, linked when it is there.
+find_library(HTTPLIB_LIBRARY cpp-httplib)
+if(HTTPLIB_LIBRARY)
+  target_link_libraries(vocara_httplib INTERFACE ${HTTPLIB_LIBRARY})
+endif()
 
 if(VOCARA_BENCH)
   find_package(benchmark REQUIRED)

@@ -1,0 +1,765 @@
+#include "core/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#ifndef _WIN32
+#include <arpa/inet.h>
+#else
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#endif
+
+#ifndef VOCARA_VERSIONE
+#define VOCARA_VERSIONE "0"
+#endif
+
+namespace vocara::http {
+
+namespace {
+
+using Orologio = std::chrono::steady_clock;
+
+// ---- small helpers ------------------------------------------------------------------------------
+
+bool uguali_senza_maiuscole(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string secondi(double s) {
+  std::ostringstream o;
+  o << s;
+  return o.str();
+}
+
+// The description of a system error number in English whatever the locale: the texts are read
+// by the classification, and Qt switches the C library to the user's language at start-up.
+std::string descrizione_errno(long numero) {
+  if (numero == 0) return {};
+#if defined(__GLIBC__)
+  if (const char* d = strerrordesc_np(static_cast<int>(numero))) return d;
+  return {};
+#else
+  return std::strerror(static_cast<int>(numero));
+#endif
+}
+
+void inizializza_curl() {
+  static std::once_flag una_volta;
+  std::call_once(una_volta, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw Errore("curl could not be initialised");
+    }
+  });
+}
+
+struct LiberaCurl {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct LiberaLista {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct LiberaMime {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+struct LiberaUrl {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+struct ChiudiFile {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// ---- addresses ----------------------------------------------------------------------------------
+
+struct PartiUrl {
+  bool valido = false;
+  std::string schema;
+  std::string host;  // IPv6 literals keep their brackets
+  std::string percorso;
+  int porta = 0;
+};
+
+std::string parte(CURLU* u, CURLUPart quale, unsigned flag = 0) {
+  char* valore = nullptr;
+  if (curl_url_get(u, quale, &valore, flag) != CURLUE_OK || !valore) return {};
+  std::string s = valore;
+  curl_free(valore);
+  return s;
+}
+
+PartiUrl analizza(std::string_view url) {
+  PartiUrl p;
+  std::unique_ptr<CURLU, LiberaUrl> u(curl_url());
+  if (!u) return p;
+  const std::string testo(url);
+  if (curl_url_set(u.get(), CURLUPART_URL, testo.c_str(), 0) != CURLUE_OK) return p;
+  p.schema = parte(u.get(), CURLUPART_SCHEME);
+  p.host = parte(u.get(), CURLUPART_HOST);
+  p.percorso = parte(u.get(), CURLUPART_PATH);
+  const std::string porta = parte(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  p.porta = porta.empty() ? 0 : std::atoi(porta.c_str());
+  p.valido = !p.schema.empty() && !p.host.empty();
+  if (p.percorso.empty()) p.percorso = "/";
+  return p;
+}
+
+bool e_ip_letterale(const std::string& host) {
+  if (host.starts_with('[')) return true;
+  unsigned char buf[sizeof(in6_addr)];
+  return inet_pton(AF_INET, host.c_str(), buf) == 1;
+}
+
+bool variabile_impostata(const std::string& nome) {
+  const char* v = std::getenv(nome.c_str());
+  return v && *v;
+}
+
+// Whether curl will go through a proxy taken from the environment. curl reads http_proxy only in
+// lower case (the upper-case form is a known CGI hazard) and the other schemes in both cases.
+bool proxy_da_ambiente(const std::string& schema) {
+  std::string maiuscolo = schema + "_PROXY";
+  std::transform(maiuscolo.begin(), maiuscolo.end(), maiuscolo.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (variabile_impostata(schema + "_proxy")) return true;
+  if (schema != "http" && variabile_impostata(maiuscolo)) return true;
+  return variabile_impostata("all_proxy") || variabile_impostata("ALL_PROXY");
+}
+
+// getaddrinfo has no time limit of its own: a broken DNS server can hold it for tens of seconds.
+// It runs on a thread of its own so that the caller waits no longer than the connect time-out.
+std::optional<std::vector<risoluzione::Indirizzo>> risolvi_entro(const Risolutore& risolutore,
+                                                                 const std::string& host,
+                                                                 double limite_s) {
+  struct Esito {
+    std::mutex blocco;
+    std::condition_variable pronto_cv;
+    bool pronto = false;
+    std::vector<risoluzione::Indirizzo> indirizzi;
+  };
+  auto esito = std::make_shared<Esito>();
+  std::thread([esito, risolutore, host] {
+    std::vector<risoluzione::Indirizzo> trovati;
+    try {
+      trovati = risolutore(host);
+    } catch (...) {
+    }
+    std::lock_guard l(esito->blocco);
+    esito->indirizzi = std::move(trovati);
+    esito->pronto = true;
+    esito->pronto_cv.notify_all();
+  }).detach();
+  std::unique_lock l(esito->blocco);
+  if (!esito->pronto_cv.wait_for(l, std::chrono::duration<double>(limite_s),
+                                 [&] { return esito->pronto; })) {
+    return std::nullopt;
+  }
+  return std::move(esito->indirizzi);
+}
+
+std::string url_con_query(const std::string& url, const Parametri& query, CURL* c) {
+  if (query.empty()) return url;
+  std::string completo = url;
+  completo += url.find('?') == std::string::npos ? '?' : '&';
+  bool primo = true;
+  for (const auto& [chiave, valore] : query) {
+    if (!primo) completo += '&';
+    primo = false;
+    char* k = curl_easy_escape(c, chiave.data(), static_cast<int>(chiave.size()));
+    char* v = curl_easy_escape(c, valore.data(), static_cast<int>(valore.size()));
+    if (!k || !v) {
+      curl_free(k);
+      curl_free(v);
+      throw Errore("a query parameter could not be encoded");
+    }
+    completo += k;
+    completo += '=';
+    completo += v;
+    curl_free(k);
+    curl_free(v);
+  }
+  return completo;
+}
+
+// ---- one transfer -------------------------------------------------------------------------------
+
+struct Trasferimento {
+  CURL* curl = nullptr;
+  const Richiesta* richiesta = nullptr;
+
+  std::string corpo;
+  Intestazioni intestazioni;
+  bool troppo_grande = false;
+
+  std::unique_ptr<std::FILE, ChiudiFile> destinazione;
+  bool destinazione_creata = false;
+  int errno_scrittura = 0;
+  bool errore_scrittura = false;
+
+  std::unique_ptr<std::FILE, ChiudiFile> sorgente;
+  bool errore_lettura = false;
+  int errno_lettura = 0;
+
+  // Silence watch: it starts once the connection stands (TLS included), so that the connect
+  // time-out alone governs the connection phase.
+  bool connesso = false;
+  Orologio::time_point ultimo_movimento = Orologio::now();
+  curl_off_t scaricati = 0;
+  curl_off_t inviati = 0;
+  bool silenzio = false;
+
+  std::exception_ptr eccezione_richiamo;
+
+  void movimento() { ultimo_movimento = Orologio::now(); }
+};
+
+std::size_t ricevi_corpo(char* dati, std::size_t, std::size_t n, void* u) {
+  auto& t = *static_cast<Trasferimento*>(u);
+  t.movimento();
+  long codice = 0;
+  curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &codice);
+  if (!t.richiesta->destinazione.empty() && codice < 400) {
+    if (!t.destinazione) {
+      t.destinazione.reset(std::fopen(t.richiesta->destinazione.string().c_str(), "wb"));
+      if (!t.destinazione) {
+        t.errore_scrittura = true;
+        t.errno_scrittura = errno;
+        return 0;
+      }
+      t.destinazione_creata = true;
+    }
+    if (std::fwrite(dati, 1, n, t.destinazione.get()) != n) {
+      t.errore_scrittura = true;
+      t.errno_scrittura = errno;
+      return 0;
+    }
+    return n;
+  }
+  if (t.corpo.size() + n > MAX_CORPO_BYTE) {
+    t.troppo_grande = true;
+    return 0;
+  }
+  t.corpo.append(dati, n);
+  return n;
+}
+
+std::size_t ricevi_intestazione(char* dati, std::size_t, std::size_t n, void* u) {
+  auto& t = *static_cast<Trasferimento*>(u);
+  t.movimento();
+  std::string_view riga(dati, n);
+  while (!riga.empty() && (riga.back() == '\n' || riga.back() == '\r')) riga.remove_suffix(1);
+  // A new status line (after a 100 Continue or a followed redirect) starts a new answer.
+  if (riga.starts_with("HTTP/")) {
+    t.intestazioni.clear();
+    return n;
+  }
+  const auto due_punti = riga.find(':');
+  if (riga.empty() || due_punti == std::string_view::npos) return n;
+  std::string_view valore = riga.substr(due_punti + 1);
+  while (!valore.empty() && (valore.front() == ' ' || valore.front() == '\t')) valore.remove_prefix(1);
+  while (!valore.empty() && (valore.back() == ' ' || valore.back() == '\t')) valore.remove_suffix(1);
+  t.intestazioni.push_back({std::string(riga.substr(0, due_punti)), std::string(valore)});
+  return n;
+}
+
+int progresso(void* u, curl_off_t totale_giu, curl_off_t giu, curl_off_t, curl_off_t su) {
+  auto& t = *static_cast<Trasferimento*>(u);
+  const auto adesso = Orologio::now();
+  if (giu != t.scaricati || su != t.inviati) {
+    const bool nuovi_dati = giu != t.scaricati;
+    t.scaricati = giu;
+    t.inviati = su;
+    t.ultimo_movimento = adesso;
+    if (nuovi_dati && t.richiesta->avanzamento) {
+      try {
+        t.richiesta->avanzamento(static_cast<std::uint64_t>(giu),
+                                 static_cast<std::uint64_t>(std::max<curl_off_t>(totale_giu, 0)));
+      } catch (...) {
+        t.eccezione_richiamo = std::current_exception();
+        return 1;
+      }
+    }
+  }
+  if (!t.connesso) return 0;
+  if (adesso - t.ultimo_movimento > std::chrono::duration<double>(t.richiesta->tempi.risposta_s)) {
+    t.silenzio = true;
+    return 1;
+  }
+  return 0;
+}
+
+int connessione_pronta(void* u, char*, char*, int, int) {
+  auto& t = *static_cast<Trasferimento*>(u);
+  t.connesso = true;
+  t.movimento();
+  return CURL_PREREQFUNC_OK;
+}
+
+std::size_t leggi_sorgente(char* buf, std::size_t dimensione, std::size_t n, void* u) {
+  auto& t = *static_cast<Trasferimento*>(u);
+  const std::size_t letti = std::fread(buf, 1, dimensione * n, t.sorgente.get());
+  if (letti == 0 && std::ferror(t.sorgente.get())) {
+    t.errore_lettura = true;
+    t.errno_lettura = errno;
+    return CURL_READFUNC_ABORT;
+  }
+  return letti;
+}
+
+int riposiziona_sorgente(void* u, curl_off_t posizione, int origine) {
+  auto& t = *static_cast<Trasferimento*>(u);
+  return fseeko(t.sorgente.get(), static_cast<off_t>(posizione), origine) == 0 ? CURL_SEEKFUNC_OK
+                                                                               : CURL_SEEKFUNC_FAIL;
+}
+
+int traccia_curl(CURL*, curl_infotype tipo, char* dati, std::size_t n, void* u) {
+  if (tipo != CURLINFO_TEXT) return 0;  // headers and bodies would carry keys and tokens
+  auto& t = *static_cast<Trasferimento*>(u);
+  std::string_view riga(dati, n);
+  while (!riga.empty() && (riga.back() == '\n' || riga.back() == '\r')) riga.remove_suffix(1);
+  // curl quotes the proxy variable whole, user name and password included.
+  if (riga.find("proxy") != std::string_view::npos && riga.find('@') != std::string_view::npos) {
+    return 0;
+  }
+  try {
+    t.richiesta->traccia(riga);
+  } catch (...) {
+  }
+  return 0;
+}
+
+void imposta(CURL* c, CURLoption opzione, auto valore) {
+  if (curl_easy_setopt(c, opzione, valore) != CURLE_OK) {
+    throw Errore("curl option " + std::to_string(static_cast<int>(opzione)) + " not supported");
+  }
+}
+
+curl_slist* aggiungi(curl_slist* lista, const std::string& riga) {
+  curl_slist* nuova = curl_slist_append(lista, riga.c_str());
+  if (!nuova) throw Errore("out of memory building the request headers");
+  return nuova;
+}
+
+bool ha_intestazione(const Intestazioni& v, std::string_view nome) {
+  return std::any_of(v.begin(), v.end(),
+                     [&](const Intestazione& i) { return uguali_senza_maiuscole(i.nome, nome); });
+}
+
+std::string testo_file(std::string_view azione, const std::filesystem::path& p, int numero) {
+  std::string t = std::string(azione) + " " + p.string();
+  if (const std::string d = descrizione_errno(numero); !d.empty()) t += ": " + d;
+  return t;
+}
+
+[[noreturn]] void errore_trasporto(const Trasferimento& t, CURLcode codice,
+                                   const std::string& luogo) {
+  const Richiesta& r = *t.richiesta;
+  using Tipo = ErroreTrasporto::Tipo;
+  long os_errno = 0;
+  curl_easy_getinfo(t.curl, CURLINFO_OS_ERRNO, &os_errno);
+  std::string motivo = curl_easy_strerror(codice);
+  if (const std::string d = descrizione_errno(os_errno); !d.empty()) motivo += " (" + d + ")";
+
+  if (codice == CURLE_OPERATION_TIMEDOUT && !t.connesso) {
+    throw ErroreTrasporto(Tipo::tempo_connessione, codice,
+                          "Connection timeout: " + luogo + ": no connection within " +
+                              secondi(r.tempi.connessione_s) + " s (" +
+                              curl_easy_strerror(codice) + ")");
+  }
+  if (codice == CURLE_OPERATION_TIMEDOUT) {
+    throw ErroreTrasporto(Tipo::tempo_risposta, codice,
+                          "Read timeout: " + luogo + ": " + curl_easy_strerror(codice));
+  }
+  switch (codice) {
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      throw ErroreTrasporto(Tipo::interrotta, codice, "Connection lost: " + luogo + ": " + motivo);
+    default:
+      break;
+  }
+  if (t.connesso) {
+    throw ErroreTrasporto(Tipo::interrotta, codice, "Connection lost: " + luogo + ": " + motivo);
+  }
+  throw ErroreTrasporto(Tipo::connessione, codice, "Connection failed: " + luogo + ": " + motivo);
+}
+
+}  // namespace
+
+// ---- public helpers -----------------------------------------------------------------------------
+
+std::string_view nome_metodo(Metodo m) {
+  switch (m) {
+    case Metodo::get: return "GET";
+    case Metodo::post: return "POST";
+    case Metodo::put: return "PUT";
+  }
+  return "GET";
+}
+
+CorpoTesto corpo_json(const nlohmann::ordered_json& valore) {
+  // Replacing a broken byte keeps a dictation with one bad character from failing whole.
+  return {valore.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+          "application/json"};
+}
+
+ParteModulo ParteModulo::testo(std::string nome, std::string valore) {
+  ParteModulo p;
+  p.nome = std::move(nome);
+  p.valore = std::move(valore);
+  return p;
+}
+
+ParteModulo ParteModulo::file(std::string nome, std::filesystem::path percorso,
+                              std::string nome_file, std::string tipo) {
+  ParteModulo p;
+  p.nome = std::move(nome);
+  p.percorso = std::move(percorso);
+  p.nome_file = std::move(nome_file);
+  p.tipo = std::move(tipo);
+  return p;
+}
+
+std::optional<std::string> Risposta::intestazione(std::string_view nome) const {
+  for (const auto& i : intestazioni) {
+    if (uguali_senza_maiuscole(i.nome, nome)) return i.valore;
+  }
+  return std::nullopt;
+}
+
+nlohmann::ordered_json Risposta::json() const {
+  // The parser's own message quotes the bytes it stopped at, and its error numbers (such as
+  // "parse_error.101" or "out_of_range.403") would read as status codes: it is not passed on.
+  try {
+    return nlohmann::ordered_json::parse(corpo);
+  } catch (const nlohmann::json::exception&) {
+    throw ErroreRisposta("Risposta non JSON da " + std::string(nome_metodo(metodo)) + " " +
+                         indirizzo);
+  }
+}
+
+std::string_view frase_stato(int stato) {
+  switch (stato) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Content";
+    case 423: return "Locked";
+    case 424: return "Failed Dependency";
+    case 425: return "Too Early";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 511: return "Network Authentication Required";
+    default: return {};
+  }
+}
+
+namespace {
+std::string testo_stato(int stato, Metodo metodo, const std::string& indirizzo) {
+  std::string t = std::to_string(stato);
+  if (const auto frase = frase_stato(stato); !frase.empty()) {
+    t += ' ';
+    t += frase;
+  } else {
+    t += stato < 500 ? " Client Error" : " Server Error";
+  }
+  t += ": ";
+  t += nome_metodo(metodo);
+  t += ' ';
+  t += indirizzo;
+  return t;
+}
+}  // namespace
+
+ErroreStato::ErroreStato(int stato, Metodo metodo, std::string indirizzo, std::string corpo,
+                         Intestazioni intestazioni)
+    : Errore(testo_stato(stato, metodo, indirizzo)),
+      stato_(stato),
+      indirizzo_(std::move(indirizzo)),
+      corpo_(std::move(corpo)),
+      intestazioni_(std::move(intestazioni)) {}
+
+std::string indirizzo_visibile(std::string_view url) {
+  const PartiUrl p = analizza(url);
+  if (!p.valido) return "(indirizzo non valido)";
+  return p.schema + "://" + p.host + p.percorso;
+}
+
+std::string voce_risoluzione(std::string_view host, int porta,
+                             std::vector<risoluzione::Indirizzo> indirizzi) {
+  std::string voce = std::string(host) + ":" + std::to_string(porta) + ":";
+  bool primo = true;
+  for (const auto& i : risoluzione::ordina_ipv4_prima(std::move(indirizzi))) {
+    if (!primo) voce += ',';
+    primo = false;
+    voce += i.ipv6 ? "[" + i.testo + "]" : i.testo;
+  }
+  return voce;
+}
+
+void verifica(const Risposta& r) {
+  if (r.stato >= 400) throw ErroreStato(r.stato, r.metodo, r.indirizzo, r.corpo, r.intestazioni);
+}
+
+Risposta esegui(const Richiesta& richiesta) {
+  Risposta r = invia(richiesta);
+  verifica(r);
+  return r;
+}
+
+// ---- the call -----------------------------------------------------------------------------------
+
+Risposta invia(const Richiesta& r) {
+  inizializza_curl();
+
+  const PartiUrl parti = analizza(r.url);
+  Risposta risposta;
+  risposta.metodo = r.metodo;
+  risposta.indirizzo = parti.valido ? parti.schema + "://" + parti.host + parti.percorso
+                                    : std::string("(indirizzo non valido)");
+  const std::string luogo = std::string(nome_metodo(r.metodo)) + " " + risposta.indirizzo;
+  if (!parti.valido || (parti.schema != "http" && parti.schema != "https")) {
+    throw Errore("Indirizzo non utilizzabile: " + luogo);
+  }
+
+  std::unique_ptr<CURL, LiberaCurl> maniglia(curl_easy_init());
+  if (!maniglia) throw Errore("curl could not create a handle");
+  CURL* c = maniglia.get();
+
+  Trasferimento t;
+  t.curl = c;
+  t.richiesta = &r;
+
+  const std::string url = url_con_query(r.url, r.query, c);
+  imposta(c, CURLOPT_URL, url.c_str());
+  imposta(c, CURLOPT_NOSIGNAL, 1L);
+  imposta(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  imposta(c, CURLOPT_USERAGENT, "Vocara/" VOCARA_VERSIONE);
+  imposta(c, CURLOPT_CONNECTTIMEOUT_MS,
+          static_cast<long>(std::max(1.0, r.tempi.connessione_s * 1000.0)));
+  imposta(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  imposta(c, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef _WIN32
+  imposta(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+  if (r.segui_reindirizzamenti) {
+    imposta(c, CURLOPT_FOLLOWLOCATION, 1L);
+    imposta(c, CURLOPT_MAXREDIRS, 5L);
+    // Never from https down to plain http.
+    imposta(c, CURLOPT_REDIR_PROTOCOLS_STR, parti.schema == "https" ? "https" : "http,https");
+  }
+
+  imposta(c, CURLOPT_WRITEFUNCTION, ricevi_corpo);
+  imposta(c, CURLOPT_WRITEDATA, &t);
+  imposta(c, CURLOPT_HEADERFUNCTION, ricevi_intestazione);
+  imposta(c, CURLOPT_HEADERDATA, &t);
+  imposta(c, CURLOPT_NOPROGRESS, 0L);
+  imposta(c, CURLOPT_XFERINFOFUNCTION, progresso);
+  imposta(c, CURLOPT_XFERINFODATA, &t);
+  imposta(c, CURLOPT_PREREQFUNCTION, connessione_pronta);
+  imposta(c, CURLOPT_PREREQDATA, &t);
+  if (r.traccia) {
+    imposta(c, CURLOPT_VERBOSE, 1L);
+    imposta(c, CURLOPT_DEBUGFUNCTION, traccia_curl);
+    imposta(c, CURLOPT_DEBUGDATA, &t);
+  }
+
+  // IPv4 first for every host name, unless a proxy does the resolving.
+  std::unique_ptr<curl_slist, LiberaLista> risoluzioni;
+  if (!e_ip_letterale(parti.host) && !proxy_da_ambiente(parti.schema)) {
+    const Risolutore risolutore = r.risolutore ? r.risolutore : Risolutore(risoluzione::risolvi);
+    const auto indirizzi = risolvi_entro(risolutore, parti.host, r.tempi.connessione_s);
+    if (!indirizzi) {
+      throw ErroreTrasporto(ErroreTrasporto::Tipo::tempo_connessione, CURLE_OPERATION_TIMEDOUT,
+                            "Connection timeout: " + luogo + ": the host name was not resolved within " +
+                                secondi(r.tempi.connessione_s) + " s (dns)");
+    }
+    if (indirizzi->empty()) {
+      throw ErroreTrasporto(ErroreTrasporto::Tipo::connessione, CURLE_COULDNT_RESOLVE_HOST,
+                            "Connection failed: " + luogo + ": " +
+                                curl_easy_strerror(CURLE_COULDNT_RESOLVE_HOST) + " (dns)");
+    }
+    risoluzioni.reset(aggiungi(nullptr, voce_risoluzione(parti.host, parti.porta, *indirizzi)));
+    imposta(c, CURLOPT_RESOLVE, risoluzioni.get());
+  }
+
+  // Headers: the caller's, then the body's type, and no "Expect: 100-continue" round trip.
+  std::unique_ptr<curl_slist, LiberaLista> intestazioni;
+  auto aggiungi_intestazione = [&](const std::string& nome, const std::string& valore) {
+    if (nome.empty() || nome.find_first_of("\r\n:") != std::string::npos ||
+        valore.find_first_of("\r\n") != std::string::npos) {
+      // The value is never quoted: it may be a key pasted with a line break.
+      throw Errore("Intestazione non valida '" + nome + "' per " + luogo);
+    }
+    // curl_slist_append returns the same head once the list exists.
+    curl_slist* testa = aggiungi(intestazioni.get(), valore.empty() ? nome + ";" : nome + ": " + valore);
+    if (!intestazioni) intestazioni.reset(testa);
+  };
+  for (const auto& i : r.intestazioni) aggiungi_intestazione(i.nome, i.valore);
+  aggiungi_intestazione("Expect", "");
+
+  // Method and body.
+  std::unique_ptr<curl_mime, LiberaMime> modulo;
+  curl_off_t dimensione_sorgente = 0;
+  const bool con_corpo = r.metodo != Metodo::get;
+  if (r.metodo == Metodo::get) {
+    imposta(c, CURLOPT_HTTPGET, 1L);
+  } else if (const auto* testo = std::get_if<CorpoTesto>(&r.corpo)) {
+    if (!testo->tipo.empty() && !ha_intestazione(r.intestazioni, "Content-Type")) {
+      aggiungi_intestazione("Content-Type", testo->tipo);
+    }
+    imposta(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(testo->dati.size()));
+    imposta(c, CURLOPT_POSTFIELDS, testo->dati.data());
+  } else if (const auto* parti_modulo = std::get_if<Modulo>(&r.corpo)) {
+    modulo.reset(curl_mime_init(c));
+    if (!modulo) throw Errore("curl could not build a form");
+    for (const auto& p : *parti_modulo) {
+      curl_mimepart* mp = curl_mime_addpart(modulo.get());
+      if (!mp || curl_mime_name(mp, p.nome.c_str()) != CURLE_OK) throw Errore("curl could not build a form");
+      if (p.percorso.empty()) {
+        if (curl_mime_data(mp, p.valore.data(), p.valore.size()) != CURLE_OK) {
+          throw Errore("curl could not build a form");
+        }
+      } else {
+        std::unique_ptr<std::FILE, ChiudiFile> prova(std::fopen(p.percorso.string().c_str(), "rb"));
+        if (!prova) throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
+        // curl reads the file while sending, block by block, from its start.
+        if (curl_mime_filedata(mp, p.percorso.string().c_str()) != CURLE_OK ||
+            curl_mime_filename(mp, p.nome_file.c_str()) != CURLE_OK ||
+            (!p.tipo.empty() && curl_mime_type(mp, p.tipo.c_str()) != CURLE_OK)) {
+          throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
+        }
+      }
+    }
+    imposta(c, CURLOPT_MIMEPOST, modulo.get());
+  } else if (const auto* file = std::get_if<CorpoFile>(&r.corpo)) {
+    t.sorgente.reset(std::fopen(file->percorso.string().c_str(), "rb"));
+    if (!t.sorgente) throw ErroreFile(testo_file("Impossibile leggere", file->percorso, errno));
+    std::error_code ec;
+    dimensione_sorgente = static_cast<curl_off_t>(std::filesystem::file_size(file->percorso, ec));
+    if (ec) throw ErroreFile(testo_file("Impossibile leggere", file->percorso, ec.value()));
+    if (!file->tipo.empty() && !ha_intestazione(r.intestazioni, "Content-Type")) {
+      aggiungi_intestazione("Content-Type", file->tipo);
+    }
+    imposta(c, CURLOPT_POST, 1L);
+    imposta(c, CURLOPT_READFUNCTION, leggi_sorgente);
+    imposta(c, CURLOPT_READDATA, &t);
+    imposta(c, CURLOPT_SEEKFUNCTION, riposiziona_sorgente);
+    imposta(c, CURLOPT_SEEKDATA, &t);
+    imposta(c, CURLOPT_POSTFIELDSIZE_LARGE, dimensione_sorgente);
+  } else {
+    imposta(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+    imposta(c, CURLOPT_POSTFIELDS, "");
+  }
+  if (con_corpo && r.metodo == Metodo::put) imposta(c, CURLOPT_CUSTOMREQUEST, "PUT");
+  imposta(c, CURLOPT_HTTPHEADER, intestazioni.get());
+
+  auto togli_destinazione = [&] {
+    t.destinazione.reset();
+    if (t.destinazione_creata) {
+      std::error_code ec;
+      std::filesystem::remove(r.destinazione, ec);
+    }
+  };
+
+  const CURLcode esito = curl_easy_perform(c);
+  t.sorgente.reset();
+
+  if (esito != CURLE_OK) {
+    togli_destinazione();
+    if (t.eccezione_richiamo) std::rethrow_exception(t.eccezione_richiamo);
+    if (t.silenzio) {
+      throw ErroreTrasporto(ErroreTrasporto::Tipo::tempo_risposta, esito,
+                            "Read timeout: " + luogo + ": nothing received for " +
+                                secondi(r.tempi.risposta_s) + " s");
+    }
+    if (t.troppo_grande) {
+      throw ErroreRisposta("Risposta troppo grande da " + luogo + ": oltre " +
+                           std::to_string(MAX_CORPO_BYTE / (1024 * 1024)) + " MiB");
+    }
+    if (t.errore_scrittura) {
+      throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, t.errno_scrittura));
+    }
+    if (t.errore_lettura || esito == CURLE_READ_ERROR) {
+      const std::filesystem::path sorgente =
+          std::holds_alternative<CorpoFile>(r.corpo) ? std::get<CorpoFile>(r.corpo).percorso
+                                                     : std::filesystem::path();
+      throw ErroreFile(testo_file("Impossibile leggere", sorgente, t.errno_lettura));
+    }
+    if (esito == CURLE_URL_MALFORMAT || esito == CURLE_UNSUPPORTED_PROTOCOL) {
+      throw Errore("Indirizzo non utilizzabile: " + luogo);
+    }
+    errore_trasporto(t, esito, luogo);
+  }
+
+  long stato = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &stato);
+  risposta.stato = static_cast<int>(stato);
+  risposta.intestazioni = std::move(t.intestazioni);
+  risposta.corpo = std::move(t.corpo);
+  char* ip = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip) risposta.ip_remoto = ip;
+
+  if (!r.destinazione.empty() && risposta.stato < 400) {
+    if (!t.destinazione) {
+      // An empty body still yields the (empty) file the caller asked for.
+      t.destinazione.reset(std::fopen(r.destinazione.string().c_str(), "wb"));
+      if (!t.destinazione) throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, errno));
+      t.destinazione_creata = true;
+    }
+    const bool scritto = std::fflush(t.destinazione.get()) == 0;
+    const int numero = errno;
+    if (std::fclose(t.destinazione.release()) != 0 || !scritto) {
+      togli_destinazione();
+      throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, numero));
+    }
+  }
+  return risposta;
+}
+
+}  // namespace vocara::http

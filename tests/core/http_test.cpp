@@ -1,0 +1,509 @@
+#include "core/http.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "comune/cartella_temporanea.h"
+#include "core/errori.h"
+#include "fakes/server_finto.h"
+
+namespace vocara::http {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CartellaTemporanea;
+using test::PortaMuta;
+using test::RispostaFinta;
+using test::ServerFinto;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::Pair;
+using Tipo = ErroreTrasporto::Tipo;
+
+// Runs the request and returns the transport failure it must end with.
+ErroreTrasporto fallimento_trasporto(const Richiesta& r) {
+  try {
+    invia(r);
+  } catch (const ErroreTrasporto& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no transport failure for " << r.url;
+  return ErroreTrasporto(Tipo::connessione, 0, "");
+}
+
+ErroreStato fallimento_stato(const Richiesta& r) {
+  try {
+    esegui(r);
+  } catch (const ErroreStato& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no status failure for " << r.url;
+  return ErroreStato(0, Metodo::get, "", "");
+}
+
+// ---- what leaves the program --------------------------------------------------------------------
+
+TEST(Http, GetSendsQueryParametersInOrderAndTheCallersHeaders) {
+  ServerFinto s;
+  s.prepara("GET", "/v1/vetrina",
+            RispostaFinta::json(200, {{"nome", "Ada"}}).con_intestazione("X-Prova", "uno"));
+
+  const Risposta r = esegui({.url = s.url() + "/v1/vetrina",
+                             .query = {{"lingua", "it"}, {"b", "x y&z"}, {"a", "è"}},
+                             .intestazioni = {{"Authorization", "Bearer t0k"}}});
+
+  EXPECT_EQ(r.stato, 200);
+  EXPECT_EQ(r.json()["nome"], "Ada");
+  EXPECT_EQ(r.intestazione("x-prova"), "uno");
+  EXPECT_EQ(r.ip_remoto, "127.0.0.1");
+  ASSERT_EQ(s.numero_richieste(), 1u);
+  const auto q = s.richieste()[0];
+  EXPECT_EQ(q.metodo, "GET");
+  EXPECT_EQ(q.percorso, "/v1/vetrina");
+  EXPECT_THAT(q.query, ElementsAre(Pair("lingua", "it"), Pair("b", "x y&z"), Pair("a", "è")));
+  EXPECT_EQ(q.intestazione("authorization"), "Bearer t0k");
+  EXPECT_FALSE(q.ha_intestazione("Expect"));
+  EXPECT_EQ(q.corpo, "");
+}
+
+TEST(Http, PostAndPutSendJsonBodiesWithTheirType) {
+  ServerFinto s;
+  s.prepara("POST", "/v1/login", RispostaFinta::json(200, {{"token", "abc"}}));
+  s.prepara("PUT", "/v1/dizionario", RispostaFinta::json(200, nlohmann::ordered_json::object()));
+  nlohmann::ordered_json corpo;
+  corpo["email"] = "ada@example.org";
+  corpo["password"] = "pàss \"x\"";
+
+  EXPECT_EQ(esegui({.metodo = Metodo::post, .url = s.url() + "/v1/login", .corpo = corpo_json(corpo)})
+                .json()["token"],
+            "abc");
+  esegui({.metodo = Metodo::put,
+          .url = s.url() + "/v1/dizionario",
+          .corpo = corpo_json({{"parole", {"Vocara", "Ada"}}})});
+
+  const auto q = s.richieste();
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0].metodo, "POST");
+  EXPECT_EQ(q[0].intestazione("Content-Type"), "application/json");
+  EXPECT_EQ(q[0].corpo, R"({"email":"ada@example.org","password":"pàss \"x\""})");
+  EXPECT_EQ(q[1].metodo, "PUT");
+  EXPECT_EQ(q[1].corpo, R"({"parole":["Vocara","Ada"]})");
+}
+
+TEST(Http, MultipartKeepsFieldOrderFileNameAndTypeAndReadsTheFileWhole) {
+  CartellaTemporanea cartella;
+  std::string audio(300'000, '\0');
+  for (std::size_t i = 0; i < audio.size(); ++i) audio[i] = static_cast<char>(i * 7 % 251);
+  test::scrivi_file(cartella / "registrazione.wav", audio);
+  ServerFinto s;
+  s.prepara("POST", "/carica", RispostaFinta::json(200, {{"ok", true}}));
+
+  esegui({.metodo = Metodo::post,
+          .url = s.url() + "/carica",
+          .corpo = Modulo{ParteModulo::testo("model", "whisper"),
+                          ParteModulo::testo("response_format", "verbose_json"),
+                          ParteModulo::file("file", cartella / "registrazione.wav", "audio.wav",
+                                            "audio/wav"),
+                          ParteModulo::testo("prompt", "Glossario: a, b")}});
+
+  ASSERT_EQ(s.numero_richieste(), 1u);
+  const auto q = s.richieste()[0];
+  EXPECT_THAT(q.intestazione("Content-Type"), HasSubstr("multipart/form-data; boundary="));
+  ASSERT_EQ(q.parti.size(), 4u);
+  EXPECT_EQ(q.parti[0].nome, "model");
+  EXPECT_EQ(q.parti[0].contenuto, "whisper");
+  EXPECT_EQ(q.parti[0].nome_file, "");
+  EXPECT_EQ(q.parti[0].tipo, "");
+  EXPECT_EQ(q.parti[1].nome, "response_format");
+  EXPECT_EQ(q.parti[2].nome, "file");
+  EXPECT_EQ(q.parti[2].nome_file, "audio.wav");
+  EXPECT_EQ(q.parti[2].tipo, "audio/wav");
+  EXPECT_TRUE(q.parti[2].contenuto == audio) << "the file arrived altered";
+  EXPECT_EQ(q.parti[3].nome, "prompt");
+  EXPECT_EQ(q.parti[3].contenuto, "Glossario: a, b");
+}
+
+TEST(Http, RawFileBodyLargerThanAnyBufferIsStreamedByteForByte) {
+  CartellaTemporanea cartella;
+  // Many times curl's upload buffer (64 KiB), and not a multiple of it.
+  std::string dati(9 * 1024 * 1024 + 3, '\0');
+  for (std::size_t i = 0; i < dati.size(); ++i) dati[i] = static_cast<char>((i * 31 + i / 4096) % 256);
+  test::scrivi_file(cartella / "grande.wav", dati);
+  ServerFinto s;
+  s.prepara("POST", "/v1/listen", RispostaFinta::json(200, nlohmann::ordered_json::object()));
+
+  esegui({.metodo = Metodo::post,
+          .url = s.url() + "/v1/listen",
+          .intestazioni = {{"Authorization", "Token k"}},
+          .corpo = CorpoFile{cartella / "grande.wav", "audio/wav"}});
+
+  ASSERT_EQ(s.numero_richieste(), 1u);
+  const auto q = s.richieste()[0];
+  EXPECT_EQ(q.intestazione("Content-Type"), "audio/wav");
+  EXPECT_EQ(q.intestazione("Content-Length"), std::to_string(dati.size()));
+  EXPECT_EQ(q.corpo.size(), dati.size());
+  EXPECT_TRUE(q.corpo == dati) << "the streamed body differs from the file";
+}
+
+TEST(Http, AMissingUploadFileFailsBeforeAnythingIsSent) {
+  CartellaTemporanea cartella;
+  ServerFinto s;
+  for (const Corpo& corpo : {Corpo(CorpoFile{cartella / "assente.wav", "audio/wav"}),
+                             Corpo(Modulo{ParteModulo::file("file", cartella / "assente.wav",
+                                                            "audio.wav", "audio/wav")})}) {
+    EXPECT_THROW(invia({.metodo = Metodo::post, .url = s.url() + "/x", .corpo = corpo}), ErroreFile);
+  }
+  EXPECT_EQ(s.numero_richieste(), 0u);
+}
+
+TEST(Http, AHeaderValueWithALineBreakIsRefusedWithoutQuotingIt) {
+  ServerFinto s;
+  try {
+    invia({.url = s.url() + "/x", .intestazioni = {{"Authorization", "Bearer sk-segreto\r\nX: y"}}});
+    FAIL() << "the header was accepted";
+  } catch (const Errore& e) {
+    EXPECT_THAT(e.what(), Not(HasSubstr("sk-segreto")));
+    EXPECT_THAT(e.what(), HasSubstr("Authorization"));
+  }
+  EXPECT_EQ(s.numero_richieste(), 0u);
+}
+
+// ---- status errors ------------------------------------------------------------------------------
+
+TEST(Http, StatusErrorsStartWithTheCodeNameTheAddressAndClassifyByIt) {
+  struct Caso {
+    int stato;
+    const char* testo;
+    std::string_view categoria;
+  };
+  const Caso casi[] = {
+      {429, "429 Too Many Requests: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
+      {401, "401 Unauthorized: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
+      {403, "403 Forbidden: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
+      {400, "400 Bad Request: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
+      {413, "413 Content Too Large: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
+      {500, "500 Internal Server Error: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
+      {599, "599 Server Error: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
+  };
+  for (const auto& c : casi) {
+    ServerFinto s;
+    // The body echoes part of the key, as some providers do: it must stay out of the text.
+    s.prepara("POST", "/v1/chat/completions",
+              RispostaFinta::json(c.stato, {{"error", "Incorrect API key provided: sk-segreto"}}));
+    const ErroreStato e = fallimento_stato({.metodo = Metodo::post,
+                                            .url = s.url() + "/v1/chat/completions",
+                                            .query = {{"key", "sk-segreto"}},
+                                            .intestazioni = {{"Authorization", "Bearer sk-segreto"}},
+                                            .corpo = corpo_json({{"a", 1}})});
+    EXPECT_STREQ(e.what(), c.testo);
+    EXPECT_EQ(e.stato(), c.stato);
+    EXPECT_THAT(e.corpo(), HasSubstr("sk-segreto"));  // available to callers that read `detail`
+    EXPECT_EQ(e.indirizzo(), "http://127.0.0.1/v1/chat/completions");
+    EXPECT_EQ(errori::classifica(e), c.categoria) << e.what();
+  }
+}
+
+TEST(Http, InviaReturnsErrorStatusesForTheCallerToJudge) {
+  ServerFinto s;
+  s.prepara("POST", "/v1/stt", RispostaFinta::json(429, {{"detail", "quota esaurita"}}));
+  const Risposta r = invia({.metodo = Metodo::post, .url = s.url() + "/v1/stt"});
+  EXPECT_EQ(r.stato, 429);
+  EXPECT_EQ(r.json()["detail"], "quota esaurita");
+  EXPECT_THROW(verifica(r), ErroreStato);
+}
+
+TEST(Http, AnAnswerThatIsNotJsonFailsAsAnUnusableAnswer) {
+  ServerFinto s;
+  s.prepara("GET", "/x", RispostaFinta::testo(200, "<html>401 quota timeout</html>", "text/html"));
+  const Risposta r = esegui({.url = s.url() + "/x"});
+  try {
+    (void)r.json();
+    FAIL() << "parsed";
+  } catch (const ErroreRisposta& e) {
+    EXPECT_STREQ(e.what(), "Risposta non JSON da GET http://127.0.0.1/x");
+    EXPECT_EQ(errori::classifica(e), errori::SERVIZIO);
+  }
+}
+
+TEST(Http, RedirectsAreFollowedOnlyWhenAsked) {
+  ServerFinto s;
+  s.prepara("GET", "/vecchio",
+            RispostaFinta::testo(302, "", "text/plain").con_intestazione("Location", "/nuovo"));
+  s.prepara("GET", "/nuovo", RispostaFinta::testo(200, "eccomi"));
+  EXPECT_EQ(invia({.url = s.url() + "/vecchio"}).stato, 302);
+  const Risposta seguito = invia({.url = s.url() + "/vecchio", .segui_reindirizzamenti = true});
+  EXPECT_EQ(seguito.stato, 200);
+  EXPECT_EQ(seguito.corpo, "eccomi");
+}
+
+// ---- downloads ----------------------------------------------------------------------------------
+
+TEST(Http, DownloadStreamsTheBodyToTheFileAndReportsProgress) {
+  CartellaTemporanea cartella;
+  std::string dati(3 * 1024 * 1024 + 11, 'v');
+  dati[12345] = 'X';
+  ServerFinto s;
+  s.prepara("GET", "/download/setup.exe", RispostaFinta::testo(200, dati, "application/octet-stream"));
+  std::uint64_t ultimo = 0, totale = 0;
+
+  const Risposta r = esegui({.url = s.url() + "/download/setup.exe",
+                             .destinazione = cartella / "setup.exe.part",
+                             .avanzamento = [&](std::uint64_t ricevuti, std::uint64_t t) {
+                               EXPECT_GE(ricevuti, ultimo);
+                               ultimo = ricevuti;
+                               totale = t;
+                             }});
+
+  EXPECT_EQ(r.corpo, "");
+  EXPECT_TRUE(test::leggi_file(cartella / "setup.exe.part") == dati);
+  EXPECT_EQ(ultimo, dati.size());
+  EXPECT_EQ(totale, dati.size());
+}
+
+TEST(Http, AFailedDownloadLeavesNoFileBehind) {
+  CartellaTemporanea cartella;
+  ServerFinto s;
+  s.prepara("GET", "/assente", RispostaFinta::json(404, {{"detail", "no"}}));
+  s.prepara("GET", "/troncato", RispostaFinta::tronca(std::string(100'000, 'a'), 500'000));
+
+  const ErroreStato e = fallimento_stato({.url = s.url() + "/assente", .destinazione = cartella / "a"});
+  EXPECT_EQ(e.stato(), 404);
+  EXPECT_EQ(e.corpo(), R"({"detail":"no"})");  // the error body is not written to the file
+  EXPECT_FALSE(std::filesystem::exists(cartella / "a"));
+
+  const ErroreTrasporto t = fallimento_trasporto({.url = s.url() + "/troncato", .destinazione = cartella / "b"});
+  EXPECT_EQ(t.tipo(), Tipo::interrotta);
+  EXPECT_THAT(t.what(), HasSubstr("Connection lost: GET http://127.0.0.1/troncato: "));
+  EXPECT_EQ(errori::classifica(t), errori::RETE);
+  EXPECT_FALSE(std::filesystem::exists(cartella / "b"));
+}
+
+TEST(Http, AnUnwritableDestinationIsAFileFailure) {
+  CartellaTemporanea cartella;
+  ServerFinto s;
+  s.prepara("GET", "/f", RispostaFinta::testo(200, "dati"));
+  EXPECT_THROW(invia({.url = s.url() + "/f", .destinazione = cartella / "manca" / "f"}), ErroreFile);
+}
+
+// ---- time-outs and lost connections -------------------------------------------------------------
+
+TEST(Http, ASilentServerEndsAtTheAnswerTimeOut) {
+  ServerFinto s;
+  s.prepara("POST", "/v1/audio/transcriptions", RispostaFinta::silenzio());
+  const ErroreTrasporto e = fallimento_trasporto({.metodo = Metodo::post,
+                                                  .url = s.url() + "/v1/audio/transcriptions",
+                                                  .corpo = corpo_json({{"a", 1}}),
+                                                  .tempi = {5, 0.5}});
+  EXPECT_EQ(e.tipo(), Tipo::tempo_risposta);
+  EXPECT_STREQ(e.what(),
+               "Read timeout: POST http://127.0.0.1/v1/audio/transcriptions: nothing received for 0.5 s");
+  EXPECT_EQ(errori::classifica(e), errori::RETE);
+  EXPECT_EQ(s.numero_richieste(), 1u);
+}
+
+TEST(Http, AnAnswerThatKeepsFlowingMayOutlastTheAnswerTimeOut) {
+  // Six pieces 300 ms apart: about 1.8 s in all, never more than 0.3 s of silence.
+  std::string dati;
+  for (int i = 0; i < 6000; ++i) dati += static_cast<char>('a' + i % 26);
+  ServerFinto s;
+  s.prepara("GET", "/lento", RispostaFinta::goccia(dati, 6, 300ms));
+  const Risposta r = esegui({.url = s.url() + "/lento", .tempi = {5, 1.0}});
+  EXPECT_EQ(r.corpo, dati);
+}
+
+TEST(Http, AServerSilentBetweenPiecesForLongerThanTheAnswerTimeOutFails) {
+  ServerFinto s;
+  s.prepara("GET", "/lento", RispostaFinta::goccia(std::string(100, 'a'), 2, 1500ms));
+  const ErroreTrasporto e = fallimento_trasporto({.url = s.url() + "/lento", .tempi = {5, 0.5}});
+  EXPECT_EQ(e.tipo(), Tipo::tempo_risposta);
+}
+
+TEST(Http, AConnectionThatNeverCompletesEndsAtTheConnectTimeOut) {
+  PortaMuta muta;
+  // The answer time-out is shorter on purpose: it must not run while connecting.
+  const ErroreTrasporto e =
+      fallimento_trasporto({.url = muta.url() + "/v1/login", .tempi = {1.0, 0.2}});
+  EXPECT_EQ(e.tipo(), Tipo::tempo_connessione);
+  EXPECT_STREQ(e.what(),
+               "Connection timeout: GET http://127.0.0.1/v1/login: no connection within 1 s "
+               "(Timeout was reached)");
+  EXPECT_EQ(errori::classifica(e), errori::RETE);
+}
+
+TEST(Http, ARefusedConnectionNamesTheConnection) {
+  const int porta = test::porta_chiusa();
+  const ErroreTrasporto e = fallimento_trasporto(
+      {.metodo = Metodo::post,
+       .url = "http://127.0.0.1:" + std::to_string(porta) + "/v1/chat/completions",
+       .query = {{"key", "sk-segreto"}},
+       .intestazioni = {{"Authorization", "Bearer sk-segreto"}}});
+  EXPECT_EQ(e.tipo(), Tipo::connessione);
+  EXPECT_STREQ(e.what(),
+               "Connection failed: POST http://127.0.0.1/v1/chat/completions: Couldn't connect to "
+               "server (Connection refused)");
+  EXPECT_EQ(errori::classifica(e), errori::RETE);
+}
+
+TEST(Http, AConnectionDroppedBeforeTheAnswerIsLost) {
+  ServerFinto s;
+  s.prepara("POST", "/v1/messages", RispostaFinta::chiudi());
+  const ErroreTrasporto e = fallimento_trasporto(
+      {.metodo = Metodo::post, .url = s.url() + "/v1/messages", .corpo = corpo_json({{"a", 1}})});
+  EXPECT_EQ(e.tipo(), Tipo::interrotta);
+  EXPECT_STREQ(e.what(),
+               "Connection lost: POST http://127.0.0.1/v1/messages: Server returned nothing (no "
+               "headers, no data)");
+  EXPECT_EQ(errori::classifica(e), errori::RETE);
+}
+
+// ---- name resolution ----------------------------------------------------------------------------
+
+TEST(Http, TheResolveEntryListsIpv4AddressesFirst) {
+  using risoluzione::Indirizzo;
+  EXPECT_EQ(voce_risoluzione("api.groq.com", 443,
+                             {{true, "2001:db8::1"}, {false, "192.0.2.7"}, {true, "2001:db8::2"},
+                              {false, "192.0.2.1"}}),
+            "api.groq.com:443:192.0.2.7,192.0.2.1,[2001:db8::1],[2001:db8::2]");
+}
+
+// Records the host names it is asked for and answers with a fixed list.
+struct RisolutoreFinto {
+  std::vector<risoluzione::Indirizzo> risposta;
+  std::shared_ptr<std::vector<std::string>> chiesti = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::mutex> blocco = std::make_shared<std::mutex>();
+  Risolutore operator()() const {
+    return [r = risposta, c = chiesti, b = blocco](const std::string& host) {
+      std::lock_guard l(*b);
+      c->push_back(host);
+      return r;
+    };
+  }
+};
+
+std::vector<std::string> tentativi(const std::vector<std::string>& traccia) {
+  std::vector<std::string> v;
+  for (const auto& riga : traccia) {
+    if (riga.find("Trying ") != std::string::npos) v.push_back(riga.substr(riga.find("Trying ") + 7));
+  }
+  return v;
+}
+
+TEST(Http, AHostWithBothFamiliesIsReachedThroughItsIpv4AddressFirst) {
+  ServerFinto s;
+  s.prepara("GET", "/ciao", RispostaFinta::testo(200, "ciao"));
+  // The resolver answers IPv6 first, as many do.
+  RisolutoreFinto finto{{{true, "::1"}, {false, "127.0.0.1"}}};
+  std::vector<std::string> traccia;
+
+  const Risposta r = esegui({.url = "http://doppio.vocara.invalid:" + std::to_string(s.porta()) + "/ciao",
+                             .risolutore = finto(),
+                             .traccia = [&](std::string_view riga) { traccia.emplace_back(riga); }});
+
+  EXPECT_EQ(r.corpo, "ciao");
+  EXPECT_EQ(r.ip_remoto, "127.0.0.1");
+  EXPECT_THAT(*finto.chiesti, ElementsAre("doppio.vocara.invalid"));
+  const auto provati = tentativi(traccia);
+  ASSERT_FALSE(provati.empty());
+  EXPECT_EQ(provati[0], "127.0.0.1:" + std::to_string(s.porta()) + "...");
+  EXPECT_EQ(provati.size(), 1u) << "IPv6 was tried although IPv4 answered";
+}
+
+TEST(Http, Ipv6StaysAFallbackWhenIpv4Fails) {
+  const int porta = test::porta_chiusa();
+  RisolutoreFinto finto{{{false, "127.0.0.1"}, {true, "::1"}}};
+  std::vector<std::string> traccia;
+  const ErroreTrasporto e = fallimento_trasporto(
+      {.url = "http://doppio.vocara.invalid:" + std::to_string(porta) + "/x",
+       .risolutore = finto(),
+       .traccia = [&](std::string_view riga) { traccia.emplace_back(riga); }});
+  EXPECT_EQ(e.tipo(), Tipo::connessione);
+  EXPECT_THAT(tentativi(traccia),
+              ElementsAre("127.0.0.1:" + std::to_string(porta) + "...",
+                          "[::1]:" + std::to_string(porta) + "..."));
+}
+
+TEST(Http, AHostThatDoesNotResolveFailsAsAConnectionFailure) {
+  RisolutoreFinto finto{{}};
+  const ErroreTrasporto e = fallimento_trasporto(
+      {.url = "https://nessuno.vocara.invalid/v1/login", .risolutore = finto()});
+  EXPECT_EQ(e.tipo(), Tipo::connessione);
+  EXPECT_STREQ(e.what(),
+               "Connection failed: GET https://nessuno.vocara.invalid/v1/login: Couldn't resolve "
+               "host name (dns)");
+  EXPECT_EQ(errori::classifica(e), errori::RETE);
+}
+
+TEST(Http, ASlowResolverIsBoundByTheConnectTimeOut) {
+  struct Cancello {
+    std::mutex m;
+    std::condition_variable cv;
+    bool aperto = false;
+  };
+  auto cancello = std::make_shared<Cancello>();
+  const Risolutore lento = [cancello](const std::string&) {
+    std::unique_lock l(cancello->m);
+    cancello->cv.wait(l, [&] { return cancello->aperto; });
+    return std::vector<risoluzione::Indirizzo>{};
+  };
+  const ErroreTrasporto e = fallimento_trasporto(
+      {.url = "https://lento.vocara.invalid/x", .tempi = {0.3, 5}, .risolutore = lento});
+  {
+    std::lock_guard l(cancello->m);
+    cancello->aperto = true;
+  }
+  cancello->cv.notify_all();
+  EXPECT_EQ(e.tipo(), Tipo::tempo_connessione);
+  EXPECT_STREQ(e.what(),
+               "Connection timeout: GET https://lento.vocara.invalid/x: the host name was not "
+               "resolved within 0.3 s (dns)");
+}
+
+TEST(Http, WithAProxyTheRequestGoesThroughItAndResolutionIsLeftToCurl) {
+  ServerFinto proxy;
+  proxy.prepara("GET", "http://sito.vocara.invalid/download/latest.json",
+                RispostaFinta::json(200, {{"versione", "2.0"}}));
+  test::VariabileAmbiente variabile("http_proxy", proxy.url().c_str());
+  RisolutoreFinto finto{{{false, "127.0.0.1"}}};
+
+  const Risposta r =
+      esegui({.url = "http://sito.vocara.invalid/download/latest.json", .risolutore = finto()});
+
+  EXPECT_EQ(r.json()["versione"], "2.0");
+  EXPECT_TRUE(finto.chiesti->empty());
+  ASSERT_EQ(proxy.numero_richieste(), 1u);
+  EXPECT_EQ(proxy.richieste()[0].intestazione("Host"), "sito.vocara.invalid");
+}
+
+// ---- threads ------------------------------------------------------------------------------------
+
+TEST(Http, CallsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer) {
+  ServerFinto s;
+  s.prepara("POST", "/eco", test::Gestore([](const test::RichiestaRicevuta& q) {
+              return RispostaFinta::testo(200, q.corpo);
+            }));
+  std::atomic<int> giuste{0};
+  std::vector<std::thread> fili;
+  for (int f = 0; f < 4; ++f) {
+    fili.emplace_back([&, f] {
+      for (int i = 0; i < 3; ++i) {
+        const std::string corpo = std::to_string(f) + "-" + std::to_string(i);
+        const Risposta r = esegui({.metodo = Metodo::post,
+                                   .url = s.url() + "/eco",
+                                   .corpo = CorpoTesto{corpo, "text/plain"}});
+        if (r.corpo == corpo) ++giuste;
+      }
+    });
+  }
+  for (auto& f : fili) f.join();
+  EXPECT_EQ(giuste, 12);
+  EXPECT_EQ(s.numero_richieste(), 12u);
+}
+
+}  // namespace
+}  // namespace vocara::http
