@@ -1,0 +1,44 @@
+#pragma once
+// Running the small external tools of the Linux desktop (clipboard, synthetic keys, screen query):
+// always by their full path with an argument list, never through a shell, and never keeping the
+// caller beyond a time limit.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vocara::piattaforma {
+
+struct EsitoComando {
+  bool avviato = false;  // the program could be started at all
+  bool scaduto = false;  // it was still running at the time limit and has been killed
+  int codice = -1;       // exit status when it ended by itself; -1 when killed by a signal
+  std::string uscita;    // its standard output, when asked for
+
+  bool riuscito() const { return avviato && !scaduto && codice == 0; }
+};
+
+// Runs `programma` with `argomenti` (argv[0] is the program's file name) and waits at most `limite`
+// for it to end. Standard input and error are the null device; standard output is captured when
+// `cattura_uscita`, else the null device too. On time-out the program and everything it started in
+// its process group are killed and the program is reaped before returning.
+EsitoComando esegui_con_limite(const std::filesystem::path& programma,
+                               const std::vector<std::string>& argomenti,
+                               std::chrono::milliseconds limite, bool cattura_uscita = false);
+
+// How long a tool that takes a text on its standard input may stay silent before it counts as
+// failed at once, and how long writing the text to it may take.
+inline constexpr std::chrono::milliseconds ATTESA_ESITO_AVVIO{50};
+inline constexpr std::chrono::milliseconds LIMITE_SCRITTURA_INGRESSO{3000};
+
+// Starts `programma` in a session of its own, with `ingresso` on its standard input (closed after
+// it) and standard output and error on the null device, so that it can keep running after this
+// call and after this program. Nothing waits for it to finish: it only gets ATTESA_ESITO_AVVIO to
+// show that it failed at once (an exit status other than 0, as a clipboard tool gives when it
+// cannot reach its display server). True when it was started and did not fail at once.
+bool avvia_con_ingresso(const std::filesystem::path& programma,
+                        const std::vector<std::string>& argomenti, std::string_view ingresso);
+
+}  // namespace vocara::piattaforma

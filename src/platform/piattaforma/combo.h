@@ -1,0 +1,62 @@
+#pragma once
+// The hold-to-talk combination on Linux, apart from the X connection that reports the keys: which
+// keys each name of the combination accepts, whether the keys held now satisfy it, and the state
+// that turns key events into one press and one release call.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vocara::piattaforma {
+
+// An X keysym (the symbols a key carries in the keyboard map).
+using Simbolo = std::uint32_t;
+
+// The symbols any one of which a held key must carry to satisfy one name of the combination.
+using GruppoTasti = std::vector<Simbolo>;
+
+// One group per name, in the order of the string: the string lower-cased, split on "+", each name
+// stripped of blanks. Throws std::invalid_argument "Tasto non supportato nella hotkey: '{nome}'"
+// for a name that is not a modifier, space, F1 to F12 or a single character.
+std::vector<GruppoTasti> analizza_combo(std::string_view combo);
+
+// The symbols of a key that types `carattere` (Latin-1 and Unicode keysyms, both cases; for a
+// digit also the keypad key).
+GruppoTasti simboli_del_carattere(char32_t carattere);
+
+// True when every group has a held key that carries one of its symbols. `premuti` lists, for each
+// key held now, all the symbols its key carries. An unsupported name makes it false.
+bool combo_soddisfatta(std::string_view combo, const std::vector<std::vector<Simbolo>>& premuti);
+
+// The held keys and the "combination active" flag of the listener, and the calls they cause.
+// Keys are told apart by `chiave` (device and key code): a press of a key already held is the
+// keyboard's auto-repeat and changes nothing. The combination is read through `leggi_combo` at
+// every press and at every release while it is active. Everything runs on the caller's thread;
+// the handlers are called there, press and release strictly alternating.
+class StatoCombo {
+ public:
+  StatoCombo(std::function<std::string()> leggi_combo, std::function<void()> su_pressione,
+             std::function<void()> su_rilascio);
+
+  // `nome` is how the key appears in the debug log.
+  void tasto_giu(std::uint32_t chiave, std::vector<Simbolo> simboli, std::string_view nome);
+  void tasto_su(std::uint32_t chiave);
+
+  bool attiva() const { return combo_attiva_; }
+  bool premuto(std::uint32_t chiave) const { return premuti_.count(chiave) != 0; }
+
+ private:
+  bool soddisfatta(const std::string& combo) const;
+  std::string combo_attuale() const;
+
+  std::function<std::string()> leggi_combo_;
+  std::function<void()> su_pressione_;
+  std::function<void()> su_rilascio_;
+  std::map<std::uint32_t, std::vector<Simbolo>> premuti_;  // _premuti
+  bool combo_attiva_ = false;                               // _combo_attiva
+};
+
+}  // namespace vocara::piattaforma

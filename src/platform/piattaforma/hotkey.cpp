@@ -1,0 +1,183 @@
+#include "platform/hotkey.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/debuglog.h"
+#include "platform/piattaforma/ascolto_tasti.h"
+
+namespace vocara::piattaforma {
+
+namespace {
+
+constexpr std::string_view CATEGORIA = "HOTKEY";
+
+void scrivi_log(std::string_view messaggio) { platform::debuglog::log(CATEGORIA, messaggio); }
+
+// Every symbol the key carries, in all its levels and groups: a name matches the key whichever
+// level the user would reach it with ("!" is the key of "1" on a US keyboard).
+std::vector<Simbolo> simboli_del_tasto(Display* d, int codice) {
+  std::vector<Simbolo> simboli;
+  int per_tasto = 0;
+  KeySym* mappa = XGetKeyboardMapping(d, static_cast<KeyCode>(codice), 1, &per_tasto);
+  if (!mappa) return simboli;
+  for (int i = 0; i < per_tasto; ++i) {
+    if (mappa[i] != NoSymbol) simboli.push_back(static_cast<Simbolo>(mappa[i]));
+  }
+  XFree(mappa);
+  return simboli;
+}
+
+std::string nome_del_tasto(const std::vector<Simbolo>& simboli, int codice) {
+  if (!simboli.empty()) {
+    if (const char* nome = XKeysymToString(simboli.front())) return nome;
+  }
+  return "keycode " + std::to_string(codice);
+}
+
+// Xlib ends the whole process when a connection breaks, unless the connection has its own exit
+// handler: the display going away must only stop the listener.
+void connessione_persa(Display*, void* dati) {
+  static_cast<std::atomic<bool>*>(dati)->store(true);
+}
+
+}  // namespace
+
+AscoltoTastiX11::AscoltoTastiX11(std::function<std::string()> leggi_combo,
+                                 std::function<void()> su_pressione,
+                                 std::function<void()> su_rilascio)
+    : stato_(leggi_combo, std::move(su_pressione), std::move(su_rilascio)),
+      leggi_combo_(std::move(leggi_combo)) {}
+
+AscoltoTastiX11::~AscoltoTastiX11() {
+  if (filo_.joinable()) {
+    const std::uint64_t uno = 1;
+    [[maybe_unused]] auto n = ::write(sveglia_, &uno, sizeof uno);
+    filo_.join();
+  }
+  if (sveglia_ >= 0) ::close(sveglia_);
+}
+
+void AscoltoTastiX11::avvia() {
+  if (filo_.joinable()) return;
+  sveglia_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (sveglia_ < 0) {
+    scrivi_log("impossibile avviare il listener: eventfd non disponibile");
+    return;
+  }
+  filo_ = std::thread([this] { ciclo(); });
+  std::unique_lock l(blocco_);
+  avviato_.wait_for(l, ATTESA_AVVIO, [this] { return avvio_finito_; });
+}
+
+void AscoltoTastiX11::fine_avvio(bool ascolta) {
+  in_ascolto_ = ascolta;
+  {
+    std::scoped_lock l(blocco_);
+    avvio_finito_ = true;
+  }
+  avviato_.notify_all();
+}
+
+void AscoltoTastiX11::ciclo() {
+  if (platform::debuglog::attivo()) {
+    std::string combo;
+    try {
+      combo = leggi_combo_ ? leggi_combo_() : "";
+    } catch (...) {
+    }
+    scrivi_log("listener avviato, combo iniziale='" + combo + "'");
+  }
+
+  XInitThreads();
+  const char* nome_display = std::getenv("DISPLAY");
+  Display* d = (nome_display && *nome_display) ? XOpenDisplay(nullptr) : nullptr;
+  if (!d) {
+    scrivi_log(std::string("nessun display X (DISPLAY='") + (nome_display ? nome_display : "") +
+               "'): la combinazione non viene ascoltata");
+    fine_avvio(false);
+    return;
+  }
+  std::atomic<bool> persa{false};
+  XSetIOErrorExitHandler(d, connessione_persa, &persa);
+
+  int opcode = 0, evento = 0, errore = 0;
+  int maggiore = 2, minore = 2;
+  if (!XQueryExtension(d, "XInputExtension", &opcode, &evento, &errore) ||
+      XIQueryVersion(d, &maggiore, &minore) != Success) {
+    scrivi_log("il server X non offre XInput2: la combinazione non viene ascoltata");
+    XCloseDisplay(d);
+    fine_avvio(false);
+    return;
+  }
+  // Raw events reach the root window whatever window has the focus, and from XInput 2.1 on even
+  // while another program grabs the keyboard.
+  unsigned char bit[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bit, XI_RawKeyPress);
+  XISetMask(bit, XI_RawKeyRelease);
+  XIEventMask maschera{XIAllMasterDevices, static_cast<int>(sizeof bit), bit};
+  XISelectEvents(d, DefaultRootWindow(d), &maschera, 1);
+  XSync(d, False);
+  fine_avvio(!persa);
+
+  while (!persa) {
+    while (!persa && XPending(d) > 0) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      XGenericEventCookie* cookie = &ev.xcookie;
+      if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(d, cookie)) {
+        continue;
+      }
+      const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+      // The same key code on two keyboards is two keys.
+      const std::uint32_t chiave =
+          (static_cast<std::uint32_t>(raw->sourceid) << 8) | static_cast<std::uint32_t>(raw->detail & 0xff);
+      if (raw->evtype == XI_RawKeyPress) {
+        if (!stato_.premuto(chiave)) {
+          auto simboli = simboli_del_tasto(d, raw->detail);
+          const std::string nome = nome_del_tasto(simboli, raw->detail);
+          stato_.tasto_giu(chiave, std::move(simboli), nome);
+        }
+      } else if (raw->evtype == XI_RawKeyRelease) {
+        stato_.tasto_su(chiave);
+      }
+      XFreeEventData(d, cookie);
+      ++eventi_;
+    }
+    if (persa) break;
+    pollfd attese[2] = {{ConnectionNumber(d), POLLIN, 0}, {sveglia_, POLLIN, 0}};
+    if (::poll(attese, 2, -1) < 0 && errno != EINTR) break;
+    if (attese[1].revents & POLLIN) break;
+  }
+  in_ascolto_ = false;
+  if (persa) scrivi_log("connessione al display X persa: la combinazione non viene piu' ascoltata");
+  XCloseDisplay(d);
+}
+
+}  // namespace vocara::piattaforma
+
+namespace vocara::platform {
+
+struct SorvegliaCombo::Stato {
+  Stato(std::function<std::string()> leggi_combo, std::function<void()> su_pressione,
+        std::function<void()> su_rilascio)
+      : ascolto(std::move(leggi_combo), std::move(su_pressione), std::move(su_rilascio)) {}
+  piattaforma::AscoltoTastiX11 ascolto;
+};
+
+SorvegliaCombo::SorvegliaCombo(std::function<std::string()> leggi_combo,
+                               std::function<void()> su_pressione, std::function<void()> su_rilascio)
+    : stato_(std::make_unique<Stato>(std::move(leggi_combo), std::move(su_pressione),
+                                     std::move(su_rilascio))) {}
+
+SorvegliaCombo::~SorvegliaCombo() = default;
+
+void SorvegliaCombo::start() { stato_->ascolto.avvia(); }
+
+}  // namespace vocara::platform
