@@ -1,0 +1,177 @@
+#include "audio_rec/registratore_audio.h"
+
+#include <portaudio.h>
+
+#include <chrono>
+#include <string>
+#include <system_error>
+
+#include "audio_rec/catalogo_microfoni.h"
+#include "audio_rec/wav.h"
+
+namespace vocara::audio {
+
+namespace {
+
+// A beep being played holds PortAudio for at most its length and a margin; the refresh waits
+// that long before giving up on re-reading the device list.
+constexpr auto ATTESA_AGGIORNAMENTO = std::chrono::milliseconds(2500);
+// Reserved for the take at start, in seconds of capture; longer takes grow on the helper thread.
+constexpr std::size_t RISERVA_S = 15;
+
+// Opening the stream failed inside PortAudio: for a chosen microphone, the cue to fall back to the
+// default input.
+class AperturaFallita : public ErroreMicrofono {
+ public:
+  using ErroreMicrofono::ErroreMicrofono;
+};
+
+std::string testo_errore(PaError e) {
+  std::string testo = Pa_GetErrorText(e);
+  if (e == paUnanticipatedHostError) {
+    if (const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo(); host && host->errorText &&
+                                                                  *host->errorText) {
+      testo += " (";
+      testo += host->errorText;
+      testo += ")";
+    }
+  }
+  return testo;
+}
+
+std::string nome_dispositivo(PaDeviceIndex d) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
+  if (info && info->name) return std::string("\"") + info->name + "\"";
+  return "#" + std::to_string(d);
+}
+
+// Called with PortAudio held. The callback of the stream: copies the block and nothing else.
+int copia_blocco(const void* ingresso, void*, unsigned long frame, const PaStreamCallbackTimeInfo*,
+                 PaStreamCallbackFlags, void* raccolta) {
+  static_cast<RaccoltaCampioni*>(raccolta)->aggiungi(static_cast<const std::int16_t*>(ingresso),
+                                                      frame);
+  return paContinue;
+}
+
+int frequenza_dispositivo(PaDeviceIndex d, const platform::UsoPortAudio& uso) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
+  if (!info) return frequenza_cattura(false, std::nullopt);
+  const PaStreamParameters parametri{d, CANALI, paInt16, info->defaultHighInputLatency, nullptr};
+  PaError risposta;
+  {
+    auto l = uso.chiamata();
+    risposta = Pa_IsFormatSupported(&parametri, nullptr, FREQUENZA_HZ);
+  }
+  return frequenza_cattura(risposta == paFormatIsSupported, info->defaultSampleRate);
+}
+
+}  // namespace
+
+std::filesystem::path percorso_wav() {
+  return std::filesystem::temp_directory_path() / NOME_FILE_WAV;
+}
+
+std::optional<std::filesystem::path> prepara_wav(std::span<const std::int16_t> campioni,
+                                                 int frequenza_hz,
+                                                 const std::filesystem::path& destinazione) {
+  if (frequenza_hz <= 0 || campioni.size() < campioni_minimi(frequenza_hz)) return std::nullopt;
+  std::vector<std::int16_t> ricampionati;
+  std::span<const std::int16_t> a_16k = campioni;
+  if (frequenza_hz != FREQUENZA_HZ) {
+    ricampionati = ricampiona(campioni, frequenza_hz, FREQUENZA_HZ);
+    a_16k = ricampionati;
+  }
+  if (!contiene_voce(a_16k)) return std::nullopt;
+  scrivi_wav(destinazione, a_16k, FREQUENZA_HZ);
+  return destinazione;
+}
+
+RegistratoreAudio::~RegistratoreAudio() { scarta(); }
+
+int RegistratoreAudio::_apri(std::optional<int> dispositivo) {
+  const PaDeviceIndex d = dispositivo ? *dispositivo : Pa_GetDefaultInputDevice();
+  if (d == paNoDevice) throw ErroreMicrofono("no microphone: the system has no audio input device");
+  frequenza_reg_ = frequenza_dispositivo(d, *uso_);
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
+  // Generous buffering: nothing here needs low latency, and a larger buffer survives a busy
+  // machine without losing blocks.
+  const PaStreamParameters parametri{d, CANALI, paInt16, info ? info->defaultHighInputLatency : 0.1,
+                                     nullptr};
+  PaStream* stream = nullptr;
+  PaError e;
+  {
+    auto l = uso_->chiamata();
+    e = Pa_OpenStream(&stream, &parametri, nullptr, frequenza_reg_, paFramesPerBufferUnspecified,
+                      paNoFlag, copia_blocco, &raccolta_);
+  }
+  if (e != paNoError) {
+    throw AperturaFallita("cannot open the microphone " + nome_dispositivo(d) + " at " +
+                          std::to_string(frequenza_reg_) + " Hz: " + testo_errore(e));
+  }
+  stream_ = stream;
+  return d;
+}
+
+void RegistratoreAudio::avvia(std::optional<int> dispositivo) {
+  if (stream_) return;
+  try {
+    uso_.emplace();
+    if (!uso_->pronto()) throw ErroreMicrofono("no audio system: " + uso_->errore());
+    int aperto;
+    try {
+      aperto = _apri(dispositivo);
+    } catch (const AperturaFallita&) {
+      if (!dispositivo) throw;
+      // The chosen microphone is gone or busy; one that came up meanwhile (or the default one)
+      // is only visible after PortAudio reads its device list again.
+      uso_.reset();
+      platform::aggiorna_portaudio(ATTESA_AGGIORNAMENTO);
+      uso_.emplace();
+      if (!uso_->pronto()) throw ErroreMicrofono("no audio system: " + uso_->errore());
+      aperto = _apri(std::nullopt);
+    }
+    try {
+      raccolta_.avvia(RISERVA_S * static_cast<std::size_t>(frequenza_reg_));
+    } catch (const std::exception& e) {
+      throw ErroreMicrofono(std::string("cannot start the recording: ") + e.what());
+    }
+    if (const PaError e = Pa_StartStream(stream_); e != paNoError) {
+      throw ErroreMicrofono("cannot start the microphone " + nome_dispositivo(aperto) + ": " +
+                            testo_errore(e));
+    }
+    attivo_ = true;
+  } catch (...) {
+    scarta();
+    throw;
+  }
+}
+
+void RegistratoreAudio::_chiudi(bool interrompi) noexcept {
+  if (stream_) {
+    // Stopping waits for the last callback to return: afterwards nothing writes the take.
+    if (interrompi || Pa_StopStream(stream_) != paNoError) Pa_AbortStream(stream_);
+    auto l = uso_->chiamata();
+    Pa_CloseStream(stream_);
+    stream_ = nullptr;
+  }
+  attivo_ = false;
+  uso_.reset();
+}
+
+std::optional<std::filesystem::path> RegistratoreAudio::ferma() {
+  if (!stream_) return std::nullopt;
+  _chiudi(false);
+  const std::vector<std::int16_t> campioni = raccolta_.ferma();
+  if (raccolta_.blocchi() == 0) return std::nullopt;
+  return prepara_wav(campioni, frequenza_reg_, percorso_wav());
+}
+
+void RegistratoreAudio::scarta() noexcept {
+  _chiudi(true);
+  try {
+    raccolta_.ferma();
+  } catch (...) {
+  }
+}
+
+}  // namespace vocara::audio

@@ -1,0 +1,80 @@
+#pragma once
+// The microphone recorder: records between the press and the release of the key combination and
+// hands over a WAV file at 16 kHz, mono, 16 bits, or nothing when the take is too short or holds
+// no speech. Many microphones cannot capture at 16 kHz; the recorder then captures at the
+// device's own rate and resamples.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+#include "audio_rec/analisi.h"
+#include "audio_rec/raccolta_campioni.h"
+#include "platform/suoni.h"
+
+namespace vocara::audio {
+
+inline constexpr const char* NOME_FILE_WAV = "dettatura_rec.wav";
+
+// The microphone could not start; the text says which device and why.
+class ErroreMicrofono : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "dettatura_rec.wav" in the system's temporary folder.
+std::filesystem::path percorso_wav();
+
+// What `ferma` does with a take once capture has ended: too short (fewer samples than the whole
+// part of rate × 0.3 s) or without speech gives absent and writes nothing; otherwise the take,
+// resampled to 16 kHz when captured at another rate, replaces `destinazione`. Throws
+// std::system_error when the file cannot be written (the previous one then stays whole).
+std::optional<std::filesystem::path> prepara_wav(std::span<const std::int16_t> campioni,
+                                                 int frequenza_hz,
+                                                 const std::filesystem::path& destinazione);
+
+class RegistratoreAudio {
+ public:
+  RegistratoreAudio() = default;
+  ~RegistratoreAudio();
+  RegistratoreAudio(const RegistratoreAudio&) = delete;
+  RegistratoreAudio& operator=(const RegistratoreAudio&) = delete;
+
+  // A recording runs. Safe to ask from any thread.
+  bool is_attivo() const noexcept { return attivo_.load(); }
+
+  // Starts recording from `dispositivo` (a PortAudio index from indice_microfono), or from the
+  // default input when absent; does nothing while a recording runs. When the chosen device cannot
+  // be opened (unplugged, busy, renamed), PortAudio's device list is read again and the default
+  // input records instead, without a message. Throws ErroreMicrofono when no microphone can start;
+  // nothing is left open then.
+  void avvia(std::optional<int> dispositivo);
+
+  // Stops recording; the path of the new WAV file, or absent when no recording ran or the take
+  // had no block, was too short or held no speech (the previous file is then left alone). Throws
+  // std::system_error when the file cannot be written.
+  std::optional<std::filesystem::path> ferma();
+
+  // Stops recording and throws the audio away; nothing is written.
+  void scarta() noexcept;
+
+  // Capture rate of the current or last recording.
+  int frequenza_reg() const noexcept { return frequenza_reg_; }
+  // Samples captured so far by the current recording (or the last one).
+  std::size_t campioni_ricevuti() const noexcept { return raccolta_.campioni_ricevuti(); }
+
+ private:
+  int _apri(std::optional<int> dispositivo);  // the device opened
+  void _chiudi(bool interrompi) noexcept;
+
+  RaccoltaCampioni raccolta_;
+  void* stream_ = nullptr;  // PaStream; present exactly while a recording runs
+  std::optional<platform::UsoPortAudio> uso_;
+  std::atomic<bool> attivo_{false};
+  int frequenza_reg_ = FREQUENZA_HZ;
+};
+
+}  // namespace vocara::audio

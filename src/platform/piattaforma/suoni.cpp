@@ -1,0 +1,244 @@
+#include "platform/suoni.h"
+
+#include <dlfcn.h>
+#include <portaudio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <numbers>
+#include <thread>
+
+#include "platform/debuglog.h"
+
+namespace vocara::platform {
+
+namespace {
+
+// ---- Quiet probing -------------------------------------------------------------------------
+//
+// Pa_Initialize asks every sound system it knows for its devices. ALSA then reports each
+// configured device it cannot open (dozens of "ALSA lib pcm.c:... Unknown PCM" lines on a machine
+// without a card, or with PulseAudio stopped), and libjack, reached both by PortAudio and by
+// ALSA's jack plugin, reports that no JACK server runs. None of it is a failure of the program:
+// PortAudio answers with its own error codes, which reach the user as a microphone error. Both
+// libraries let a program replace the function that prints their messages; ours sends them to the
+// debug log, so they stay at hand for diagnosis without burying the program's own output.
+//
+// The two setters are looked up in the process rather than linked: libportaudio already loads
+// libasound and libjack, and a PortAudio built without JACK must not make the program need it.
+// Their signatures are the libraries' public ones (alsa/error.h, jack/jack.h).
+
+using GestoreAlsa = void (*)(const char* file, int riga, const char* funzione, int errore,
+                             const char* formato, ...);
+using ImpostaGestoreAlsa = int (*)(GestoreAlsa);
+using GestoreJack = void (*)(const char* messaggio);
+using ImpostaGestoreJack = void (*)(GestoreJack);
+
+void messaggio_alsa(const char* file, int riga, const char* funzione, int errore,
+                    const char* formato, ...) {
+  if (!debuglog::attivo()) return;
+  char testo[512];
+  va_list argomenti;
+  va_start(argomenti, formato);
+  std::vsnprintf(testo, sizeof testo, formato ? formato : "", argomenti);
+  va_end(argomenti);
+  char riga_log[768];
+  std::snprintf(riga_log, sizeof riga_log, "%s:%d:(%s) %s (%d)", file ? file : "?", riga,
+                funzione ? funzione : "?", testo, errore);
+  debuglog::log("ALSA", riga_log);
+}
+
+void messaggio_jack(const char* messaggio) {
+  if (debuglog::attivo()) debuglog::log("JACK", messaggio ? messaggio : "");
+}
+
+void silenzia_sondaggio() noexcept {
+  if (auto imposta = reinterpret_cast<ImpostaGestoreAlsa>(
+          ::dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler"))) {
+    imposta(&messaggio_alsa);
+  }
+  for (const char* nome : {"jack_set_error_function", "jack_set_info_function"}) {
+    if (auto imposta = reinterpret_cast<ImpostaGestoreJack>(::dlsym(RTLD_DEFAULT, nome))) {
+      imposta(&messaggio_jack);
+    }
+  }
+}
+
+// ---- The process's hold on PortAudio -------------------------------------------------------
+
+struct StatoPortAudio {
+  // Shared by every holder; exclusive for initialising and shutting down.
+  std::shared_timed_mutex vita;
+  // The calls that edit PortAudio's list of open streams, one at a time.
+  std::mutex chiamate;
+  bool inizializzato = false;  // written only with `vita` exclusive
+  std::string errore;          // why the last initialisation failed
+  std::once_flag silenzio;
+};
+
+// Never destroyed: a beep thread may still be playing while the process ends.
+StatoPortAudio& stato() {
+  static auto* s = new StatoPortAudio;
+  return *s;
+}
+
+// Called with `vita` held exclusively.
+void inizializza(StatoPortAudio& s) {
+  std::call_once(s.silenzio, silenzia_sondaggio);
+  const PaError e = Pa_Initialize();
+  s.inizializzato = e == paNoError;
+  s.errore = s.inizializzato ? "" : Pa_GetErrorText(e);
+}
+
+// ---- Beeps -----------------------------------------------------------------------------------
+
+struct Riproduzione {
+  const float* campioni;
+  std::size_t totale;
+  std::size_t letti = 0;
+  std::mutex blocco;
+  std::condition_variable fine;
+  bool finita = false;
+};
+
+int riempi_uscita(const void*, void* uscita, unsigned long frame, const PaStreamCallbackTimeInfo*,
+                  PaStreamCallbackFlags, void* dati) {
+  auto& r = *static_cast<Riproduzione*>(dati);
+  auto* destinazione = static_cast<float*>(uscita);
+  const std::size_t n = std::min<std::size_t>(frame, r.totale - r.letti);
+  std::copy_n(r.campioni + r.letti, n, destinazione);
+  std::fill(destinazione + n, destinazione + frame, 0.0f);
+  r.letti += n;
+  return r.letti == r.totale ? paComplete : paContinue;
+}
+
+void riproduzione_finita(void* dati) {
+  auto& r = *static_cast<Riproduzione*>(dati);
+  {
+    std::scoped_lock l(r.blocco);
+    r.finita = true;
+  }
+  r.fine.notify_all();
+}
+
+void suona_in_sottofondo(double frequenza_hz, int durata_ms) noexcept {
+  try {
+    std::thread([frequenza_hz, durata_ms] {
+      try {
+        suona(sintetizza_tono(frequenza_hz, durata_ms));
+      } catch (...) {
+      }
+    }).detach();
+  } catch (...) {
+    // No thread, no beep.
+  }
+}
+
+}  // namespace
+
+UsoPortAudio::UsoPortAudio() {
+  auto& s = stato();
+  for (bool appena_tentato = false;; appena_tentato = true) {
+    vita_ = std::shared_lock(s.vita);
+    if (s.inizializzato || appena_tentato) {
+      pronto_ = s.inizializzato;
+      errore_ = s.errore;
+      return;
+    }
+    vita_.unlock();
+    std::unique_lock esclusivo(s.vita);
+    if (!s.inizializzato) inizializza(s);
+  }
+}
+
+UsoPortAudio::~UsoPortAudio() = default;
+
+std::unique_lock<std::mutex> UsoPortAudio::chiamata() const {
+  return std::unique_lock(stato().chiamate);
+}
+
+bool aggiorna_portaudio(std::chrono::milliseconds attesa) noexcept {
+  try {
+    auto& s = stato();
+    std::unique_lock esclusivo(s.vita, std::defer_lock);
+    if (!esclusivo.try_lock_for(attesa)) return false;
+    if (s.inizializzato) {
+      Pa_Terminate();
+      s.inizializzato = false;
+    }
+    inizializza(s);
+    return s.inizializzato;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<float> sintetizza_tono(double frequenza_hz, int durata_ms) {
+  if (durata_ms <= 0) return {};
+  // Whole milliseconds in integers: 44100 × 0.35 in floating point is 15434.999…, one short.
+  const auto n = static_cast<std::size_t>(FREQUENZA_CAMPIONI_HZ) * durata_ms / 1000;
+  std::vector<float> campioni(n);
+  const double passo = 2.0 * std::numbers::pi * frequenza_hz / FREQUENZA_CAMPIONI_HZ;
+  for (std::size_t i = 0; i < n; ++i) {
+    campioni[i] = static_cast<float>(AMPIEZZA_BEEP * std::sin(passo * static_cast<double>(i)));
+  }
+  const auto rampa = static_cast<std::size_t>(FREQUENZA_CAMPIONI_HZ) * RAMPA_MS / 1000;
+  if (rampa > 1 && n > 2 * rampa) {
+    for (std::size_t k = 0; k < rampa; ++k) {
+      const double guadagno = static_cast<double>(k) / static_cast<double>(rampa - 1);
+      campioni[k] = static_cast<float>(campioni[k] * guadagno);
+      campioni[n - 1 - k] = static_cast<float>(campioni[n - 1 - k] * guadagno);
+    }
+  }
+  return campioni;
+}
+
+bool suona(const std::vector<float>& campioni) noexcept {
+  try {
+    if (campioni.empty()) return true;
+    UsoPortAudio uso;
+    if (!uso.pronto()) return false;
+    const PaDeviceIndex uscita = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = uscita == paNoDevice ? nullptr : Pa_GetDeviceInfo(uscita);
+    if (!info) return false;
+    const PaStreamParameters parametri{uscita, 1, paFloat32, info->defaultLowOutputLatency,
+                                       nullptr};
+    Riproduzione r{campioni.data(), campioni.size()};
+    PaStream* stream = nullptr;
+    {
+      auto l = uso.chiamata();
+      if (Pa_OpenStream(&stream, nullptr, &parametri, FREQUENZA_CAMPIONI_HZ,
+                        paFramesPerBufferUnspecified, paNoFlag, riempi_uscita,
+                        &r) != paNoError) {
+        return false;
+      }
+    }
+    bool finita = false;
+    if (Pa_SetStreamFinishedCallback(stream, riproduzione_finita) == paNoError &&
+        Pa_StartStream(stream) == paNoError) {
+      // A stalled device must not keep this thread, and its hold on PortAudio, for ever.
+      const auto durata = std::chrono::milliseconds(1000 * campioni.size() / FREQUENZA_CAMPIONI_HZ);
+      std::unique_lock l(r.blocco);
+      finita = r.fine.wait_for(l, durata + std::chrono::seconds(2), [&] { return r.finita; });
+    }
+    if (finita) {
+      Pa_StopStream(stream);
+    } else {
+      Pa_AbortStream(stream);
+    }
+    auto l = uso.chiamata();
+    Pa_CloseStream(stream);
+    return finita;
+  } catch (...) {
+    return false;
+  }
+}
+
+void beep_avvio() { suona_in_sottofondo(880.0, 120); }
+void beep_stop() { suona_in_sottofondo(440.0, 120); }
+void beep_errore() { suona_in_sottofondo(220.0, 350); }
+
+}  // namespace vocara::platform
