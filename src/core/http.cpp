@@ -451,9 +451,61 @@ nlohmann::ordered_json Risposta::json() const {
   try {
     return nlohmann::ordered_json::parse(corpo);
   } catch (const nlohmann::json::exception&) {
-    throw ErroreRisposta("Risposta non JSON da " + std::string(nome_metodo(metodo)) + " " +
-                         indirizzo);
+    throw ErroreRisposta("Risposta non JSON da " + origine());
   }
+}
+
+std::string Risposta::origine() const { return std::string(nome_metodo(metodo)) + " " + indirizzo; }
+
+namespace {
+std::string descrivi_percorso(std::initializer_list<Passo> percorso) {
+  std::string d;
+  for (const Passo& p : percorso) {
+    if (const auto* chiave = std::get_if<std::string_view>(&p)) {
+      if (!d.empty()) d += '.';
+      d += *chiave;
+    } else {
+      d += "[" + std::to_string(std::get<int>(p)) + "]";
+    }
+  }
+  return d;
+}
+}  // namespace
+
+const nlohmann::ordered_json& estrai(const nlohmann::ordered_json& radice,
+                                     std::initializer_list<Passo> percorso,
+                                     std::string_view origine) {
+  const nlohmann::ordered_json* qui = &radice;
+  for (const Passo& p : percorso) {
+    const nlohmann::ordered_json* prossimo = nullptr;
+    if (const auto* chiave = std::get_if<std::string_view>(&p)) {
+      if (qui->is_object()) {
+        const auto trovato = qui->find(*chiave);
+        if (trovato != qui->end()) prossimo = &*trovato;
+      }
+    } else {
+      const int indice = std::get<int>(p);
+      if (qui->is_array() && indice >= 0 && static_cast<std::size_t>(indice) < qui->size()) {
+        prossimo = &(*qui)[static_cast<std::size_t>(indice)];
+      }
+    }
+    if (!prossimo || prossimo->is_null()) {
+      throw ErroreRisposta("Risposta inattesa da " + std::string(origine) + ": manca " +
+                           descrivi_percorso(percorso));
+    }
+    qui = prossimo;
+  }
+  return *qui;
+}
+
+std::string estrai_testo(const nlohmann::ordered_json& radice, std::initializer_list<Passo> percorso,
+                         std::string_view origine) {
+  const nlohmann::ordered_json& valore = estrai(radice, percorso, origine);
+  if (!valore.is_string()) {
+    throw ErroreRisposta("Risposta inattesa da " + std::string(origine) + ": " +
+                         descrivi_percorso(percorso) + " non e' un testo");
+  }
+  return valore.get<std::string>();
 }
 
 std::string_view frase_stato(int stato) {

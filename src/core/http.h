@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -116,6 +117,8 @@ struct Risposta {
   std::optional<std::string> intestazione(std::string_view nome) const;
   // The body as JSON; ErroreRisposta when it is not JSON.
   nlohmann::ordered_json json() const;
+  // "POST https://host/path": where the answer came from, for failure texts.
+  std::string origine() const;
 };
 
 // Every failure of this module.
@@ -173,6 +176,19 @@ class ErroreFile : public Errore {
  public:
   using Errore::Errore;
 };
+
+// A step into a JSON answer: a key or an index.
+using Passo = std::variant<std::string_view, int>;
+
+// The value at `percorso` inside `radice`, for example {"choices", 0, "message", "content"}.
+// ErroreRisposta when a step is missing, naming the path and `origine` (the METHOD and address),
+// never the JSON library's own message, whose error numbers would read as status codes.
+const nlohmann::ordered_json& estrai(const nlohmann::ordered_json& radice,
+                                     std::initializer_list<Passo> percorso,
+                                     std::string_view origine);
+// The same, for a value that must be a text.
+std::string estrai_testo(const nlohmann::ordered_json& radice, std::initializer_list<Passo> percorso,
+                         std::string_view origine);
 
 // The largest body kept in memory; larger answers fail with ErroreRisposta.
 inline constexpr std::uint64_t MAX_CORPO_BYTE = 64ull * 1024 * 1024;

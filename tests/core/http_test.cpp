@@ -231,6 +231,41 @@ TEST(Http, AnAnswerThatIsNotJsonFailsAsAnUnusableAnswer) {
   }
 }
 
+TEST(Http, MissingPartsOfAnAnswerNameThePathNeverTheJsonLibrarysError) {
+  // The library's own messages carry numbers such as "out_of_range.401" and "out_of_range.403",
+  // which the classification would read as refused keys.
+  const auto origine = "POST https://api.openai.com/v1/chat/completions";
+  struct Caso {
+    nlohmann::ordered_json risposta;
+    const char* testo;
+  };
+  const Caso casi[] = {
+      {{{"choices", nlohmann::ordered_json::array()}},
+       "Risposta inattesa da POST https://api.openai.com/v1/chat/completions: manca "
+       "choices[0].message.content"},
+      {{{"error", "x"}},
+       "Risposta inattesa da POST https://api.openai.com/v1/chat/completions: manca "
+       "choices[0].message.content"},
+      {{{"choices", {{{"message", {{"content", nullptr}}}}}}},
+       "Risposta inattesa da POST https://api.openai.com/v1/chat/completions: manca "
+       "choices[0].message.content"},
+      {{{"choices", {{{"message", {{"content", 401}}}}}}},
+       "Risposta inattesa da POST https://api.openai.com/v1/chat/completions: "
+       "choices[0].message.content non e' un testo"},
+  };
+  for (const auto& c : casi) {
+    try {
+      estrai_testo(c.risposta, {"choices", 0, "message", "content"}, origine);
+      ADD_FAILURE() << c.risposta.dump();
+    } catch (const ErroreRisposta& e) {
+      EXPECT_STREQ(e.what(), c.testo);
+      EXPECT_EQ(errori::classifica(e), errori::SERVIZIO);
+    }
+  }
+  const nlohmann::ordered_json buona = {{"choices", {{{"message", {{"content", "ciao"}}}}}}};
+  EXPECT_EQ(estrai_testo(buona, {"choices", 0, "message", "content"}, origine), "ciao");
+}
+
 TEST(Http, RedirectsAreFollowedOnlyWhenAsked) {
   ServerFinto s;
   s.prepara("GET", "/vecchio",

@@ -1,0 +1,160 @@
+#include "processing/cleanup.h"
+
+#include <algorithm>
+
+#include "core/indirizzi.h"
+#include "core/utf8.h"
+
+namespace vocara::cleanup {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using indirizzi::Servizio;
+
+// A text field of the provider record; absent, or anything but a text, counts as empty.
+std::string campo(const Json& record, const char* chiave) {
+  if (!record.is_object()) return {};
+  const auto trovato = record.find(chiave);
+  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>() : std::string();
+}
+
+struct ChatCompletions {
+  std::string_view provider;
+  Servizio servizio;
+  std::string_view percorso;
+};
+constexpr std::array<ChatCompletions, 4> CHAT{{
+    {"openai", Servizio::openai, "/v1/chat/completions"},
+    {"groq", Servizio::groq, "/openai/v1/chat/completions"},
+    {"deepseek", Servizio::deepseek, "/chat/completions"},
+    {"qwen", Servizio::qwen, "/compatible-mode/v1/chat/completions"},
+}};
+
+std::string messages_api(const std::string& chiave, const std::string& modello,
+                         const std::string& sistema, const std::string& utente, http::Tempi tempi) {
+  Json corpo;
+  corpo["model"] = modello;
+  corpo["max_tokens"] = MAX_TOKEN_RISPOSTA;
+  corpo["system"] = sistema;
+  corpo["messages"] = Json::array({{{"role", "user"}, {"content", utente}}});
+  // No retry: the user decides whether to try again.
+  const http::Risposta r = http::esegui({
+      .metodo = http::Metodo::post,
+      .url = indirizzi::base(Servizio::anthropic) + "/v1/messages",
+      .intestazioni = {{"x-api-key", chiave},
+                       {"anthropic-version", std::string(VERSIONE_ANTHROPIC)},
+                       {"content-type", "application/json"}},
+      .corpo = http::corpo_json(corpo),
+      .tempi = tempi,
+  });
+  const Json risposta = r.json();
+  const Json& blocchi = http::estrai(risposta, {"content"}, r.origine());
+  if (!blocchi.is_array()) {
+    throw http::ErroreRisposta("Risposta inattesa da " + r.origine() + ": content non e' una lista");
+  }
+  std::string testo;
+  for (const Json& b : blocchi) {
+    if (b.is_object() && b.value("type", "") == "text") {
+      const auto t = b.find("text");
+      if (t != b.end() && t->is_string()) testo += t->get<std::string>();
+    }
+  }
+  return testo;
+}
+
+std::string chat_completions(const ChatCompletions& p, const std::string& chiave,
+                             const std::string& modello, const std::string& sistema,
+                             const std::string& utente, http::Tempi tempi) {
+  Json corpo;
+  corpo["model"] = modello;
+  corpo["max_tokens"] = MAX_TOKEN_RISPOSTA;
+  corpo["messages"] = Json::array({{{"role", "system"}, {"content", sistema}},
+                                   {{"role", "user"}, {"content", utente}}});
+  const http::Risposta r = http::esegui({
+      .metodo = http::Metodo::post,
+      .url = indirizzi::base(p.servizio) + std::string(p.percorso),
+      .intestazioni = {{"Authorization", "Bearer " + chiave}},
+      .corpo = http::corpo_json(corpo),
+      .tempi = tempi,
+  });
+  return http::estrai_testo(r.json(), {"choices", 0, "message", "content"}, r.origine());
+}
+
+// Python-style single-pass replacement: what a removal joins together is not removed again.
+std::string senza(std::string testo, std::string_view cosa) {
+  std::string uscita;
+  std::size_t da = 0;
+  for (auto pos = testo.find(cosa); pos != std::string::npos; pos = testo.find(cosa, da)) {
+    uscita.append(testo, da, pos - da);
+    da = pos + cosa.size();
+  }
+  uscita.append(testo, da);
+  return uscita;
+}
+
+bool contiene_radice(const std::string& minuscolo) {
+  return std::any_of(RADICI_COMANDO.begin(), RADICI_COMANDO.end(),
+                     [&](std::string_view r) { return minuscolo.find(r) != std::string::npos; });
+}
+
+bool vuoto(std::string_view testo) { return utf8::senza_spazi_ai_lati(testo).empty(); }
+
+}  // namespace
+
+std::string ripulisci(std::string_view testo, std::string_view provider, const Json& cfg_provider,
+                      const std::vector<std::string>& vocabolario, std::string_view modalita,
+                      std::string_view lingua_uscita, std::string_view stile, http::Tempi tempi) {
+  if (provider == "nessuno") return std::string(testo);
+
+  // A key never holds blanks: ones pasted around it would break the header.
+  const std::string chiave = utf8::senza_spazi_ai_lati(campo(cfg_provider, "api_key"));
+  if (chiave.empty()) {
+    throw ErroreElaborazione("API key mancante per LLM '" + std::string(provider) +
+                             "' in config.json");
+  }
+  const std::string modello = campo(cfg_provider, "modello");
+  const std::string sistema = testo_sistema(modalita, lingua_uscita, stile, vocabolario);
+  const std::string utente = messaggio_utente(testo);
+
+  if (provider == "anthropic") {
+    return _senza_delimitatori(messages_api(chiave, modello, sistema, utente, tempi));
+  }
+  for (const ChatCompletions& p : CHAT) {
+    if (p.provider == provider) {
+      return _senza_delimitatori(chat_completions(p, chiave, modello, sistema, utente, tempi));
+    }
+  }
+  throw ErroreElaborazione("Provider LLM sconosciuto: " + std::string(provider));
+}
+
+std::string _senza_delimitatori(std::string_view risposta) {
+  return utf8::senza_spazi_ai_lati(senza(senza(std::string(risposta), "<dettato>"), "</dettato>"));
+}
+
+bool _comando_eseguito(std::string_view originale, std::string_view risultato) {
+  return contiene_radice(utf8::in_minuscolo(originale)) &&
+         !contiene_radice(utf8::in_minuscolo(risultato));
+}
+
+bool risposta_non_valida(std::string_view originale, std::string_view risultato,
+                         std::string_view modalita, std::string_view lingua_uscita) {
+  if (vuoto(risultato)) return true;
+
+  const bool testo_integrale = std::find(MODALITA_TESTO_INTEGRALE.begin(),
+                                         MODALITA_TESTO_INTEGRALE.end(),
+                                         modalita) != MODALITA_TESTO_INTEGRALE.end();
+  // Same reading of "no output language" as the composition: blanks alone name none.
+  if (testo_integrale && vuoto(lingua_uscita) && _comando_eseguito(originale, risultato)) {
+    return true;
+  }
+
+  for (const LimiteLunghezza& l : LIMITI_LUNGHEZZA) {
+    if (l.modalita != modalita || vuoto(originale)) continue;
+    const std::size_t limite = std::max(l.minimo, utf8::lunghezza(originale) * l.fattore);
+    if (utf8::lunghezza(risultato) > limite) return true;
+  }
+  return false;
+}
+
+}  // namespace vocara::cleanup

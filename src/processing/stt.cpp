@@ -1,0 +1,131 @@
+#include "processing/stt.h"
+
+#include <algorithm>
+
+#include "core/indirizzi.h"
+#include "core/utf8.h"
+
+namespace vocara::stt {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using indirizzi::Servizio;
+
+std::string campo(const Json& record, const char* chiave) {
+  if (!record.is_object()) return {};
+  const auto trovato = record.find(chiave);
+  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>() : std::string();
+}
+
+std::string unisci(const std::vector<std::string>& voci, std::string_view separatore) {
+  std::string uscita;
+  for (std::size_t i = 0; i < voci.size(); ++i) {
+    if (i > 0) uscita += separatore;
+    uscita += voci[i];
+  }
+  return uscita;
+}
+
+http::Modulo modulo(const std::filesystem::path& wav, const std::string& modello,
+                    std::string_view formato, std::string_view lingua,
+                    const std::vector<std::string>& vocabolario) {
+  http::Modulo m{http::ParteModulo::testo("model", modello),
+                 http::ParteModulo::testo("response_format", std::string(formato))};
+  if (!lingua.empty()) m.push_back(http::ParteModulo::testo("language", std::string(lingua)));
+  if (!vocabolario.empty()) {
+    m.push_back(http::ParteModulo::testo("prompt", "Glossario: " + unisci(vocabolario, ", ")));
+  }
+  m.push_back(http::ParteModulo::file("file", wav, "audio.wav", "audio/wav"));
+  return m;
+}
+
+std::string caricamento_openai(const std::string& url, const std::filesystem::path& wav,
+                               const std::string& chiave, const std::string& modello,
+                               std::string_view lingua, const std::vector<std::string>& vocabolario,
+                               http::Tempi tempi) {
+  auto richiesta = [&](std::string_view formato) {
+    // The file is opened afresh by every attempt and read from its start.
+    return http::invia({
+        .metodo = http::Metodo::post,
+        .url = url,
+        .intestazioni = {{"Authorization", "Bearer " + chiave}},
+        .corpo = modulo(wav, modello, formato, lingua, vocabolario),
+        .tempi = tempi,
+    });
+  };
+  http::Risposta r = richiesta("verbose_json");
+  // Some models refuse the verbose format: one more attempt with the plain one, never a third.
+  if (r.stato == 400) r = richiesta("json");
+  http::verifica(r);
+
+  const Json risposta = r.json();
+  if (_solo_rumore(risposta)) return {};  // the model invents text over silence
+  return utf8::senza_spazi_ai_lati(http::estrai_testo(risposta, {"text"}, r.origine()));
+}
+
+std::string richiesta_deepgram(const std::filesystem::path& wav, const std::string& chiave,
+                               const std::string& modello, std::string_view lingua,
+                               const std::vector<std::string>& vocabolario, http::Tempi tempi) {
+  http::Parametri query{{"model", modello}, {"smart_format", "true"}, {"punctuate", "true"}};
+  if (!lingua.empty()) {
+    query.emplace_back("language", std::string(lingua));
+  } else {
+    query.emplace_back("detect_language", "true");
+  }
+  for (const std::string& voce : vocabolario) query.emplace_back("keywords", voce);
+
+  const http::Risposta r = http::esegui({
+      .metodo = http::Metodo::post,
+      .url = indirizzi::base(Servizio::deepgram) + "/v1/listen",
+      .query = std::move(query),
+      .intestazioni = {{"Authorization", "Token " + chiave}},
+      .corpo = http::CorpoFile{wav, "audio/wav"},
+      .tempi = tempi,
+  });
+  return utf8::senza_spazi_ai_lati(http::estrai_testo(
+      r.json(), {"results", "channels", 0, "alternatives", 0, "transcript"}, r.origine()));
+}
+
+}  // namespace
+
+bool _solo_rumore(const Json& risposta) {
+  if (!risposta.is_object()) return false;
+  const auto segmenti = risposta.find("segments");
+  if (segmenti == risposta.end() || !segmenti->is_array() || segmenti->empty()) return false;
+  return std::all_of(segmenti->begin(), segmenti->end(), [](const Json& s) {
+    double p = 0.0;
+    if (s.is_object()) {
+      const auto valore = s.find("no_speech_prob");
+      if (valore != s.end() && valore->is_number()) p = valore->get<double>();
+    }
+    return p > PROB_NON_VOCE_MASSIMA;
+  });
+}
+
+std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_view provider,
+                      const Json& cfg_provider, std::string_view lingua,
+                      const std::vector<std::string>& vocabolario, http::Tempi tempi) {
+  // A key never holds blanks: ones pasted around it would break the header.
+  const std::string chiave = utf8::senza_spazi_ai_lati(campo(cfg_provider, "api_key"));
+  if (chiave.empty()) {
+    throw ErroreTrascrizione("API key mancante per STT '" + std::string(provider) +
+                             "' in config.json");
+  }
+  const std::string modello = campo(cfg_provider, "modello");
+
+  if (provider == "groq") {
+    return caricamento_openai(indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",
+                              percorso_wav, chiave, modello, lingua, vocabolario, tempi);
+  }
+  if (provider == "openai") {
+    return caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions",
+                              percorso_wav, chiave, modello, lingua, vocabolario, tempi);
+  }
+  if (provider == "deepgram") {
+    return richiesta_deepgram(percorso_wav, chiave, modello, lingua, vocabolario, tempi);
+  }
+  throw ErroreTrascrizione("Provider STT sconosciuto: " + std::string(provider));
+}
+
+}  // namespace vocara::stt

@@ -1,0 +1,46 @@
+#pragma once
+// Transcription on the own-key route: one recorded WAV file becomes text through Groq or OpenAI
+// (the OpenAI multipart protocol) or Deepgram (the raw file as the body, options in the query).
+//
+// Nothing is caught here: every failure reaches the caller with a text that the error
+// classification reads (a missing key names the "API key", an error status starts with its code,
+// a transport failure names the connection or the time-out, an unusable answer says so).
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/http.h"
+
+namespace vocara::stt {
+
+// 5 s to connect, 120 s of silence at most while waiting for the answer; every request.
+inline constexpr http::Tempi TIMEOUT_S{5.0, 120.0};
+// A segment whose no-speech probability is above this is noise.
+inline constexpr double PROB_NON_VOCE_MASSIMA = 0.7;
+
+// A failure of this module's own (missing key, unknown provider).
+class ErroreTrascrizione : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Transcribes `percorso_wav` with `provider` ("groq", "openai", "deepgram"). `cfg_provider` is that
+// provider's record of the configuration, with `api_key` and `modello`; `lingua` a two-letter code
+// or empty for automatic detection; `vocabolario` the personal dictionary. Returns the text
+// trimmed; the empty text means that the audio held no usable speech. The file is only read.
+// `tempi` is TIMEOUT_S except in tests, which shorten it.
+std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_view provider,
+                      const nlohmann::ordered_json& cfg_provider, std::string_view lingua,
+                      const std::vector<std::string>& vocabolario = {},
+                      http::Tempi tempi = TIMEOUT_S);
+
+// Whether a verbose answer is noise only: every one of its segments (there must be some) above
+// PROB_NON_VOCE_MASSIMA, a segment without a probability counting as 0.
+bool _solo_rumore(const nlohmann::ordered_json& risposta);
+
+}  // namespace vocara::stt
