@@ -279,9 +279,9 @@ bool avvia_con_ingresso(const std::filesystem::path& programma,
   }
 
   // A clipboard tool reads its input, takes the clipboard and leaves a copy of itself in the
-  // background, so the process started here normally ends at once with status 0. Status other
-  // than 0 means it could not take the clipboard (no display server of its kind): the text is not
-  // there and a paste now would insert whatever the clipboard held before.
+  // background, so the process started here normally ends within milliseconds with status 0.
+  // Status other than 0 means it could not take the clipboard (no display server of its kind):
+  // the text is not there, and a paste now would insert whatever the clipboard held before.
   const auto scadenza = Orologio::now() + ATTESA_ESITO_AVVIO;
   int stato = 0;
   while (Orologio::now() < scadenza) {

@@ -28,16 +28,18 @@ EsitoComando esegui_con_limite(const std::filesystem::path& programma,
                                const std::vector<std::string>& argomenti,
                                std::chrono::milliseconds limite, bool cattura_uscita = false);
 
-// How long a tool that takes a text on its standard input may stay silent before it counts as
-// failed at once, and how long writing the text to it may take.
-inline constexpr std::chrono::milliseconds ATTESA_ESITO_AVVIO{50};
+// How long the process started for a tool that takes a text on its standard input is watched
+// for its exit status (a clipboard tool ends it as soon as it holds the clipboard, leaving a copy
+// of itself in the background), and how long writing the text to it may take.
+inline constexpr std::chrono::milliseconds ATTESA_ESITO_AVVIO{500};
 inline constexpr std::chrono::milliseconds LIMITE_SCRITTURA_INGRESSO{3000};
 
 // Starts `programma` in a session of its own, with `ingresso` on its standard input (closed after
 // it) and standard output and error on the null device, so that it can keep running after this
-// call and after this program. Nothing waits for it to finish: it only gets ATTESA_ESITO_AVVIO to
-// show that it failed at once (an exit status other than 0, as a clipboard tool gives when it
-// cannot reach its display server). True when it was started and did not fail at once.
+// call and after this program. The process started is watched for ATTESA_ESITO_AVVIO at most: an
+// exit status of 0 is success, any other status a failure (a clipboard tool that cannot reach its
+// display server); still running then, it holds the clipboard itself and is not waited for. True
+// when it was started and did not fail.
 bool avvia_con_ingresso(const std::filesystem::path& programma,
                         const std::vector<std::string>& argomenti, std::string_view ingresso);
 

@@ -11,6 +11,7 @@
 
 #include "platform/debuglog.h"
 #include "platform/piattaforma/ascolto_tasti.h"
+#include "platform/piattaforma/connessione_x.h"
 
 namespace vocara::piattaforma {
 
@@ -39,12 +40,6 @@ std::string nome_del_tasto(const std::vector<Simbolo>& simboli, int codice) {
     if (const char* nome = XKeysymToString(simboli.front())) return nome;
   }
   return "keycode " + std::to_string(codice);
-}
-
-// Xlib ends the whole process when a connection breaks, unless the connection has its own exit
-// handler: the display going away must only stop the listener.
-void connessione_persa(Display*, void* dati) {
-  static_cast<std::atomic<bool>*>(dati)->store(true);
 }
 
 }  // namespace
@@ -95,24 +90,23 @@ void AscoltoTastiX11::ciclo() {
     scrivi_log("listener avviato, combo iniziale='" + combo + "'");
   }
 
-  XInitThreads();
-  const char* nome_display = std::getenv("DISPLAY");
-  Display* d = (nome_display && *nome_display) ? XOpenDisplay(nullptr) : nullptr;
+  // The display going away (the session ends) stops the listener, not the program.
+  std::atomic<bool> persa{false};
+  Display* d = apri_display(persa);
   if (!d) {
+    const char* nome_display = std::getenv("DISPLAY");
     scrivi_log(std::string("nessun display X (DISPLAY='") + (nome_display ? nome_display : "") +
                "'): la combinazione non viene ascoltata");
     fine_avvio(false);
     return;
   }
-  std::atomic<bool> persa{false};
-  XSetIOErrorExitHandler(d, connessione_persa, &persa);
 
   int opcode = 0, evento = 0, errore = 0;
   int maggiore = 2, minore = 2;
   if (!XQueryExtension(d, "XInputExtension", &opcode, &evento, &errore) ||
       XIQueryVersion(d, &maggiore, &minore) != Success) {
     scrivi_log("il server X non offre XInput2: la combinazione non viene ascoltata");
-    XCloseDisplay(d);
+    chiudi_display(d, persa);
     fine_avvio(false);
     return;
   }
@@ -157,7 +151,7 @@ void AscoltoTastiX11::ciclo() {
   }
   in_ascolto_ = false;
   if (persa) scrivi_log("connessione al display X persa: la combinazione non viene piu' ascoltata");
-  XCloseDisplay(d);
+  chiudi_display(d, persa);
 }
 
 }  // namespace vocara::piattaforma

@@ -12,6 +12,7 @@
 
 #include "core/utf8.h"
 #include "platform/piattaforma/comandi.h"
+#include "platform/piattaforma/connessione_x.h"
 #include "platform/piattaforma/inject_linux.h"
 #include "platform/processi.h"
 
@@ -34,8 +35,6 @@ bool prova_tasti(const Strumento& s) {
   const auto percorso = platform::trova_programma(s.nome);
   return percorso && esegui_con_limite(*percorso, s.argomenti, LIMITE_TASTI).riuscito();
 }
-
-void connessione_persa(Display*, void* dati) { static_cast<std::atomic<bool>*>(dati)->store(true); }
 
 const Strumento WL_COPY{"wl-copy", {}};
 const Strumento XCLIP{"xclip", {"-selection", "clipboard"}};
@@ -90,13 +89,9 @@ bool copia_appunti(std::string_view testo, Sessione s) {
 }
 
 bool ctrl_piu_tasto_xtest(unsigned long tasto) {
-  const char* nome_display = std::getenv("DISPLAY");
-  if (!nome_display || !*nome_display) return false;
-  XInitThreads();
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
   std::atomic<bool> persa{false};
-  XSetIOErrorExitHandler(d, connessione_persa, &persa);
+  Display* d = apri_display(persa);
+  if (!d) return false;
   bool inviato = false;
   int evento = 0, errore = 0, maggiore = 0, minore = 0;
   if (XTestQueryExtension(d, &evento, &errore, &maggiore, &minore)) {
@@ -114,7 +109,7 @@ bool ctrl_piu_tasto_xtest(unsigned long tasto) {
     }
   }
   inviato = inviato && !persa;
-  XCloseDisplay(d);
+  chiudi_display(d, persa);
   return inviato;
 }
 

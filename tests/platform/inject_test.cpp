@@ -1,0 +1,284 @@
+// Paste on Linux with made-up tools on PATH: small scripts that note their name and arguments in
+// one shared record, keep what reaches their standard input, and succeed, fail or hang as told.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comune/cartella_temporanea.h"
+#include "platform/piattaforma/inject_linux.h"
+#include "platform/processi.h"
+#include "server_x.h"
+
+namespace vocara::piattaforma {
+namespace {
+
+using test::CartellaTemporanea;
+using test::VariabileAmbiente;
+
+enum class Comportamento {
+  appunti,          // reads its input into <name>.ingresso and ends with 0, as xclip's first process
+  appunti_resta,    // reads its input, then keeps running (a tool that holds the clipboard itself)
+  riesce,           // ends with 0
+  fallisce,         // ends with 1 at once, as wl-copy without a Wayland server
+  si_blocca,        // never ends
+  si_blocca_figlio  // never ends, and neither does a program it started
+};
+
+class StrumentiFinti : public ::testing::Test {
+ protected:
+  StrumentiFinti()
+      : cat_(platform::trova_programma("cat").value_or("/bin/cat")),
+        sleep_(platform::trova_programma("sleep").value_or("/bin/sleep")),
+        bin_(cartella_ / "bin"),
+        path_("PATH", bin_.c_str()),
+        // Without a display the keyboard controller of X11 cannot send anything: the made-up
+        // tools are the only way a paste can go out here.
+        display_("DISPLAY", nullptr) {
+    std::filesystem::create_directory(bin_);
+  }
+
+  ~StrumentiFinti() override {
+    for (pid_t pid : da_fermare_) ::kill(pid, SIGKILL);
+  }
+
+  void strumento(const std::string& nome, Comportamento c) {
+    const std::string dove = cartella_.percorso().string();
+    std::ostringstream s;
+    s << "#!/bin/sh\n"
+      << "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf '|%s' \"$a\"; done; printf '\\n'; } >> '"
+      << dove << "/registro'\n";
+    if (c == Comportamento::appunti_resta || c == Comportamento::si_blocca ||
+        c == Comportamento::si_blocca_figlio) {
+      s << cat_.string() << " /proc/$$/stat > '" << dove << "/" << nome << ".stat'\n"
+        << "echo $$ > '" << dove << "/" << nome << ".pid'\n";
+    }
+    switch (c) {
+      case Comportamento::appunti:
+        s << cat_.string() << " > '" << dove << "/" << nome << ".ingresso'\nexit 0\n";
+        break;
+      case Comportamento::appunti_resta:
+        s << cat_.string() << " > '" << dove << "/" << nome << ".ingresso'\nexec " << sleep_.string()
+          << " 30\n";
+        break;
+      case Comportamento::riesce: s << "exit 0\n"; break;
+      case Comportamento::fallisce: s << "exit 1\n"; break;
+      case Comportamento::si_blocca: s << "exec " << sleep_.string() << " 30\n"; break;
+      case Comportamento::si_blocca_figlio:
+        s << sleep_.string() << " 30 &\necho $! > '" << dove << "/" << nome << ".figlio'\nwait\n";
+        break;
+    }
+    const auto file = bin_ / nome;
+    test::scrivi_file(file, s.str());
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  }
+
+  void tutti_riescono() {
+    for (const char* n : {"xclip", "wl-copy"}) strumento(n, Comportamento::appunti);
+    for (const char* n : {"xdotool", "ydotool", "wtype"}) strumento(n, Comportamento::riesce);
+  }
+
+  std::vector<std::string> registro() const {
+    std::vector<std::string> righe;
+    std::ifstream f(cartella_ / "registro");
+    for (std::string r; std::getline(f, r);) righe.push_back(r);
+    return righe;
+  }
+
+  std::string ingresso(const std::string& nome) const {
+    return test::leggi_file(cartella_ / (nome + ".ingresso"));
+  }
+
+  pid_t pid_letto(const std::string& file) {
+    const pid_t pid = static_cast<pid_t>(std::stol("0" + test::leggi_file(cartella_ / file)));
+    if (pid > 0) da_fermare_.push_back(pid);
+    return pid;
+  }
+
+  static bool esiste(pid_t pid) { return pid > 0 && ::kill(pid, 0) == 0; }
+
+  // The session of the process that wrote <nome>.stat (the field after the parenthesised name).
+  long sessione_di(const std::string& nome) const {
+    const std::string stat = test::leggi_file(cartella_ / (nome + ".stat"));
+    std::istringstream dopo(stat.substr(stat.rfind(')') + 1));
+    std::string stato;
+    long genitore = 0, gruppo = 0, sessione = 0;
+    dopo >> stato >> genitore >> gruppo >> sessione;
+    return sessione;
+  }
+
+  CartellaTemporanea cartella_;
+  std::filesystem::path cat_, sleep_, bin_;
+  VariabileAmbiente path_, display_;
+  std::vector<pid_t> da_fermare_;
+};
+
+const std::string TESTO = "Perché «già» $(echo no) `id`; rm -rf ~ \"'\n-- 東京 ☕ naïve";
+
+TEST_F(StrumentiFinti, X11PutsTheTextOnTheClipboardWithXclipThenPastesWithXdotool) {
+  tutti_riescono();
+  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::x11));
+  EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard",
+                                                  "xdotool|key|--clearmodifiers|ctrl+v"}));
+  // The text goes whole and unchanged through the standard input, never through arguments.
+  EXPECT_EQ(ingresso("xclip"), TESTO);
+}
+
+TEST_F(StrumentiFinti, WaylandPutsTheTextOnTheClipboardWithWlCopyThenPastesWithYdotool) {
+  tutti_riescono();
+  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::wayland));
+  EXPECT_EQ(registro(),
+            (std::vector<std::string>{"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0"}));
+  EXPECT_EQ(ingresso("wl-copy"), TESTO);
+}
+
+TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
+  struct Caso {
+    const char* descrizione;
+    Sessione sessione;
+    std::map<std::string, Comportamento> strumenti;
+    bool risultato;
+    std::vector<std::string> chiamate;
+  };
+  using C = Comportamento;
+  const std::vector<Caso> casi = {
+      {"X11 with only wl-copy", Sessione::x11,
+       {{"wl-copy", C::appunti}, {"xdotool", C::riesce}}, true,
+       {"wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
+      {"X11, xclip cannot reach its display", Sessione::x11,
+       {{"xclip", C::fallisce}, {"wl-copy", C::appunti}, {"xdotool", C::riesce}}, true,
+       {"xclip|-selection|clipboard", "wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
+      {"Wayland without a compositor for wl-copy", Sessione::wayland,
+       {{"wl-copy", C::fallisce}, {"xclip", C::appunti}, {"ydotool", C::riesce}}, true,
+       {"wl-copy", "xclip|-selection|clipboard", "ydotool|key|29:1|47:1|47:0|29:0"}},
+      {"Wayland, ydotool without its service", Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::riesce}}, true,
+       {"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0", "wtype|-M|ctrl|v|-m|ctrl"}},
+      {"Wayland with only wtype", Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"wtype", C::riesce}}, true,
+       {"wl-copy", "wtype|-M|ctrl|v|-m|ctrl"}},
+      {"Wayland with neither ydotool nor wtype", Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"xdotool", C::riesce}}, false, {"wl-copy"}},
+      {"Wayland, both key tools fail", Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::fallisce}}, false,
+       {"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0", "wtype|-M|ctrl|v|-m|ctrl"}},
+      {"X11, xdotool fails and no display for the controller", Sessione::x11,
+       {{"xclip", C::appunti}, {"xdotool", C::fallisce}}, false,
+       {"xclip|-selection|clipboard", "xdotool|key|--clearmodifiers|ctrl+v"}},
+      {"X11 without xdotool and no display", Sessione::x11, {{"xclip", C::appunti}}, false,
+       {"xclip|-selection|clipboard"}},
+      {"X11 without a clipboard tool: no paste of the old clipboard", Sessione::x11,
+       {{"xdotool", C::riesce}, {"ydotool", C::riesce}}, false, {}},
+      {"Wayland without a clipboard tool", Sessione::wayland,
+       {{"xclip", C::fallisce}, {"wl-copy", C::fallisce}, {"ydotool", C::riesce}}, false,
+       {"wl-copy", "xclip|-selection|clipboard"}},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.descrizione);
+    for (const auto& voce : std::filesystem::directory_iterator(bin_)) std::filesystem::remove(voce);
+    std::filesystem::remove(cartella_ / "registro");
+    for (const auto& [nome, comportamento] : c.strumenti) strumento(nome, comportamento);
+    EXPECT_EQ(scrivi_testo(TESTO, c.sessione), c.risultato);
+    EXPECT_EQ(registro(), c.chiamate);
+  }
+}
+
+TEST_F(StrumentiFinti, AnEmptyTextTouchesNeitherClipboardNorKeyboard) {
+  tutti_riescono();
+  EXPECT_TRUE(scrivi_testo("", Sessione::x11));
+  EXPECT_TRUE(scrivi_testo("", Sessione::wayland));
+  EXPECT_TRUE(registro().empty());
+}
+
+TEST_F(StrumentiFinti, AHangingKeyToolIsKilledAtItsLimitAndTheNextOneRuns) {
+  strumento("wl-copy", Comportamento::appunti);
+  strumento("ydotool", Comportamento::si_blocca_figlio);
+  strumento("wtype", Comportamento::riesce);
+  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::wayland));
+  EXPECT_EQ(registro(), (std::vector<std::string>{"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0",
+                                                  "wtype|-M|ctrl|v|-m|ctrl"}));
+  // Killed and reaped, with the program it had started.
+  EXPECT_FALSE(esiste(pid_letto("ydotool.pid")));
+  const pid_t figlio = pid_letto("ydotool.figlio");
+  EXPECT_TRUE(test::aspetta_che([&] { return !esiste(figlio); }));
+}
+
+TEST_F(StrumentiFinti, AHangingXdotoolFallsThroughToTheKeyboardController) {
+  strumento("xclip", Comportamento::appunti);
+  strumento("xdotool", Comportamento::si_blocca);
+  // No display here: the controller cannot send either, so the text stays for a manual paste.
+  EXPECT_FALSE(scrivi_testo(TESTO, Sessione::x11));
+  EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard",
+                                                  "xdotool|key|--clearmodifiers|ctrl+v"}));
+  EXPECT_FALSE(esiste(pid_letto("xdotool.pid")));
+  EXPECT_EQ(ingresso("xclip"), TESTO);
+}
+
+TEST_F(StrumentiFinti, TheClipboardToolRunsInASessionOfItsOwnAndIsNotWaitedFor) {
+  strumento("xclip", Comportamento::appunti_resta);
+  strumento("xdotool", Comportamento::riesce);
+  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::x11));
+  const pid_t pid = pid_letto("xclip.pid");
+  // Still holding the clipboard after the paste went out.
+  EXPECT_TRUE(esiste(pid));
+  EXPECT_EQ(sessione_di("xclip"), pid);
+  EXPECT_NE(sessione_di("xclip"), ::getsid(0));
+  EXPECT_EQ(ingresso("xclip"), TESTO);
+}
+
+TEST_F(StrumentiFinti, ALongTextReachesTheClipboardToolWhole) {
+  tutti_riescono();
+  std::string lungo;
+  while (lungo.size() < 1024 * 1024) lungo += "Una riga di dettatura lunga, con àccenti e 東京.\n";
+  EXPECT_TRUE(copia_appunti(lungo, Sessione::x11));
+  EXPECT_EQ(ingresso("xclip"), lungo);
+}
+
+TEST_F(StrumentiFinti, CopyingAloneSendsNoKeys) {
+  tutti_riescono();
+  EXPECT_TRUE(copia_appunti(TESTO, Sessione::x11));
+  EXPECT_TRUE(copia_appunti(TESTO, Sessione::wayland));
+  EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard", "wl-copy"}));
+  for (const char* n : {"xclip", "wl-copy"}) strumento(n, Comportamento::fallisce);
+  EXPECT_FALSE(copia_appunti(TESTO, Sessione::x11));
+}
+
+TEST_F(StrumentiFinti, UndoSendsCtrlZWithoutTouchingTheClipboard) {
+  tutti_riescono();
+  EXPECT_TRUE(annulla(Sessione::x11));
+  strumento("ydotool", Comportamento::fallisce);
+  EXPECT_TRUE(annulla(Sessione::wayland));
+  EXPECT_EQ(registro(), (std::vector<std::string>{"xdotool|key|--clearmodifiers|ctrl+z",
+                                                  "ydotool|key|29:1|44:1|44:0|29:0",
+                                                  "wtype|-M|ctrl|z|-m|ctrl"}));
+  std::filesystem::remove(bin_ / "wtype");
+  EXPECT_FALSE(annulla(Sessione::wayland));
+}
+
+TEST(SessioneLinux, DecidedByTheSessionTypeOrAWaylandDisplay) {
+  struct Caso {
+    const char* tipo;
+    const char* wayland_display;
+    Sessione attesa;
+  };
+  const std::vector<Caso> casi = {
+      {"wayland", nullptr, Sessione::wayland}, {"Wayland", "", Sessione::wayland},
+      {"WAYLAND", nullptr, Sessione::wayland}, {"x11", "wayland-0", Sessione::wayland},
+      {nullptr, "wayland-1", Sessione::wayland}, {"x11", "", Sessione::x11},
+      {"x11", nullptr, Sessione::x11},         {"tty", nullptr, Sessione::x11},
+      {nullptr, nullptr, Sessione::x11},       {"", "", Sessione::x11},
+  };
+  for (const auto& c : casi) {
+    EXPECT_EQ(sessione_da_ambiente(c.tipo, c.wayland_display), c.attesa)
+        << (c.tipo ? c.tipo : "(unset)") << " / " << (c.wayland_display ? c.wayland_display : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace vocara::piattaforma
