@@ -18,4 +18,8 @@ std::optional<std::filesystem::path> trova_programma(const std::string& nome);
 // be started (program missing or not executable).
 void avvia_distaccato(const std::string& programma, const std::vector<std::string>& argomenti);
 
+// Opens an address in the user's default browser (xdg-open on Linux), the address passed as one
+// argument. Whether a browser really opened is not known; false when nothing could be started.
+bool apri_nel_browser(const std::string& indirizzo) noexcept;
+
 }  // namespace vocara::platform

@@ -93,4 +93,13 @@ void avvia_distaccato(const std::string& programma, const std::vector<std::strin
   }
 }
 
+bool apri_nel_browser(const std::string& indirizzo) noexcept {
+  try {
+    avvia_distaccato("xdg-open", {indirizzo});
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace vocara::platform

@@ -1,0 +1,165 @@
+#include "account/servizio.h"
+
+#include "core/indirizzi.h"
+#include "core/utf8.h"
+
+namespace vocara::account {
+
+namespace {
+
+http::Intestazioni autorizzazione(const std::string& token) {
+  if (token.empty()) return {};
+  return {{"Authorization", "Bearer " + token}};
+}
+
+// The service's own explanation of a refusal, when its answer carries one.
+std::string dettaglio(const http::Risposta& r, const char* predefinito) {
+  const Json j = Json::parse(r.corpo, nullptr, false);
+  if (j.is_object()) {
+    const auto it = j.find("detail");
+    if (it != j.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+  }
+  return predefinito;
+}
+
+// Transcription and processing: 429 first, then 401 without reading `detail`.
+void verifica_dettatura(const http::Risposta& r) {
+  if (r.stato == 429) throw LimiteRaggiunto(dettaglio(r, "quota esaurita"));
+  if (r.stato == 401) throw NonAutorizzato("login scaduto");
+  http::verifica(r);
+}
+
+std::string testo_obbligatorio(const Json& j, const char* chiave) {
+  if (!j.is_object() || !j.contains(chiave) || !j[chiave].is_string()) {
+    throw http::ErroreRisposta(std::string("risposta del servizio senza ") + chiave);
+  }
+  return j[chiave].get<std::string>();
+}
+
+}  // namespace
+
+std::string indirizzo_api(std::string_view percorso) {
+  return indirizzi::url_api() + std::string(percorso);
+}
+
+Json _post(std::string_view percorso, const Json& corpo, const std::string& token) {
+  http::Richiesta q;
+  q.metodo = http::Metodo::post;
+  q.url = indirizzo_api(percorso);
+  q.intestazioni = autorizzazione(token);
+  q.corpo = http::corpo_json(corpo);
+  q.tempi = TIMEOUT_ACCOUNT_S;
+  const http::Risposta r = http::invia(q);
+  if (r.stato == 401) throw NonAutorizzato(dettaglio(r, "login scaduto"));
+  http::verifica(r);
+  return r.json();
+}
+
+Json _get(std::string_view percorso, const std::string& token, http::Parametri query) {
+  http::Richiesta q;
+  q.url = indirizzo_api(percorso);
+  q.query = std::move(query);
+  q.intestazioni = autorizzazione(token);
+  q.tempi = TIMEOUT_ACCOUNT_S;
+  const http::Risposta r = http::invia(q);
+  if (r.stato == 401) throw NonAutorizzato("login scaduto");
+  http::verifica(r);
+  return r.json();
+}
+
+std::string registra(const std::string& email, const std::string& password, const std::string& nome,
+                     const std::string& cognome) {
+  Json corpo = Json::object();
+  corpo["email"] = email;
+  corpo["password"] = password;
+  corpo["nome"] = nome;
+  corpo["cognome"] = cognome;
+  return testo_obbligatorio(_post("/v1/register", corpo), "token");
+}
+
+std::string accedi(const std::string& email, const std::string& password) {
+  Json corpo = Json::object();
+  corpo["email"] = email;
+  corpo["password"] = password;
+  return testo_obbligatorio(_post("/v1/login", corpo), "token");
+}
+
+Json trascrivi(const std::string& token, const std::filesystem::path& percorso_wav,
+               const std::string& lingua) {
+  http::Richiesta q;
+  q.metodo = http::Metodo::post;
+  q.url = indirizzo_api("/v1/stt");
+  if (!lingua.empty()) q.query = {{"lingua", lingua}};
+  q.intestazioni = autorizzazione(token);
+  q.corpo = http::Modulo{http::ParteModulo::file("file", percorso_wav, "audio.wav", "audio/wav")};
+  q.tempi = TIMEOUT_DETTATURA_S;
+  const http::Risposta r = http::invia(q);
+  verifica_dettatura(r);
+  Json risposta = r.json();
+  risposta["testo"] = utf8::senza_spazi_ai_lati(testo_obbligatorio(risposta, "testo"));
+  return risposta;
+}
+
+Ripulito ripulisci(const std::string& token, const std::string& testo,
+                   const std::vector<std::string>& vocabolario, const std::string& modalita,
+                   const std::string& lingua_uscita, const std::string& stile,
+                   const std::string& istruzione, const std::string& sorgente) {
+  Json corpo = Json::object();
+  corpo["testo"] = testo;
+  corpo["modalita"] = modalita;
+  corpo["lingua_uscita"] = lingua_uscita;
+  corpo["stile"] = stile;
+  corpo["istruzione"] = istruzione;
+  corpo["sorgente"] = sorgente;
+  corpo["vocabolario"] = Json::array();
+  for (const auto& parola : vocabolario) corpo["vocabolario"].push_back(parola);
+
+  http::Richiesta q;
+  q.metodo = http::Metodo::post;
+  q.url = indirizzo_api("/v1/cleanup");
+  q.intestazioni = autorizzazione(token);
+  q.corpo = http::corpo_json(corpo);
+  q.tempi = TIMEOUT_DETTATURA_S;
+  const http::Risposta r = http::invia(q);
+  verifica_dettatura(r);
+  const Json risposta = r.json();
+  Ripulito esito;
+  esito.testo = testo_obbligatorio(risposta, "testo");
+  const auto scartato = risposta.find("scartato");
+  esito.scartato = scartato != risposta.end() && scartato->is_boolean() && scartato->get<bool>();
+  return esito;
+}
+
+Json dizionario_scarica(const std::string& token) { return _get("/v1/dizionario", token); }
+
+Json dizionario_salva(const std::string& token, const std::vector<std::string>& parole) {
+  Json corpo = Json::object();
+  corpo["parole"] = parole;
+  http::Richiesta q;
+  q.metodo = http::Metodo::put;
+  q.url = indirizzo_api("/v1/dizionario");
+  q.intestazioni = autorizzazione(token);
+  q.corpo = http::corpo_json(corpo);
+  q.tempi = TIMEOUT_ACCOUNT_S;
+  const http::Risposta r = http::invia(q);
+  if (r.stato == 401) throw NonAutorizzato("login scaduto");
+  http::verifica(r);
+  return Json::parse(r.corpo, nullptr, false);
+}
+
+std::vector<std::string> parole_del_dizionario(const Json& risposta) {
+  std::vector<std::string> parole;
+  if (!risposta.is_object()) return parole;
+  const auto it = risposta.find("parole");
+  if (it == risposta.end() || !it->is_array()) return parole;
+  for (const Json& p : *it) {
+    if (p.is_string()) parole.push_back(p.get<std::string>());
+  }
+  return parole;
+}
+
+Json vetrina(const std::string& token, const std::string& lingua) {
+  return _get("/v1/vetrina", token, {{"lingua", lingua}});
+}
+
+}  // namespace vocara::account
