@@ -1,0 +1,35 @@
+// The executable's path and the interface language on Windows.
+#include "platform/sistema.h"
+
+#include <vector>
+
+#include "platform/windows/lingua_logica.h"
+#include "platform/windows/win32_comune.h"
+
+namespace vocara::platform {
+
+std::filesystem::path percorso_eseguibile() {
+  // Long paths do not fit MAX_PATH: grow the buffer until the whole path fits.
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return std::filesystem::path(std::wstring(buffer.data(), n));
+    if (buffer.size() >= 32768) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string nome_locale_sistema() {
+  windows::lingua::Tabella t;
+  t.lingua_interfaccia = [] { return static_cast<std::uint16_t>(GetUserDefaultUILanguage()); };
+  t.nome_locale = [](std::uint32_t lcid) -> std::optional<std::u16string> {
+    wchar_t nome[LOCALE_NAME_MAX_LENGTH] = {};
+    const int n = LCIDToLocaleName(lcid, nome, LOCALE_NAME_MAX_LENGTH, 0);
+    if (n <= 1) return std::nullopt;
+    return windows::u16(std::wstring_view(nome, n - 1));
+  };
+  return windows::lingua::nome_locale_sistema(t);
+}
+
+}  // namespace vocara::platform
