@@ -2,6 +2,7 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@ namespace {
 constexpr auto ATTESA_AGGIORNAMENTO = std::chrono::milliseconds(2500);
 // Reserved for the take at start, in seconds of capture; longer takes grow on the helper thread.
 constexpr std::size_t RISERVA_S = 15;
+constexpr double LATENZA_INGRESSO_MINIMA_S = 0.1;
 
 // Opening the stream failed inside PortAudio: for a chosen microphone, the cue to fall back to the
 // default input.
@@ -93,10 +95,12 @@ int RegistratoreAudio::_apri(std::optional<int> dispositivo) {
   if (d == paNoDevice) throw ErroreMicrofono("no microphone: the system has no audio input device");
   frequenza_reg_ = frequenza_dispositivo(d, *uso_);
   const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
-  // Generous buffering: nothing here needs low latency, and a larger buffer survives a busy
-  // machine without losing blocks.
-  const PaStreamParameters parametri{d, CANALI, paInt16, info ? info->defaultHighInputLatency : 0.1,
-                                     nullptr};
+  // Generous buffering: nothing here needs low latency. Through ALSA's pulse plugin, a capture
+  // stream with buffers of a few tens of milliseconds even makes a beep played meanwhile by the
+  // same process stutter; from 0.1 s on both are clean.
+  const double latenza =
+      std::max(LATENZA_INGRESSO_MINIMA_S, info ? info->defaultHighInputLatency : 0.0);
+  const PaStreamParameters parametri{d, CANALI, paInt16, latenza, nullptr};
   PaStream* stream = nullptr;
   PaError e;
   {

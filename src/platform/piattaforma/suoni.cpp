@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <numbers>
+#include <memory>
 #include <thread>
 
 #include "platform/debuglog.h"
@@ -95,6 +96,8 @@ void inizializza(StatoPortAudio& s) {
 
 // ---- Beeps -----------------------------------------------------------------------------------
 
+constexpr double MARGINE_MINIMO_S = 0.1;
+
 struct Riproduzione {
   const float* campioni;
   std::size_t totale;
@@ -122,6 +125,12 @@ void riproduzione_finita(void* dati) {
     r.finita = true;
   }
   r.fine.notify_all();
+}
+
+// With the debug log on, why a beep stayed silent.
+bool non_suonato(const std::string& perche) {
+  if (debuglog::attivo()) debuglog::log("SUONI", "beep non riprodotto: " + perche);
+  return false;
 }
 
 void suona_in_sottofondo(double frequenza_hz, int durata_ms) noexcept {
@@ -200,38 +209,57 @@ bool suona(const std::vector<float>& campioni) noexcept {
   try {
     if (campioni.empty()) return true;
     UsoPortAudio uso;
-    if (!uso.pronto()) return false;
+    if (!uso.pronto()) return non_suonato("no audio system: " + uso.errore());
     const PaDeviceIndex uscita = Pa_GetDefaultOutputDevice();
     const PaDeviceInfo* info = uscita == paNoDevice ? nullptr : Pa_GetDeviceInfo(uscita);
-    if (!info) return false;
-    const PaStreamParameters parametri{uscita, 1, paFloat32, info->defaultLowOutputLatency,
+    if (!info) return non_suonato("no output device");
+    // The high latency of the device: a beep needs no hurry, and smaller buffers underrun as soon
+    // as the machine is busy.
+    const PaStreamParameters parametri{uscita, 1, paFloat32, info->defaultHighOutputLatency,
                                        nullptr};
-    Riproduzione r{campioni.data(), campioni.size()};
+    // Declared before the stream, so that they outlive it on every way out.
+    std::vector<float> da_suonare;
+    Riproduzione r{nullptr, 0};
     PaStream* stream = nullptr;
     {
       auto l = uso.chiamata();
-      if (Pa_OpenStream(&stream, nullptr, &parametri, FREQUENZA_CAMPIONI_HZ,
-                        paFramesPerBufferUnspecified, paNoFlag, riempi_uscita,
-                        &r) != paNoError) {
-        return false;
+      if (const PaError e = Pa_OpenStream(&stream, nullptr, &parametri, FREQUENZA_CAMPIONI_HZ,
+                                          paFramesPerBufferUnspecified, paNoFlag, riempi_uscita, &r);
+          e != paNoError) {
+        return non_suonato(std::string("cannot open the output: ") + Pa_GetErrorText(e));
       }
     }
-    bool finita = false;
-    if (Pa_SetStreamFinishedCallback(stream, riproduzione_finita) == paNoError &&
-        Pa_StartStream(stream) == paNoError) {
-      // A stalled device must not keep this thread, and its hold on PortAudio, for ever.
-      const auto durata = std::chrono::milliseconds(1000 * campioni.size() / FREQUENZA_CAMPIONI_HZ);
-      std::unique_lock l(r.blocco);
-      finita = r.fine.wait_for(l, durata + std::chrono::seconds(2), [&] { return r.finita; });
+    // Closed on every way out.
+    const auto chiudi = [&](PaStream* s) {
+      Pa_AbortStream(s);
+      auto l = uso.chiamata();
+      Pa_CloseStream(s);
+    };
+    std::unique_ptr<PaStream, decltype(chiudi)> aperto(stream, chiudi);
+
+    // Through ALSA's pulse plugin (the usual road to the speakers on a Linux desktop) a stream
+    // loses about one buffer at its start and one at its end. Silence of a few buffers on both
+    // sides makes sure what is lost is never the tone.
+    const PaStreamInfo* dati_stream = Pa_GetStreamInfo(stream);
+    const double margine_s =
+        std::max(MARGINE_MINIMO_S, 3 * (dati_stream ? dati_stream->outputLatency : 0.0));
+    const auto margine = static_cast<std::size_t>(margine_s * FREQUENZA_CAMPIONI_HZ);
+    da_suonare.assign(margine + campioni.size() + margine, 0.0f);
+    std::copy(campioni.begin(), campioni.end(),
+              da_suonare.begin() + static_cast<std::ptrdiff_t>(margine));
+    r.campioni = da_suonare.data();
+    r.totale = da_suonare.size();
+
+    PaError e = Pa_SetStreamFinishedCallback(stream, riproduzione_finita);
+    if (e == paNoError) e = Pa_StartStream(stream);
+    if (e != paNoError) return non_suonato(std::string("cannot start the output: ") + Pa_GetErrorText(e));
+    // A stalled device must not keep this thread, and its hold on PortAudio, for ever.
+    const auto durata = std::chrono::milliseconds(1000 * r.totale / FREQUENZA_CAMPIONI_HZ);
+    std::unique_lock l(r.blocco);
+    if (!r.fine.wait_for(l, durata + std::chrono::seconds(2), [&] { return r.finita; })) {
+      return non_suonato("the output did not finish playing");
     }
-    if (finita) {
-      Pa_StopStream(stream);
-    } else {
-      Pa_AbortStream(stream);
-    }
-    auto l = uso.chiamata();
-    Pa_CloseStream(stream);
-    return finita;
+    return true;
   } catch (...) {
     return false;
   }

@@ -1,0 +1,317 @@
+// The recorder against real audio: a PulseAudio server of the test's own, whose null sink's
+// monitor is the default microphone, hears speech synthesised with espeak-ng and the program's own
+// beeps. PortAudio reaches the server through ALSA's pulse plugin, as on a desktop.
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "audio_rec/catalogo_microfoni.h"
+#include "audio_rec/registratore_audio.h"
+#include "audio_rec/wav.h"
+#include "comune/cartella_temporanea.h"
+#include "platform/suoni.h"
+
+extern char** environ;
+
+namespace vocara::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using test::CartellaTemporanea;
+using test::VariabileAmbiente;
+using ::testing::HasSubstr;
+
+struct Esito {
+  int codice = -1;  // exit status; -1 when killed or not started
+  std::string uscita;
+};
+
+// Runs a command with a deadline; past it, the child is killed by its process id.
+Esito esegui(const std::vector<std::string>& argomenti, std::chrono::milliseconds limite) {
+  int tubo[2];
+  if (::pipe2(tubo, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t azioni;
+  posix_spawn_file_actions_init(&azioni);
+  posix_spawn_file_actions_adddup2(&azioni, tubo[1], STDOUT_FILENO);
+  std::vector<char*> argv;
+  for (const auto& a : argomenti) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int avviato = posix_spawnp(&pid, argv[0], &azioni, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&azioni);
+  ::close(tubo[1]);
+  Esito esito;
+  if (avviato != 0) {
+    ::close(tubo[0]);
+    return esito;
+  }
+  const auto scadenza = std::chrono::steady_clock::now() + limite;
+  for (;;) {
+    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(
+        scadenza - std::chrono::steady_clock::now());
+    if (resto <= 0ms) break;
+    pollfd p{tubo[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(resto.count())) <= 0) break;
+    char buf[4096];
+    const ssize_t n = ::read(tubo[0], buf, sizeof buf);
+    if (n <= 0) break;
+    esito.uscita.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(tubo[0]);
+  int stato = 0;
+  while (::waitpid(pid, &stato, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= scadenza) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &stato, 0);
+      return esito;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  if (WIFEXITED(stato)) esito.codice = WEXITSTATUS(stato);
+  return esito;
+}
+
+// How much of a window is a sine of `frequenza`: 1 for a pure tone, near 0 for anything else.
+double purezza(std::span<const std::int16_t> finestra, double frequenza, int frequenza_campioni) {
+  double re = 0, im = 0, energia = 0;
+  for (std::size_t n = 0; n < finestra.size(); ++n) {
+    const double fase = 2 * M_PI * frequenza * static_cast<double>(n) / frequenza_campioni;
+    re += finestra[n] * std::cos(fase);
+    im -= finestra[n] * std::sin(fase);
+    energia += static_cast<double>(finestra[n]) * finestra[n];
+  }
+  const double ampiezza = 2 * std::hypot(re, im) / static_cast<double>(finestra.size());
+  const double rms = std::sqrt(energia / static_cast<double>(finestra.size()));
+  return rms > 0 ? ampiezza / (std::sqrt(2.0) * rms) : 0;
+}
+
+bool attendi(const std::function<bool()>& condizione, std::chrono::milliseconds limite) {
+  const auto scadenza = std::chrono::steady_clock::now() + limite;
+  while (!condizione()) {
+    if (std::chrono::steady_clock::now() >= scadenza) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// No sound server at all: PortAudio finds no device.
+TEST(SenzaAudio, StartFailsWithAClearTextAndLeavesNothingOpen) {
+  VariabileAmbiente server("PULSE_SERVER", "unix:/nonexistent/vocara-test/native");
+  ASSERT_TRUE(platform::aggiorna_portaudio(5s));
+  if (!elenco_microfoni().empty()) GTEST_SKIP() << "this machine has a microphone of its own";
+
+  RegistratoreAudio registratore;
+  for (const std::optional<int> dispositivo : {std::optional<int>{}, std::optional<int>{3}}) {
+    try {
+      registratore.avvia(dispositivo);
+      ADD_FAILURE() << "the recording started without any microphone";
+    } catch (const ErroreMicrofono& e) {
+      EXPECT_THAT(e.what(), HasSubstr("no microphone"));
+    }
+    EXPECT_FALSE(registratore.is_attivo());
+    EXPECT_FALSE(registratore.ferma());
+    // Nobody holds PortAudio any more: a refresh gets it at once.
+    EXPECT_TRUE(platform::aggiorna_portaudio(0ms));
+  }
+  // No output either: the beep gives up quietly.
+  EXPECT_FALSE(platform::suona(platform::sintetizza_tono(440, 120)));
+}
+
+class ConMicrofono : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* script = std::getenv("VOCARA_PULSE_NULL_SINK");
+    ASSERT_TRUE(script) << "VOCARA_PULSE_NULL_SINK names the PulseAudio helper";
+    script_ = script;
+    const Esito avvio = esegui({script_, "start", std::to_string(::getpid())}, 30s);
+    ASSERT_EQ(avvio.codice, 0) << "the PulseAudio null sink did not start";
+    std::istringstream righe(avvio.uscita);
+    for (std::string riga; std::getline(righe, riga);) {
+      if (riga.starts_with("PULSE_SERVER=")) ::setenv("PULSE_SERVER", riga.substr(13).c_str(), 1);
+      if (riga.starts_with("VOCARA_SINK=")) sink_ = riga.substr(12);
+    }
+    ASSERT_TRUE(std::getenv("PULSE_SERVER"));
+    ASSERT_FALSE(sink_.empty());
+    // PortAudio read its device list before the server existed.
+    ASSERT_TRUE(platform::aggiorna_portaudio(5s));
+
+    cartella_ = new CartellaTemporanea;
+    ::setenv("TMPDIR", cartella_->percorso().c_str(), 1);
+    voce_ = *cartella_ / "voce.wav";
+    const Esito sintesi = esegui({"espeak-ng", "-v", "it", "-w", voce_.string(),
+                                  "Questa è una prova di dettatura con il microfono virtuale."},
+                                 30s);
+    ASSERT_EQ(sintesi.codice, 0) << "espeak-ng could not synthesise the speech";
+    const auto info = leggi_info_wav(voce_);
+    ASSERT_TRUE(info);
+    durata_voce_s_ = static_cast<double>(info->frame) / info->frequenza_hz;
+  }
+
+  static void TearDownTestSuite() {
+    if (!script_.empty()) esegui({script_, "stop"}, 30s);
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("TMPDIR");
+    delete cartella_;
+    cartella_ = nullptr;
+    platform::aggiorna_portaudio(5s);
+  }
+
+  void TearDown() override { std::filesystem::remove(percorso_wav()); }
+
+  // Plays the speech into the null sink, and waits until the recorder has captured all of it and
+  // half a second more.
+  static void parla_a(const RegistratoreAudio& registratore) {
+    ASSERT_TRUE(attendi([&] { return registratore.campioni_ricevuti() > 0; }, 10s))
+        << "the microphone delivers nothing";
+    const std::size_t prima = registratore.campioni_ricevuti();
+    ASSERT_EQ(esegui({"paplay", "--device=" + sink_, voce_.string()}, 30s).codice, 0);
+    const auto attesi =
+        prima + static_cast<std::size_t>((durata_voce_s_ + 0.5) * registratore.frequenza_reg());
+    ASSERT_TRUE(attendi([&] { return registratore.campioni_ricevuti() >= attesi; }, 10s));
+  }
+
+  static void verifica_wav_di_voce(const std::optional<std::filesystem::path>& percorso) {
+    ASSERT_TRUE(percorso) << "the take of speech gave no file";
+    EXPECT_EQ(*percorso, cartella_->percorso() / "dettatura_rec.wav");
+    const auto wav = leggi_wav(*percorso);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->info.formato, 1);
+    EXPECT_EQ(wav->info.frequenza_hz, 16000);
+    EXPECT_EQ(wav->info.canali, 1);
+    EXPECT_EQ(wav->info.bit_per_campione, 16);
+    EXPECT_EQ(std::filesystem::file_size(*percorso), 44 + 2 * wav->info.frame);
+    EXPECT_TRUE(contiene_voce(wav->campioni));
+    const double durata = static_cast<double>(wav->info.frame) / 16000;
+    EXPECT_GE(durata, durata_voce_s_);
+    EXPECT_LT(durata, durata_voce_s_ + 10);
+  }
+
+  static inline std::string script_;
+  static inline std::string sink_;
+  static inline CartellaTemporanea* cartella_ = nullptr;
+  static inline std::filesystem::path voce_;
+  static inline double durata_voce_s_ = 0;
+};
+
+TEST_F(ConMicrofono, TheCatalogueListsTheServersMicrophone) {
+  const auto nomi = elenco_microfoni();
+  ASSERT_THAT(nomi, ::testing::Contains("default"));
+  EXPECT_TRUE(indice_microfono("default").has_value());
+  EXPECT_FALSE(indice_microfono("").has_value());
+}
+
+TEST_F(ConMicrofono, SpeechFromTheDefaultMicrophoneBecomesA16kHzMonoWav) {
+  RegistratoreAudio registratore;
+  registratore.avvia(indice_microfono(""));  // "" in the configuration: the default input
+  ASSERT_TRUE(registratore.is_attivo());
+  parla_a(registratore);
+  verifica_wav_di_voce(registratore.ferma());
+  EXPECT_FALSE(registratore.is_attivo());
+}
+
+TEST_F(ConMicrofono, SilenceGivesNoFileAndKeepsThePreviousOne) {
+  test::scrivi_file(percorso_wav(), "the previous take");
+  RegistratoreAudio registratore;
+  registratore.avvia(std::nullopt);
+  ASSERT_TRUE(attendi(
+      [&] { return registratore.campioni_ricevuti() >= 1u * static_cast<std::size_t>(registratore.frequenza_reg()); },
+      10s));
+  EXPECT_FALSE(registratore.ferma());
+  EXPECT_EQ(test::leggi_file(percorso_wav()), "the previous take");
+}
+
+TEST_F(ConMicrofono, AMicrophoneThatIsGoneRecordsFromTheDefaultInput) {
+  const struct { const char* nome; std::optional<int> dispositivo; } casi[] = {
+      // The configuration names a microphone no device has any more.
+      {"name no device has", indice_microfono("Microfono USB scollegato")},
+      // The index of a microphone unplugged after it was looked up: opening it fails, PortAudio
+      // reads its device list again and the default input records.
+      {"index of an unplugged device", 999},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    RegistratoreAudio registratore;
+    registratore.avvia(c.dispositivo);
+    ASSERT_TRUE(registratore.is_attivo());
+    parla_a(registratore);
+    verifica_wav_di_voce(registratore.ferma());
+  }
+}
+
+TEST_F(ConMicrofono, TheErrorBeepReachesTheDefaultOutput) {
+  RegistratoreAudio registratore;
+  registratore.avvia(std::nullopt);
+  ASSERT_TRUE(attendi([&] { return registratore.campioni_ricevuti() > 0; }, 10s));
+  const std::size_t prima = registratore.campioni_ricevuti();
+  ASSERT_TRUE(platform::suona(platform::sintetizza_tono(220, 350)));
+  ASSERT_TRUE(attendi(
+      [&] { return registratore.campioni_ricevuti() >= prima + static_cast<std::size_t>(registratore.frequenza_reg()); },
+      10s));
+  const auto percorso = registratore.ferma();
+  ASSERT_TRUE(percorso) << "350 ms of tone is loud enough to count as sound";
+  const auto wav = leggi_wav(*percorso);
+  ASSERT_TRUE(wav);
+  // Between the first and the last loud sample: about 350 ms of a pure 220 Hz tone.
+  const auto& s = wav->campioni;
+  const auto forte = [](std::int16_t x) { return std::abs(x) > 2000; };
+  const auto inizio = std::find_if(s.begin(), s.end(), forte);
+  const auto fine = std::find_if(s.rbegin(), s.rend(), forte).base();
+  ASSERT_LT(inizio, fine);
+  const double secondi = static_cast<double>(fine - inizio) / 16000;
+  EXPECT_GE(secondi, 0.3);
+  EXPECT_LE(secondi, 0.6);
+  std::vector<double> purezze;
+  for (auto w = inizio; w + 800 <= fine; w += 800) {
+    purezze.push_back(purezza({&*w, 800}, 220, 16000));
+  }
+  ASSERT_FALSE(purezze.empty());
+  std::nth_element(purezze.begin(), purezze.begin() + purezze.size() / 2, purezze.end());
+  EXPECT_GT(purezze[purezze.size() / 2], 0.9) << "the recorded beep is not a 220 Hz tone";
+}
+
+TEST_F(ConMicrofono, StartTwiceKeepsTheFirstStreamAndDiscardWritesNothing) {
+  test::scrivi_file(percorso_wav(), "the previous take");
+  RegistratoreAudio registratore;
+  EXPECT_FALSE(registratore.ferma());  // idle
+  registratore.avvia(std::nullopt);
+  registratore.avvia(999);  // ignored: a recording runs
+  ASSERT_TRUE(registratore.is_attivo());
+  parla_a(registratore);
+  registratore.scarta();
+  EXPECT_FALSE(registratore.is_attivo());
+  EXPECT_FALSE(registratore.ferma());
+  EXPECT_EQ(test::leggi_file(percorso_wav()), "the previous take");
+  EXPECT_TRUE(platform::aggiorna_portaudio(0ms)) << "the discarded recording still holds PortAudio";
+}
+
+TEST_F(ConMicrofono, BeepsWhileTheMicrophoneFallsBackAndRefreshesTheDeviceList) {
+  std::vector<std::thread> beep;
+  std::atomic<int> suonati{0};
+  for (int t = 0; t < 4; ++t) {
+    beep.emplace_back([&] {
+      for (int k = 0; k < 3; ++k) suonati += platform::suona(platform::sintetizza_tono(880, 120));
+    });
+  }
+  RegistratoreAudio registratore;
+  registratore.avvia(999);  // falls back, refreshing PortAudio while the beeps hold it
+  EXPECT_TRUE(registratore.is_attivo());
+  for (auto& t : beep) t.join();
+  EXPECT_EQ(suonati.load(), 12);
+  parla_a(registratore);
+  verifica_wav_di_voce(registratore.ferma());
+}
+
+}  // namespace
+}  // namespace vocara::audio
