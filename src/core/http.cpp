@@ -323,8 +323,12 @@ std::size_t leggi_sorgente(char* buf, std::size_t dimensione, std::size_t n, voi
 
 int riposiziona_sorgente(void* u, curl_off_t posizione, int origine) {
   auto& t = *static_cast<Trasferimento*>(u);
-  return fseeko(t.sorgente.get(), static_cast<off_t>(posizione), origine) == 0 ? CURL_SEEKFUNC_OK
-                                                                               : CURL_SEEKFUNC_FAIL;
+#ifdef _WIN32
+  const int esito = _fseeki64(t.sorgente.get(), static_cast<__int64>(posizione), origine);
+#else
+  const int esito = fseeko(t.sorgente.get(), static_cast<off_t>(posizione), origine);
+#endif
+  return esito == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 int traccia_curl(CURL*, curl_infotype tipo, char* dati, std::size_t n, void* u) {
