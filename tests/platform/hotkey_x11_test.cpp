@@ -70,11 +70,15 @@ class AscoltoX11 : public ::testing::Test {
 
   void giu(const std::string& tasto) {
     giu_.insert(tasto);
-    ASSERT_TRUE(esegui("xdotool", {"keydown", tasto}));
+    ASSERT_TRUE(esegui("xdotool", {"keydown", tasto})) << "xdotool keydown " << tasto << " on " << display();
   }
   void su(const std::string& tasto) {
-    ASSERT_TRUE(esegui("xdotool", {"keyup", tasto}));
+    ASSERT_TRUE(esegui("xdotool", {"keyup", tasto})) << "xdotool keyup " << tasto << " on " << display();
     giu_.erase(tasto);
+  }
+  static std::string display() {
+    const char* d = std::getenv("DISPLAY");
+    return d ? d : "(no display)";
   }
 
   // Returns once the listener has handled every key event sent before: a key outside every
@@ -84,7 +88,8 @@ class AscoltoX11 : public ::testing::Test {
     giu("F12");
     su("F12");
     ASSERT_TRUE(aspetta_che([&] { return ascolto_->eventi_elaborati() >= prima + 2; }))
-        << "the listener stopped handling key events";
+        << "the listener stopped handling key events (listening: " << ascolto_->in_ascolto()
+        << ", events: " << ascolto_->eventi_elaborati() << ", display " << display() << ")";
   }
 
   bool aspetta_sequenza(const std::string& attesa) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -290,11 +291,15 @@ bool avvia_con_ingresso(const std::filesystem::path& programma,
   }
   // Still running: it holds the clipboard itself. It is reaped whenever it ends, without anybody
   // waiting on it now.
-  std::thread([pid] {
-    int s = 0;
-    while (::waitpid(pid, &s, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([pid] {
+      int s = 0;
+      while (::waitpid(pid, &s, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the tool still holds the clipboard, and stays a zombie once it ends.
+  }
   return true;
 }
 

@@ -25,6 +25,11 @@ void scrivi_log(std::string_view messaggio) { platform::debuglog::log(CATEGORIA,
 // level the user would reach it with ("!" is the key of "1" on a US keyboard).
 std::vector<Simbolo> simboli_del_tasto(Display* d, int codice) {
   std::vector<Simbolo> simboli;
+  // A key code outside the server's range would be a protocol error, which Xlib answers by ending
+  // the process.
+  int minimo = 0, massimo = 0;
+  XDisplayKeycodes(d, &minimo, &massimo);
+  if (codice < minimo || codice > massimo) return simboli;
   int per_tasto = 0;
   KeySym* mappa = XGetKeyboardMapping(d, static_cast<KeyCode>(codice), 1, &per_tasto);
   if (!mappa) return simboli;
