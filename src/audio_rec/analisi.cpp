@@ -20,19 +20,25 @@ std::size_t campioni_minimi(int frequenza_hz) {
   return static_cast<std::size_t>(static_cast<std::int64_t>(frequenza_hz) * in_ms(DURATA_MINIMA_S) / 1000);
 }
 
-std::vector<std::int16_t> ricampiona(std::span<const std::int16_t> campioni, int da_hz, int a_hz) {
-  const auto uguali = [&] { return std::vector<std::int16_t>(campioni.begin(), campioni.end()); };
-  if (da_hz == a_hz || campioni.empty() || da_hz <= 0 || a_hz <= 0) return uguali();
+std::vector<std::int16_t> ricampiona(std::vector<std::int16_t> campioni, int da_hz, int a_hz) {
+  if (da_hz == a_hz || campioni.empty() || da_hz <= 0 || a_hz <= 0) return campioni;
   const std::uint64_t n = campioni.size();
   const std::uint64_t conteggio = n * static_cast<std::uint64_t>(a_hz) / static_cast<std::uint64_t>(da_hz);
-  if (conteggio == 0) return uguali();
+  if (conteggio == 0) return campioni;
+
+  // Going down, output j reads input j·n/conteggio ≥ j and later outputs read further on still,
+  // so it can overwrite input j in place; going up it needs a buffer of its own.
+  const bool sul_posto = conteggio <= n;
+  std::vector<std::int16_t> altro;
+  if (!sul_posto) altro.resize(conteggio);
+  const std::int16_t* x = campioni.data();
+  std::int16_t* y = sul_posto ? campioni.data() : altro.data();
 
   // Output j falls at input position j·n/conteggio, kept exactly as a whole part `i` and a
   // remainder `r` in conteggio-ths, stepped without a division. The interpolated value is then the
   // fraction (x[i]·conteggio + (x[i+1] − x[i])·r) / conteggio: its numerator fits a double exactly,
   // and a quotient that is not whole lies at least 1/conteggio from any integer, far more than the
   // rounding of one division, so truncating it gives the same whole part as exact arithmetic.
-  std::vector<std::int16_t> uscita(conteggio);
   const std::uint64_t passo_intero = n / conteggio;
   const std::uint64_t passo_resto = n % conteggio;
   const double denominatore = static_cast<double>(conteggio);
@@ -41,12 +47,12 @@ std::vector<std::int16_t> ricampiona(std::span<const std::int16_t> campioni, int
   std::uint64_t r = 0;
   for (std::uint64_t j = 0; j < conteggio; ++j) {
     if (r == 0 || i + 1 >= n) {
-      uscita[j] = campioni[i];  // on an input sample, or past the last one
+      y[j] = x[i];  // on an input sample, or past the last one
     } else {
-      const std::int64_t x0 = campioni[i];
-      const std::int64_t x1 = campioni[i + 1];
+      const std::int64_t x0 = x[i];
+      const std::int64_t x1 = x[i + 1];
       const std::int64_t numeratore = x0 * c + (x1 - x0) * static_cast<std::int64_t>(r);
-      uscita[j] = static_cast<std::int16_t>(static_cast<double>(numeratore) / denominatore);
+      y[j] = static_cast<std::int16_t>(static_cast<double>(numeratore) / denominatore);
     }
     i += passo_intero;
     r += passo_resto;
@@ -55,7 +61,9 @@ std::vector<std::int16_t> ricampiona(std::span<const std::int16_t> campioni, int
       ++i;
     }
   }
-  return uscita;
+  if (!sul_posto) return altro;
+  campioni.resize(conteggio);
+  return campioni;
 }
 
 bool contiene_voce(std::span<const std::int16_t> campioni_16k) {

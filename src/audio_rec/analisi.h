@@ -27,8 +27,10 @@ std::size_t campioni_minimi(int frequenza_hz);
 // Linear interpolation from `da_hz` to `a_hz`. The output has the whole part of duration × a_hz
 // samples; output j sits where the input's position is j × n / count, between the two input
 // samples around it (the last one repeated beyond the end), and drops its fractional part towards
-// zero. Same rates, no samples or a count of 0: the input unchanged.
-std::vector<std::int16_t> ricampiona(std::span<const std::int16_t> campioni, int da_hz, int a_hz);
+// zero. Same rates, no samples or a count of 0: the input unchanged. Going down in rate, the
+// result takes the place of the input in its own buffer: pass the take with std::move and a
+// minute of audio is neither copied nor allocated again.
+std::vector<std::int16_t> ricampiona(std::vector<std::int16_t> campioni, int da_hz, int a_hz);
 
 // Speech detection on 16 kHz samples: RMS of each whole 30 ms window; the noise floor is the 20th
 // percentile of them (linear interpolation between ranks); a window is loud above max(90, 3 ×

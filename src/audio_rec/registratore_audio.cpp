@@ -73,18 +73,13 @@ std::filesystem::path percorso_wav() {
   return std::filesystem::temp_directory_path() / NOME_FILE_WAV;
 }
 
-std::optional<std::filesystem::path> prepara_wav(std::span<const std::int16_t> campioni,
+std::optional<std::filesystem::path> prepara_wav(std::vector<std::int16_t> campioni,
                                                  int frequenza_hz,
                                                  const std::filesystem::path& destinazione) {
   if (frequenza_hz <= 0 || campioni.size() < campioni_minimi(frequenza_hz)) return std::nullopt;
-  std::vector<std::int16_t> ricampionati;
-  std::span<const std::int16_t> a_16k = campioni;
-  if (frequenza_hz != FREQUENZA_HZ) {
-    ricampionati = ricampiona(campioni, frequenza_hz, FREQUENZA_HZ);
-    a_16k = ricampionati;
-  }
-  if (!contiene_voce(a_16k)) return std::nullopt;
-  scrivi_wav(destinazione, a_16k, FREQUENZA_HZ);
+  if (frequenza_hz != FREQUENZA_HZ) campioni = ricampiona(std::move(campioni), frequenza_hz, FREQUENZA_HZ);
+  if (!contiene_voce(campioni)) return std::nullopt;
+  scrivi_wav(destinazione, std::move(campioni), FREQUENZA_HZ);
   return destinazione;
 }
 
@@ -165,9 +160,9 @@ void RegistratoreAudio::_chiudi(bool interrompi) noexcept {
 std::optional<std::filesystem::path> RegistratoreAudio::ferma() {
   if (!stream_) return std::nullopt;
   _chiudi(false);
-  const std::vector<std::int16_t> campioni = raccolta_.ferma();
+  std::vector<std::int16_t> campioni = raccolta_.ferma();
   if (raccolta_.blocchi() == 0) return std::nullopt;
-  return prepara_wav(campioni, frequenza_reg_, percorso_wav());
+  return prepara_wav(std::move(campioni), frequenza_reg_, percorso_wav());
 }
 
 void RegistratoreAudio::scarta() noexcept {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <stdexcept>
 
 #include "audio_rec/analisi.h"
@@ -31,8 +30,9 @@ std::filesystem::path percorso_wav();
 // What `ferma` does with a take once capture has ended: too short (fewer samples than the whole
 // part of rate × 0.3 s) or without speech gives absent and writes nothing; otherwise the take,
 // resampled to 16 kHz when captured at another rate, replaces `destinazione`. Throws
-// std::system_error when the file cannot be written (the previous one then stays whole).
-std::optional<std::filesystem::path> prepara_wav(std::span<const std::int16_t> campioni,
+// std::system_error when the file cannot be written (the previous one then stays whole). The
+// take's buffer is reused all the way to the file: pass it with std::move.
+std::optional<std::filesystem::path> prepara_wav(std::vector<std::int16_t> campioni,
                                                  int frequenza_hz,
                                                  const std::filesystem::path& destinazione);
 

@@ -33,6 +33,22 @@ std::uint16_t leggi_16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+// Stores the samples as 16-bit little-endian at `destinazione`, which may be the samples' own
+// memory.
+void in_little_endian(std::span<const std::int16_t> campioni, char* destinazione) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (static_cast<const void*>(campioni.data()) != destinazione) {
+      std::memcpy(destinazione, campioni.data(), campioni.size() * 2);
+    }
+  } else {
+    for (std::size_t i = 0; i < campioni.size(); ++i) {
+      const auto v = static_cast<std::uint16_t>(campioni[i]);
+      destinazione[2 * i] = static_cast<char>(v & 0xFF);
+      destinazione[2 * i + 1] = static_cast<char>(v >> 8);
+    }
+  }
+}
+
 struct Posizione {
   InfoWav info;
   std::uint64_t inizio_dati = 0;
@@ -88,13 +104,13 @@ std::optional<Posizione> trova_dati(std::ifstream& f) {
 
 }  // namespace
 
-std::string contenuto_wav(std::span<const std::int16_t> campioni, int frequenza_hz) {
-  const std::uint64_t byte_dati = std::uint64_t{campioni.size()} * 2;
+std::string intestazione_wav(std::size_t campioni, int frequenza_hz) {
+  const std::uint64_t byte_dati = std::uint64_t{campioni} * 2;
   if (byte_dati + 36 > std::numeric_limits<std::uint32_t>::max() || frequenza_hz <= 0) {
     throw std::length_error("audio take too long for a WAV file");
   }
   std::string s;
-  s.reserve(LUNGHEZZA_INTESTAZIONE_WAV + byte_dati);
+  s.reserve(LUNGHEZZA_INTESTAZIONE_WAV);
   s += "RIFF";
   metti_32(s, static_cast<std::uint32_t>(36 + byte_dati));
   s += "WAVEfmt ";
@@ -107,23 +123,33 @@ std::string contenuto_wav(std::span<const std::int16_t> campioni, int frequenza_
   metti_16(s, 16);
   s += "data";
   metti_32(s, static_cast<std::uint32_t>(byte_dati));
+  return s;
+}
+
+std::string contenuto_wav(std::span<const std::int16_t> campioni, int frequenza_hz) {
+  std::string s = intestazione_wav(campioni.size(), frequenza_hz);
   const std::size_t inizio = s.size();
-  s.resize(inizio + byte_dati);
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(s.data() + inizio, campioni.data(), byte_dati);
-  } else {
-    for (std::size_t i = 0; i < campioni.size(); ++i) {
-      const auto v = static_cast<std::uint16_t>(campioni[i]);
-      s[inizio + 2 * i] = static_cast<char>(v & 0xFF);
-      s[inizio + 2 * i + 1] = static_cast<char>(v >> 8);
-    }
-  }
+  s.resize(inizio + campioni.size() * 2);
+  in_little_endian(campioni, s.data() + inizio);
   return s;
 }
 
 void scrivi_wav(const std::filesystem::path& percorso, std::span<const std::int16_t> campioni,
                 int frequenza_hz) {
   file::scrivi_atomico(percorso, contenuto_wav(campioni, frequenza_hz));
+}
+
+void scrivi_wav(const std::filesystem::path& percorso, std::vector<std::int16_t>&& campioni,
+                int frequenza_hz) {
+  constexpr std::size_t POSTI = LUNGHEZZA_INTESTAZIONE_WAV / sizeof(std::int16_t);
+  const std::string intestazione = intestazione_wav(campioni.size(), frequenza_hz);
+  std::vector<std::int16_t> file = std::move(campioni);
+  // A take that was resampled or grew while recording has spare capacity: the samples only move.
+  file.insert(file.begin(), POSTI, 0);
+  in_little_endian({file.data() + POSTI, file.size() - POSTI},
+                   reinterpret_cast<char*>(file.data() + POSTI));
+  std::memcpy(file.data(), intestazione.data(), intestazione.size());
+  file::scrivi_atomico(percorso, {reinterpret_cast<const char*>(file.data()), file.size() * 2});
 }
 
 std::optional<InfoWav> leggi_info_wav(const std::filesystem::path& percorso) {

@@ -13,9 +13,18 @@ namespace vocara::audio {
 
 inline constexpr std::size_t LUNGHEZZA_INTESTAZIONE_WAV = 44;
 
-// The whole file: header (format 1, one channel, `frequenza_hz`, 16 bits) and the samples as
-// 16-bit signed little-endian integers.
+// The 44 bytes in front of `campioni` samples: format 1, one channel, `frequenza_hz`, 16 bits.
+// Throws std::length_error past what a WAV file can count (about 18 hours at 16 kHz).
+std::string intestazione_wav(std::size_t campioni, int frequenza_hz);
+
+// The whole file: the header and the samples as 16-bit signed little-endian integers.
 std::string contenuto_wav(std::span<const std::int16_t> campioni, int frequenza_hz);
+
+// Writes the file straight from the take's own buffer, the header placed in front of the samples
+// (so a long take is not copied into a second buffer of its size); atomically, like scrivi_wav.
+// `campioni` is consumed.
+void scrivi_wav(const std::filesystem::path& percorso, std::vector<std::int16_t>&& campioni,
+                int frequenza_hz);
 
 // Replaces the file atomically, so a reader never sees half a take and a failed write leaves the
 // previous take whole. Throws std::system_error.

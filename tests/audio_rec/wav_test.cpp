@@ -53,6 +53,18 @@ TEST(ScriviWav, ReadsBackTheSameSamples) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST(ScriviWav, FromTheTakesOwnBufferTheFileIsTheSame) {
+  CartellaTemporanea cartella;
+  const std::vector<std::int16_t> campioni{5, -6, 7, -32768, 32767, 0, 1};
+  for (const std::size_t capacita : {campioni.size(), campioni.size() + 100}) {
+    std::vector<std::int16_t> take;
+    take.reserve(capacita);
+    take = campioni;
+    scrivi_wav(cartella / "take.wav", std::move(take), 16000);
+    EXPECT_EQ(test::leggi_file(cartella / "take.wav"), contenuto_wav(campioni, 16000)) << capacita;
+  }
+}
+
 TEST(ScriviWav, AFolderThatCannotBeWrittenThrowsAndLeavesNothing) {
   CartellaTemporanea cartella;
   EXPECT_THROW(scrivi_wav(cartella / "manca" / "dettatura_rec.wav", std::vector<std::int16_t>{1}, 16000),

@@ -1,0 +1,158 @@
+// What the release of the key combination costs: `ferma` of a one-minute take captured at 48 kHz
+// (join the blocks, resample to 16 kHz, speech check, WAV written to the temporary folder).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <vector>
+
+#include "audio_rec/analisi.h"
+#include "audio_rec/raccolta_campioni.h"
+#include "audio_rec/registratore_audio.h"
+#include "audio_rec/wav.h"
+
+namespace {
+
+using namespace vocara::audio;
+
+constexpr int FREQUENZA_CATTURA = 48000;
+constexpr std::size_t SECONDI = 60;
+constexpr std::size_t BLOCCO = 512;  // what PortAudio typically hands the callback
+
+// Speech-like: 300 ms of voiced sound, 200 ms of room noise, for a minute.
+const std::vector<std::int16_t>& take_60s() {
+  static const std::vector<std::int16_t> campioni = [] {
+    std::vector<std::int16_t> s(SECONDI * FREQUENZA_CATTURA);
+    std::uint32_t caso = 1;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      caso = caso * 1664525u + 1013904223u;
+      const double rumore = static_cast<int>(caso >> 22) - 512;  // about ±512 / 5
+      const bool voce = (i % (FREQUENZA_CATTURA / 2)) < FREQUENZA_CATTURA * 3 / 10;
+      const double t = static_cast<double>(i) / FREQUENZA_CATTURA;
+      const double suono = voce ? 6000 * std::sin(2 * std::numbers::pi * 180 * t) +
+                                      2000 * std::sin(2 * std::numbers::pi * 720 * t)
+                                : 0.0;
+      s[i] = static_cast<std::int16_t>(suono + rumore / 5);
+    }
+    return s;
+  }();
+  return campioni;
+}
+
+std::vector<std::vector<std::int16_t>> blocchi_60s() {
+  const auto& s = take_60s();
+  std::vector<std::vector<std::int16_t>> blocchi;
+  for (std::size_t i = 0; i < s.size(); i += BLOCCO) {
+    blocchi.emplace_back(s.begin() + static_cast<std::ptrdiff_t>(i),
+                         s.begin() + static_cast<std::ptrdiff_t>(std::min(i + BLOCCO, s.size())));
+  }
+  return blocchi;
+}
+
+std::filesystem::path destinazione() {
+  return std::filesystem::temp_directory_path() / "vocara_bench_rec.wav";
+}
+
+// The goal: everything `ferma` does once the stream has stopped.
+void BM_ferma_60s_48k(benchmark::State& stato) {
+  const auto p = destinazione();
+  for (auto _ : stato) {
+    stato.PauseTiming();
+    std::vector<std::int16_t> campioni = take_60s();  // the take as the recording left it
+    stato.ResumeTiming();
+    auto risultato = prepara_wav(std::move(campioni), FREQUENZA_CATTURA, p);
+    if (!risultato) stato.SkipWithError("the take did not pass the speech check");
+    benchmark::DoNotOptimize(risultato);
+  }
+  std::filesystem::remove(p);
+}
+BENCHMARK(BM_ferma_60s_48k)->Unit(benchmark::kMillisecond);
+
+// The same with the join of 5625 separate blocks at stop, as a recorder that kept a list of
+// blocks would do (ours joins them on its helper thread during the recording).
+void BM_ferma_da_blocchi_60s_48k(benchmark::State& stato) {
+  const auto blocchi = blocchi_60s();
+  const auto p = destinazione();
+  for (auto _ : stato) {
+    std::size_t totale = 0;
+    for (const auto& b : blocchi) totale += b.size();
+    std::vector<std::int16_t> uniti;
+    uniti.reserve(totale);
+    for (const auto& b : blocchi) uniti.insert(uniti.end(), b.begin(), b.end());
+    auto risultato = prepara_wav(std::move(uniti), FREQUENZA_CATTURA, p);
+    benchmark::DoNotOptimize(risultato);
+  }
+  std::filesystem::remove(p);
+}
+BENCHMARK(BM_ferma_da_blocchi_60s_48k)->Unit(benchmark::kMillisecond);
+
+// Where the time goes.
+void misura_ricampiona(benchmark::State& stato, const std::vector<std::int16_t>& take, int da_hz) {
+  for (auto _ : stato) {
+    stato.PauseTiming();
+    std::vector<std::int16_t> campioni = take;
+    stato.ResumeTiming();
+    benchmark::DoNotOptimize(ricampiona(std::move(campioni), da_hz, FREQUENZA_HZ));
+  }
+}
+
+void BM_ricampiona_60s_48k(benchmark::State& stato) {
+  misura_ricampiona(stato, take_60s(), FREQUENZA_CATTURA);
+}
+BENCHMARK(BM_ricampiona_60s_48k)->Unit(benchmark::kMillisecond);
+
+void BM_ricampiona_60s_44k1(benchmark::State& stato) {
+  misura_ricampiona(stato, ricampiona(take_60s(), FREQUENZA_CATTURA, 44100), 44100);
+}
+BENCHMARK(BM_ricampiona_60s_44k1)->Unit(benchmark::kMillisecond);
+
+void BM_contiene_voce_60s(benchmark::State& stato) {
+  const auto a_16k = ricampiona(take_60s(), FREQUENZA_CATTURA, FREQUENZA_HZ);
+  for (auto _ : stato) benchmark::DoNotOptimize(contiene_voce(a_16k));
+}
+BENCHMARK(BM_contiene_voce_60s)->Unit(benchmark::kMillisecond);
+
+void BM_contenuto_wav_60s(benchmark::State& stato) {
+  const auto a_16k = ricampiona(take_60s(), FREQUENZA_CATTURA, FREQUENZA_HZ);
+  for (auto _ : stato) benchmark::DoNotOptimize(contenuto_wav(a_16k, FREQUENZA_HZ));
+}
+BENCHMARK(BM_contenuto_wav_60s)->Unit(benchmark::kMillisecond);
+
+void BM_scrivi_wav_60s(benchmark::State& stato) {
+  const auto a_16k = ricampiona(take_60s(), FREQUENZA_CATTURA, FREQUENZA_HZ);
+  const auto p = destinazione();
+  for (auto _ : stato) {
+    stato.PauseTiming();
+    std::vector<std::int16_t> campioni;
+    campioni.reserve(3 * a_16k.size());  // the capture buffer, three times larger at 48 kHz
+    campioni = a_16k;
+    stato.ResumeTiming();
+    scrivi_wav(p, std::move(campioni), FREQUENZA_HZ);
+  }
+  std::filesystem::remove(p);
+}
+BENCHMARK(BM_scrivi_wav_60s)->Unit(benchmark::kMillisecond);
+
+// What the stream's callback does with each block on the audio thread: one copy into the ring.
+void BM_callback_un_blocco(benchmark::State& stato) {
+  const std::vector<std::int16_t> blocco(take_60s().begin(), take_60s().begin() + BLOCCO);
+  RaccoltaCampioni raccolta;
+  std::size_t nel_ring = 0;
+  for (auto _ : stato) {
+    raccolta.aggiungi(blocco.data(), blocco.size());
+    if (++nel_ring == 1000) {  // empty the ring outside the measure, as the helper thread would
+      stato.PauseTiming();
+      benchmark::DoNotOptimize(raccolta.ferma());
+      nel_ring = 0;
+      stato.ResumeTiming();
+    }
+  }
+  if (raccolta.campioni_persi() != 0) stato.SkipWithError("the ring overflowed");
+}
+BENCHMARK(BM_callback_un_blocco);
+
+}  // namespace
+
+BENCHMARK_MAIN();
