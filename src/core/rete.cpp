@@ -36,7 +36,9 @@ namespace {
 std::mutex misura_blocco;
 Misura misura_sistema = [] { return true; };
 
-Connettivita& istanza() {
+}  // namespace
+
+Connettivita& connettivita() {
   static Connettivita c([] {
     std::scoped_lock l(misura_blocco);
     return misura_sistema();
@@ -44,15 +46,13 @@ Connettivita& istanza() {
   return c;
 }
 
-}  // namespace
-
 void imposta_misura(Misura misura) {
   std::scoped_lock l(misura_blocco);
   misura_sistema = std::move(misura);
 }
 
-bool connessa() { return istanza().connessa(); }
-void segnala_errore() { istanza().segnala_errore(); }
-void segnala_successo() { istanza().segnala_successo(); }
+bool connessa() { return connettivita().connessa(); }
+void segnala_errore() { connettivita().segnala_errore(); }
+void segnala_successo() { connettivita().segnala_successo(); }
 
 }  // namespace vocara::rete

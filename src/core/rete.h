@@ -39,6 +39,7 @@ class Connettivita {
 // The process-wide instance, measuring with the platform's system answer (set once at start-up by
 // `imposta_misura`; until then, and on Linux, the system answer is "connected").
 void imposta_misura(Misura misura);
+Connettivita& connettivita();
 bool connessa();
 void segnala_errore();
 void segnala_successo();

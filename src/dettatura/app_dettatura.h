@@ -1,0 +1,183 @@
+#pragma once
+// The dictation controller: a key combination held and released becomes text pasted in the
+// focused field of another program. It owns the recorder, the dictation state the bar shows, the
+// choice between the service route and the own-key route, the order of the stages (transcription,
+// local corrections, AI processing with answer check, history, paste), every error path with its
+// beep, toast and log line, the cancel buttons and the retry of a dictation that failed for lack
+// of network. It never touches a widget: it talks to the interface through three hooks and the
+// state that the interface polls.
+//
+// Threads: press, release and cancel of a recording come from the hotkey watcher or the interface
+// and run one at a time; every dictation job, command job and paste-again runs on its own
+// short-lived thread. Every shared field is atomic or has a small lock of its own; a job compares
+// its generation with the current one before every effect the user would see, so a cancelled job
+// never pastes, stores or touches the state.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/configurazione.h"
+#include "core/rete.h"
+#include "dettatura/storia.h"
+
+namespace vocara::dettatura {
+
+// The microphone as the controller uses it (RegistratoreAudio in the program, a fake in tests).
+class Registratore {
+ public:
+  virtual ~Registratore() = default;
+  virtual std::optional<int> indice_microfono(const std::string& nome) = 0;
+  virtual void avvia(std::optional<int> dispositivo) = 0;
+  virtual std::optional<std::filesystem::path> ferma() = 0;
+  virtual void scarta() = 0;
+  virtual bool is_attivo() const = 0;
+};
+
+// Everything the controller reaches outside itself, replaceable in tests.
+struct Servizi {
+  std::unique_ptr<Registratore> registratore;
+  std::function<bool(const std::string&)> scrivi_testo;  // false: blocked, text on the clipboard
+  std::function<bool()> annulla;                         // undo keystroke
+  std::function<bool(const std::string&)> copia_appunti;
+  std::function<void()> beep_avvio, beep_stop, beep_errore;
+  // The current selection of the program in front; empty where the system has no reader.
+  std::function<std::string()> leggi_selezione;
+  rete::Connettivita* connettivita = nullptr;
+  std::filesystem::path cartella_temporanea;  // where the kept dictation goes
+  std::filesystem::path percorso_storia;
+  std::filesystem::path percorso_log_errori;
+  std::chrono::milliseconds intervallo_dizionario{std::chrono::seconds(3600)};
+};
+
+// The program's own: PortAudio recorder, X11/Windows paste, system beeps, the process-wide
+// connectivity check, the system temporary folder.
+Servizi servizi_reali(const std::filesystem::path& percorso_storia,
+                      const std::filesystem::path& percorso_log_errori);
+
+enum class Stato { nascosto, rec, lavoro, riprova };
+const char* nome_stato(Stato s);
+
+inline constexpr const char* NOME_WAV_RIPROVA = "dettatura_riprova.wav";
+inline constexpr double ANNULLA_COMANDO_S = 10.0;
+
+// A bar notice: text, how long it stays (absent: the bar's default), what a click does.
+using MostraAvviso =
+    std::function<void(const std::string& testo, std::optional<double> durata_s, std::function<void()> al_click)>;
+
+struct Hook {
+  std::function<void(const std::string&)> log;
+  std::function<void(const std::string&)> mostra_toast;
+  MostraAvviso mostra_avviso;
+};
+
+class AppDettatura {
+ public:
+  // Loads the history, starts the dictionary synchronisation loop and aligns the providers.
+  AppDettatura(config::Configurazione& config, Servizi servizi);
+  // Stops the synchronisation loop and waits for the running jobs (the program itself never gets
+  // here: it ends with _Exit; tests do).
+  ~AppDettatura();
+  AppDettatura(const AppDettatura&) = delete;
+  AppDettatura& operator=(const AppDettatura&) = delete;
+
+  // Until called, log lines go to standard output and the other two hooks do nothing.
+  void collega(Hook hook);
+
+  // Dictation.
+  void inizio_pressione();
+  void fine_pressione();
+  void annulla_registrazione();
+  void annulla_elaborazione();
+  void riprova_dettatura();
+  void scarta_riprova();
+  void incolla(const std::string& testo);
+
+  // Commands on the selection.
+  bool applica_alla_selezione(const std::string& testo);
+  void annulla_ultimo_comando();
+
+  // Personal dictionary: stores the page's list and, when signed in, uploads it. True when it
+  // reached the account or no account is involved. A failure to write the file reaches the caller.
+  bool salva_dizionario(const std::vector<std::string>& parole);
+  void _sincronizza_dizionario() noexcept;
+
+  // Providers and route.
+  bool usa_servizio() const;
+  std::vector<std::string> stt_disponibili() const;
+  std::vector<std::string> llm_disponibili() const;
+  void ricarica_provider();
+  void imposta_stt(const std::string& nome);
+  void imposta_llm(const std::string& nome);
+  std::optional<std::string> stt_attivo() const;
+  std::optional<std::string> llm_attivo() const;
+  std::string descrizione_stato() const;
+
+  // Errors: error log, toast chosen by category and route, log line.
+  void segnala(std::string_view categoria, const std::string& contesto, const std::exception& errore);
+
+  Stato stato_indicatore() const { return stato_.load(); }
+  bool registrazione_attiva() const { return servizi_.registratore->is_attivo(); }
+  std::optional<std::filesystem::path> wav_in_attesa() const;
+  std::vector<storia::Voce> storia() const { return storia_.copia(); }
+  void svuota_storia() { storia_.svuota(); }
+
+  // Waits until no job runs (tests and orderly shutdown); false when the time ran out.
+  bool attendi_lavori(std::chrono::milliseconds limite) const;
+
+ private:
+  struct Comando {
+    std::string prima, dopo;
+    std::chrono::steady_clock::time_point quando;
+  };
+
+  void _elabora(std::filesystem::path wav, int generazione);
+  void _esegui_comando(std::string selezionato, int generazione);
+  void _tieni_per_riprova(const std::filesystem::path& wav);
+  void _avvia_lavoro(std::function<void()> lavoro);
+  void _ciclo_dizionario();
+  bool _corrente(int generazione) const { return generazione == generazione_.load(); }
+  std::string _token() const;
+
+  void _log(const std::string& riga) const;
+  void _toast(std::string_view chiave) const;
+  void _avviso(std::string_view chiave, std::optional<double> durata_s, std::function<void()> al_click) const;
+
+  config::Configurazione& config_;
+  Servizi servizi_;
+  rete::Connettivita& rete_;
+  storia::Storia storia_;
+
+  mutable std::mutex blocco_hook_;
+  Hook hook_;
+
+  std::mutex blocco_pressione_;  // press, release and cancel of a recording, one at a time
+  std::atomic<Stato> stato_{Stato::nascosto};
+  std::atomic<int> generazione_{0};  // _gen_elaborazione
+
+  mutable std::mutex blocco_attesa_;
+  std::optional<std::filesystem::path> wav_in_attesa_;
+  mutable std::mutex blocco_comando_;
+  std::optional<Comando> ultimo_comando_;
+  mutable std::mutex blocco_provider_;
+  std::optional<std::string> stt_attivo_, llm_attivo_;
+
+  mutable std::mutex blocco_lavori_;
+  mutable std::condition_variable fine_lavoro_;
+  int lavori_ = 0;
+
+  std::mutex blocco_ciclo_;
+  std::condition_variable sveglia_ciclo_;
+  bool fermo_ = false;
+  std::thread ciclo_dizionario_;
+};
+
+}  // namespace vocara::dettatura

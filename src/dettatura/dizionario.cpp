@@ -1,0 +1,73 @@
+// The personal dictionary: kept in the configuration, and in step with the account's copy when
+// signed in (at start-up, after sign-in and every hour). Synchronisation is silent: without
+// network the local list simply waits for the next attempt.
+#include "account/servizio.h"
+#include "dettatura/app_dettatura.h"
+
+namespace vocara::dettatura {
+
+namespace {
+
+// The account's words in the account's order, then every local word the account lacks.
+std::vector<std::string> unisci(const std::vector<std::string>& account, const std::vector<std::string>& locale) {
+  std::vector<std::string> unita = account;
+  for (const auto& parola : locale) {
+    if (std::find(account.begin(), account.end(), parola) == account.end()) unita.push_back(parola);
+  }
+  return unita;
+}
+
+}  // namespace
+
+bool AppDettatura::salva_dizionario(const std::vector<std::string>& parole) {
+  config_.con_blocco([&](config::Json& dati) {
+    dati["vocabolario"] = parole;
+    config_.salva();
+  });
+  const std::string token = _token();
+  if (token.empty()) return true;
+  try {
+    account::dizionario_salva(token, parole);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void AppDettatura::_sincronizza_dizionario() noexcept {
+  try {
+    const std::string token = _token();
+    if (token.empty()) return;
+    const std::vector<std::string> dell_account = account::parole_del_dizionario(account::dizionario_scarica(token));
+    // The network calls run outside the configuration lock; the merge reads and replaces the list
+    // under it, so a word saved meanwhile by the page is merged, not lost.
+    const std::vector<std::string> unita = config_.con_blocco([&](config::Json&) {
+      const std::vector<std::string> locale = config_.lista_testi("vocabolario");
+      const std::vector<std::string> risultato = unisci(dell_account, locale);
+      if (risultato != locale) {
+        config_.imposta("vocabolario", risultato);
+        try {
+          config_.salva();
+        } catch (...) {
+          // written with the next save
+        }
+      }
+      return risultato;
+    });
+    if (unita != dell_account) account::dizionario_salva(token, unita);
+  } catch (...) {
+    // silent: the next pass tries again
+  }
+}
+
+void AppDettatura::_ciclo_dizionario() {
+  std::unique_lock l(blocco_ciclo_);
+  while (!fermo_) {
+    l.unlock();
+    _sincronizza_dizionario();
+    l.lock();
+    sveglia_ciclo_.wait_for(l, servizi_.intervallo_dizionario, [this] { return fermo_; });
+  }
+}
+
+}  // namespace vocara::dettatura

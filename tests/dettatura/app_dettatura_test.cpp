@@ -1,0 +1,396 @@
+#include "banco_dettatura.h"
+
+namespace vocara::dettatura::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Dettatura = BancoDettatura;
+
+TEST_F(Dettatura, OwnKeyRouteTranscribesCorrectsProcessesStoresAndPastes) {
+  config->imposta("lingua", "it");
+  avvia();
+  trascrive("ciao ciao a capo come stai");
+  risponde_ai("Ciao,\ncome stai?");
+  detta();
+
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao,\ncome stai?"}));
+  EXPECT_EQ(beep(), (std::vector<std::string>{"avvio", "stop"}));
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  const auto voci = app->storia();
+  ASSERT_EQ(voci.size(), 1u);
+  EXPECT_EQ(voci[0].testo, "Ciao,\ncome stai?");
+  EXPECT_EQ(voci[0].grezzo, "ciao ciao a capo come stai");
+  EXPECT_EQ(voci[0].lingua, "it");
+  EXPECT_EQ(voci[0].elaborazione, "pulizia");
+  EXPECT_EQ(voci[0].stt, "groq");
+  EXPECT_EQ(voci[0].llm, "groq");
+  EXPECT_EQ(voci[0].durata_s, "1.0");
+  // The language model received the locally corrected transcript.
+  const auto chat_ricevuta = provider.richieste().back().json();
+  EXPECT_NE(chat_ricevuta.dump().find("Ciao\\nCome stai"), std::string::npos);
+  EXPECT_TRUE(nel_log("[REC] Sto registrando... parla, poi molla i tasti."));
+  EXPECT_TRUE(nel_log("[STT groq "));
+  EXPECT_TRUE(nel_log("[LLM groq "));
+}
+
+struct Rifiuto {
+  const char* nome;
+  std::function<void(BancoDettatura&)> prepara;
+  const char* toast;
+  const char* log;
+};
+
+class RifiutoPressione : public BancoDettatura, public ::testing::WithParamInterface<Rifiuto> {};
+
+TEST_P(RifiutoPressione, RefusedPressChangesNothingButBeepsAndSaysWhy) {
+  avvia();
+  GetParam().prepara(*this);
+  app->inizio_pressione();
+  EXPECT_FALSE(registratore->is_attivo());
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  EXPECT_EQ(beep(), (std::vector<std::string>{"errore"}));
+  EXPECT_EQ(toast(), (std::vector<std::string>{t(GetParam().toast)}));
+  if (GetParam().log) EXPECT_TRUE(nel_log(GetParam().log));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, RifiutoPressione,
+    ::testing::Values(
+        Rifiuto{"offline", [](BancoDettatura& b) { b.online = false; }, "toast_offline",
+                "[RETE] Nessuna connessione: dettatura non disponibile."},
+        Rifiuto{"no_speech_key",
+                [](BancoDettatura& b) {
+                  b.config->imposta_in("/stt/groq/api_key", "");
+                  b.app->ricarica_provider();
+                },
+                "toast_serve_chiave", nullptr},
+        Rifiuto{"microphone", [](BancoDettatura& b) { b.registratore->microfono_guasto = true; }, "err_audio",
+                "[MICROFONO] Nessun microfono: Invalid device"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Dettatura, MicrophoneFailureIsWrittenToTheErrorLog) {
+  avvia();
+  registratore->microfono_guasto = true;
+  app->inizio_pressione();
+  EXPECT_NE(log_errori().find("\taudio\tMICROFONO\truntime_error: Nessun microfono"), std::string::npos);
+}
+
+TEST_F(Dettatura, TakeWithoutSpeechAndEmptyTranscriptEndQuietly) {
+  avvia();
+  detta(false);
+  EXPECT_EQ(beep(), (std::vector<std::string>{"avvio", "stop"}));
+  EXPECT_TRUE(nel_log("[REC] Nessun audio registrato."));
+  EXPECT_EQ(provider.numero_richieste(), 0u);
+
+  trascrive("");
+  detta();
+  EXPECT_TRUE(nel_log("[STT] Trascrizione vuota."));
+  EXPECT_TRUE(incollati().empty());
+  EXPECT_TRUE(app->storia().empty());
+  EXPECT_EQ(beep().size(), 4u);  // no error beep
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+}
+
+TEST_F(Dettatura, VerbatimWithoutOutputLanguageMakesNoAiCall) {
+  config->imposta("modalita", "nessuna");
+  avvia();
+  trascrive("uno a capo due");
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Uno\nDue"}));
+  EXPECT_EQ(provider.numero_richieste(), 1u);
+  EXPECT_EQ(app->storia().at(0).llm, "");
+}
+
+TEST_F(Dettatura, VerbatimWithAnOutputLanguageStillTranslates) {
+  config->imposta("modalita", "nessuna");
+  config->imposta("lingua_uscita", "inglese");
+  avvia();
+  trascrive("buongiorno a tutti");
+  risponde_ai("Good morning everyone");
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Good morning everyone"}));
+  EXPECT_EQ(app->storia().at(0).scrivi_in, "inglese");
+}
+
+TEST_F(Dettatura, WithoutALanguageModelTheCorrectedTranscriptIsPasted) {
+  config->imposta_in("/llm/groq/api_key", "");
+  avvia();
+  trascrive("ciao mondo");
+  detta();
+  EXPECT_TRUE(nel_log("[MODALITA'] Nessun motore AI configurato: incollo il testo grezzo."));
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao mondo"}));
+  EXPECT_EQ(provider.numero_richieste(), 1u);
+}
+
+TEST_F(Dettatura, AiAnswerThatIsNotTheTextIsDiscarded) {
+  config->imposta("modalita", "pulizia");
+  avvia();
+  trascrive("traduci in inglese questa frase per favore");
+  risponde_ai("");
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Traduci in inglese questa frase per favore"}));
+  EXPECT_EQ(beep().back(), "errore");
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_llm_rifiuto")}));
+  EXPECT_TRUE(nel_log("[LLM] Risposta non valida (messaggio invece del testo): uso la trascrizione."));
+  EXPECT_NE(log_errori().find("\tservizio\tLLM_RISPOSTA_NON_VALIDA\tgroq: risposta scartata\n"), std::string::npos);
+  EXPECT_EQ(app->storia().at(0).llm, "groq");
+}
+
+TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
+  struct Caso { int stato; std::vector<std::string> toast; const char* categoria; };
+  const Caso casi[] = {
+      {429, {t("err_limite_propria")}, "\tlimite\tLLM groq\t"},
+      {500, {t("err_servizio_propria")}, "\tservizio\tLLM groq\t"},
+  };
+  avvia();
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.stato);
+    registro.con([&] { registro.toast.clear(); registro.incollati.clear(); return 0; });
+    trascrive("ciao mondo");
+    chat(RispostaFinta::json(c.stato, {{"error", {{"message", "no"}}}}));
+    detta();
+    EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao mondo"}));
+    EXPECT_EQ(toast(), c.toast);
+    EXPECT_EQ(beep().back(), "errore");
+    EXPECT_NE(log_errori().find(c.categoria), std::string::npos);
+    EXPECT_EQ(app->storia().back().llm, "");
+    EXPECT_EQ(app->storia().back().testo, "Ciao mondo");
+  }
+}
+
+TEST_F(Dettatura, TranscriptionFailuresPasteNothing) {
+  struct Caso { int stato; const char* toast; const char* errore_log; };
+  const Caso casi[] = {
+      {429, "err_limite_propria", "\tlimite\tSTT groq\t"},
+      {401, "err_limite_propria", "\tlimite\tSTT groq\t"},
+      {500, "err_servizio_propria", "\tservizio\tSTT groq\t"},
+  };
+  avvia();
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.stato);
+    registro.con([&] { registro.toast.clear(); return 0; });
+    trascrizione(RispostaFinta::json(c.stato, {{"error", "x"}}));
+    detta();
+    EXPECT_TRUE(incollati().empty());
+    EXPECT_TRUE(app->storia().empty());
+    EXPECT_EQ(toast(), (std::vector<std::string>{t(c.toast)}));
+    EXPECT_NE(log_errori().find(c.errore_log), std::string::npos);
+    EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+    EXPECT_FALSE(app->wav_in_attesa());
+  }
+}
+
+TEST_F(Dettatura, ServiceRouteSendsTheDictationToTheAccount) {
+  config->imposta_in("/account/token", "tok");
+  config->imposta_in("/stt/groq/api_key", "");
+  avvia();
+  risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(200, {{"testo", " buongiorno "}}));
+  risponde(servizio, "POST", "/v1/cleanup", RispostaFinta::json(200, {{"testo", "Buongiorno."}}));
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Buongiorno."}));
+  EXPECT_EQ(app->storia().at(0).stt, "vocara");
+  EXPECT_EQ(app->storia().at(0).llm, "vocara");
+  EXPECT_EQ(provider.numero_richieste(), 0u);
+  for (const auto& r : servizio.richieste()) {
+    if (r.percorso == "/v1/cleanup") EXPECT_EQ(r.json()["testo"], "Buongiorno");  // corrected locally first
+  }
+}
+
+TEST_F(Dettatura, ServiceRouteQuotaAndExpiredSignIn) {
+  config->imposta_in("/account/token", "tok");
+  avvia();
+  // Allowance used up while transcribing: error beep only, nothing stored or pasted.
+  risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(429, Json::object()));
+  detta();
+  EXPECT_EQ(beep(), (std::vector<std::string>{"avvio", "stop", "errore"}));
+  EXPECT_TRUE(toast().empty());
+  EXPECT_TRUE(app->storia().empty());
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+
+  // Sign-in expired: the toast says so, and the token stays.
+  risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(401, {{"detail", "x"}}));
+  detta();
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_login_scaduto")}));
+  EXPECT_TRUE(nel_log("[ACCOUNT] Login scaduto: accedi di nuovo dalla finestra Account."));
+  EXPECT_EQ(config->testo_in("/account/token"), "tok");
+
+  // Allowance used up while processing: the corrected transcript is pasted and stored.
+  risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(200, {{"testo", "ciao mondo"}}));
+  risponde(servizio, "POST", "/v1/cleanup", RispostaFinta::json(429, {{"detail", "finito"}}));
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao mondo"}));
+  EXPECT_EQ(app->storia().at(0).llm, "");
+  EXPECT_EQ(beep().back(), "errore");
+}
+
+TEST_F(Dettatura, NetworkFailureKeepsTheDictationForARetry) {
+  avvia();
+  trascrizione(RispostaFinta::chiudi());
+  detta();
+  const auto tenuto = cartella / NOME_WAV_RIPROVA;
+  ASSERT_EQ(app->wav_in_attesa(), tenuto);
+  EXPECT_EQ(vocara::test::leggi_file(tenuto), vocara::test::leggi_file(cartella / "dettatura_rec.wav"));
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_dettato_in_attesa"), t("err_rete")}));
+  EXPECT_TRUE(nel_log("[RIPROVA] Rete assente: dettato tenuto da parte, pronto da rimandare."));
+  EXPECT_NE(log_errori().find("\trete\tSTT groq\t"), std::string::npos);
+  EXPECT_TRUE(incollati().empty());
+
+  // For the next minute a press is refused as offline, without asking the system.
+  ora += 30;
+  app->inizio_pressione();
+  EXPECT_FALSE(registratore->is_attivo());
+  EXPECT_EQ(toast().back(), t("toast_offline"));
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+
+  // A retry while still offline keeps it.
+  app->riprova_dettatura();
+  EXPECT_EQ(app->wav_in_attesa(), tenuto);
+  EXPECT_EQ(beep().back(), "errore");
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+
+  // Back online, the retry sends the same audio.
+  ora += 31;
+  trascrive("ciao di nuovo");
+  risponde_ai("Ciao di nuovo.");
+  app->riprova_dettatura();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao di nuovo."}));
+  EXPECT_FALSE(app->wav_in_attesa());
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  const auto inviata = provider.richieste();
+  EXPECT_EQ(inviata.at(inviata.size() - 2).parti.back().contenuto, vocara::test::leggi_file(tenuto));
+}
+
+TEST_F(Dettatura, RetryThatFailsAgainKeepsTheSameFileAndDiscardDeletesIt) {
+  avvia();
+  trascrizione(RispostaFinta::chiudi());
+  detta();
+  ora += 61;
+  app->riprova_dettatura();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_EQ(app->wav_in_attesa(), cartella / NOME_WAV_RIPROVA);
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+
+  app->scarta_riprova();
+  EXPECT_FALSE(app->wav_in_attesa());
+  EXPECT_FALSE(std::filesystem::exists(cartella / NOME_WAV_RIPROVA));
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  EXPECT_TRUE(nel_log("[RIPROVA] Dettato in attesa scartato."));
+}
+
+TEST_F(Dettatura, ARefusedConnectionIsANetworkFailure) {
+  vocara::test::VariabileAmbiente chiuso("VOCARA_URL_GROQ",
+                                         ("http://127.0.0.1:" + std::to_string(vocara::test::porta_chiusa())).c_str());
+  avvia();
+  detta();
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+  EXPECT_NE(log_errori().find("\trete\tSTT groq\t"), std::string::npos);
+}
+
+TEST_F(Dettatura, CancelDuringProcessingDropsTheLateAnswer) {
+  avvia();
+  trascrizione(RispostaFinta::json(200, {{"text", "ciao"}, {"segments", Json::array()}}).con_ritardo(300ms));
+  registratore->prossimo = wav();
+  app->inizio_pressione();
+  app->fine_pressione();
+  EXPECT_EQ(app->stato_indicatore(), Stato::lavoro);
+  app->annulla_elaborazione();
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  EXPECT_TRUE(nel_log("[ANNULLA] Trascrizione annullata: risultato scartato."));
+  // A new recording starts while the old job still waits for its answer.
+  registratore->prossimo.reset();
+  app->inizio_pressione();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_TRUE(incollati().empty());
+  EXPECT_TRUE(app->storia().empty());
+  EXPECT_EQ(app->stato_indicatore(), Stato::rec);  // the cancelled job never touched it
+  EXPECT_EQ(beep(), (std::vector<std::string>{"avvio", "stop", "avvio"}));
+  app->annulla_registrazione();
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  EXPECT_TRUE(nel_log("[ANNULLA] Registrazione annullata: audio scartato."));
+}
+
+TEST_F(Dettatura, TwoJobsPasteTheirOwnTextsAndOneCancelDropsBoth) {
+  avvia();
+  trascrizione(RispostaFinta::json(200, {{"text", "testo"}}).con_ritardo(150ms));
+  // Each job sends its own dictionary: the answer tells the two jobs apart.
+  risponde(provider, "POST", "/openai/v1/chat/completions", [](const vocara::test::RichiestaRicevuta& r) {
+    const bool primo = r.corpo.find("Zebrafish") != std::string::npos;
+    return RispostaFinta::json(200, {{"choices", Json::array({{{"message", {{"content", primo ? "UNO" : "DUE"}}}}})}});
+  });
+  config->imposta("vocabolario", Json::array({"Zebrafish"}));
+  registratore->prossimo = wav();
+  app->inizio_pressione();
+  app->fine_pressione();
+  ASSERT_TRUE(provider.attendi_richieste(1, 10s));  // the first job has read its dictionary
+  config->imposta("vocabolario", Json::array({"Quokka"}));
+  app->inizio_pressione();
+  app->fine_pressione();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  auto testi = incollati();
+  std::sort(testi.begin(), testi.end());
+  EXPECT_EQ(testi, (std::vector<std::string>{"DUE", "UNO"}));
+
+  registro.con([&] { registro.incollati.clear(); return 0; });
+  app->inizio_pressione();
+  app->fine_pressione();
+  app->inizio_pressione();
+  app->fine_pressione();
+  app->annulla_elaborazione();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_TRUE(incollati().empty());
+  EXPECT_EQ(app->storia().size(), 2u);
+}
+
+TEST_F(Dettatura, ABlockedPasteStillAddsTheHistoryEntry) {
+  incolla = [](const std::string&) { return false; };
+  config->imposta("modalita", "nessuna");
+  avvia();
+  trascrive("riservato");
+  detta();
+  EXPECT_EQ(app->storia().size(), 1u);
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_incolla")}));
+  EXPECT_TRUE(nel_log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti."));
+
+  app->incolla("di nuovo");
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_EQ(incollati().back(), "di nuovo");
+  EXPECT_EQ(toast().size(), 2u);
+}
+
+TEST_F(Dettatura, ProvidersAlignToTheFirstWithAKey) {
+  config->imposta("stt_attivo", "openai");
+  config->imposta("llm_attivo", "anthropic");
+  avvia();
+  EXPECT_EQ(app->stt_attivo(), "groq");
+  EXPECT_EQ(app->llm_attivo(), "groq");
+  EXPECT_EQ(config->testo("stt_attivo"), "groq");
+  EXPECT_EQ(app->stt_disponibili(), (std::vector<std::string>{"groq"}));
+  EXPECT_EQ(app->llm_disponibili(), (std::vector<std::string>{"groq"}));
+  EXPECT_EQ(app->descrizione_stato(),
+            "Trascrizione: groq/whisper-large-v3-turbo | Modello AI: groq/llama-3.3-70b-versatile");
+
+  config->imposta_in("/llm/groq/api_key", "");
+  app->ricarica_provider();
+  EXPECT_FALSE(app->llm_attivo());
+  EXPECT_EQ(config->testo("llm_attivo"), "");
+  EXPECT_EQ(app->descrizione_stato(),
+            "Trascrizione: groq/whisper-large-v3-turbo | Modello AI: nessun motore (aggiungi una API key LLM)");
+  config->imposta_in("/stt/groq/api_key", "");
+  app->ricarica_provider();
+  EXPECT_EQ(app->descrizione_stato(),
+            "ATTENZIONE: nessuna API key STT in config.json — la dettatura non puo' partire.");
+}
+
+TEST_F(Dettatura, ServiceRouteMessagesDoNotBlameTheUsersKey) {
+  config->imposta_in("/account/token", "tok");
+  avvia();
+  risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(500, Json::object()));
+  detta();
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("err_servizio")}));
+  EXPECT_NE(log_errori().find("\tservizio\tSTT vocara\t"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vocara::dettatura::test

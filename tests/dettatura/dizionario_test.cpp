@@ -1,0 +1,96 @@
+#include "banco_dettatura.h"
+
+namespace vocara::dettatura::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Dizionario = BancoDettatura;
+
+std::vector<std::string> parole(const config::Configurazione& c) { return c.lista_testi("vocabolario"); }
+
+struct Unione {
+  const char* nome;
+  std::vector<std::string> locale, account, atteso;
+  bool scrive, carica;
+};
+
+class UnioneDizionario : public BancoDettatura, public ::testing::WithParamInterface<Unione> {};
+
+TEST_P(UnioneDizionario, MergesTheAccountFirstAndWritesOnlyWhatDiffers) {
+  const Unione& u = GetParam();
+  config->imposta("vocabolario", u.locale);
+  config->imposta_in("/account/token", "tok");
+  config->salva();
+  const auto prima = std::filesystem::last_write_time(cartella / "config.json");
+  risponde(servizio, "GET", "/v1/dizionario", RispostaFinta::json(200, {{"parole", u.account}}));
+  risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
+  std::filesystem::last_write_time(cartella / "config.json", prima - 1h);
+  avvia();
+  app->_sincronizza_dizionario();
+  EXPECT_EQ(parole(*config), u.atteso);
+  const bool scritto = std::filesystem::last_write_time(cartella / "config.json") != prima - 1h;
+  EXPECT_EQ(scritto, u.scrive);
+  std::vector<std::string> caricati;
+  for (const auto& r : servizio.richieste()) {
+    if (r.metodo == "PUT") caricati.push_back(r.corpo);
+  }
+  if (u.carica) {
+    ASSERT_FALSE(caricati.empty());
+    EXPECT_EQ(caricati.back(), Json({{"parole", u.atteso}}).dump());
+  } else {
+    EXPECT_TRUE(caricati.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, UnioneDizionario,
+    ::testing::Values(Unione{"both_sides_add", {"alfa", "beta"}, {"beta", "gamma"}, {"beta", "gamma", "alfa"}, true, true},
+                      Unione{"equal", {"alfa", "beta"}, {"alfa", "beta"}, {"alfa", "beta"}, false, false},
+                      Unione{"only_local", {"alfa"}, {}, {"alfa"}, false, true},
+                      Unione{"only_account", {}, {"Müller", "API"}, {"Müller", "API"}, true, false},
+                      Unione{"case_counts", {"api"}, {"API"}, {"API", "api"}, true, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Dizionario, SignedOutTheLoopDoesNothingAndSavingIsLocal) {
+  avvia(50ms);
+  EXPECT_TRUE(app->salva_dizionario({"Vocara", "Zürich"}));
+  EXPECT_EQ(parole(*config), (std::vector<std::string>{"Vocara", "Zürich"}));
+  EXPECT_EQ(Json::parse(vocara::test::leggi_file(cartella / "config.json"))["vocabolario"],
+            Json::array({"Vocara", "Zürich"}));
+  app.reset();  // the loop ran a few passes meanwhile
+  EXPECT_EQ(servizio.numero_richieste(), 0u);
+}
+
+TEST_F(Dizionario, SavingWhileSignedInUploadsAndReportsAnOfflineAccount) {
+  config->imposta_in("/account/token", "tok");
+  risponde(servizio, "GET", "/v1/dizionario", RispostaFinta::json(200, {{"parole", Json::array()}}));
+  risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
+  avvia();
+  EXPECT_TRUE(app->salva_dizionario({"uno"}));
+  EXPECT_EQ(servizio.richieste().back().corpo, R"({"parole":["uno"]})");
+  EXPECT_EQ(servizio.richieste().back().intestazione("Authorization"), "Bearer tok");
+
+  risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::chiudi());
+  EXPECT_FALSE(app->salva_dizionario({"uno", "due"}));
+  EXPECT_EQ(parole(*config), (std::vector<std::string>{"uno", "due"}));
+}
+
+TEST_F(Dizionario, UnreachableAccountLeavesTheLocalListAndTheLoopTriesAgain) {
+  config->imposta("vocabolario", Json::array({"alfa"}));
+  config->imposta_in("/account/token", "tok");
+  risponde(servizio, "GET", "/v1/dizionario", RispostaFinta::chiudi());
+  avvia(30ms);
+  ASSERT_TRUE(servizio.attendi_richieste(3, 10s));  // one pass at start, then one per interval
+  EXPECT_EQ(parole(*config), (std::vector<std::string>{"alfa"}));
+  EXPECT_TRUE(log().empty());
+}
+
+TEST_F(Dizionario, AFailedConfigurationWriteReachesThePage) {
+  avvia();
+  std::filesystem::remove_all(cartella.percorso());
+  EXPECT_THROW(app->salva_dizionario({"x"}), std::system_error);
+  std::filesystem::create_directories(cartella.percorso());
+}
+
+}  // namespace
+}  // namespace vocara::dettatura::test
