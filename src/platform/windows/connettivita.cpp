@@ -2,15 +2,13 @@
 #include "platform/connettivita.h"
 
 #include "platform/windows/rete_logica.h"
+#include "platform/windows/rete_win32.h"
 #include "platform/windows/win32_comune.h"
 
 #include <netlistmgr.h>
 
-namespace vocara::platform {
+namespace vocara::windows::rete {
 
-namespace {
-
-// InternetGetConnectedState, looked up at run time: absent when WinINet cannot be loaded.
 std::optional<bool> internet_get_connected_state() {
   using Funzione = BOOL(WINAPI*)(LPDWORD, DWORD);
   static const Funzione funzione = [] {
@@ -24,7 +22,9 @@ std::optional<bool> internet_get_connected_state() {
   return funzione(&modo, 0) != FALSE;
 }
 
-}  // namespace
+}  // namespace vocara::windows::rete
+
+namespace vocara::platform {
 
 std::optional<std::uint32_t> connettivita_nlm() {
   using namespace windows;
@@ -60,7 +60,7 @@ std::optional<std::uint32_t> connettivita_nlm() {
 }
 
 bool misura_connettivita() {
-  return windows::rete::misura(connettivita_nlm(), internet_get_connected_state);
+  return windows::rete::misura(connettivita_nlm(), windows::rete::internet_get_connected_state);
 }
 
 }  // namespace vocara::platform

@@ -34,6 +34,7 @@
 #include "platform/suoni.h"
 #include "platform/windows/hotkey_poll_logica.h"
 #include "platform/windows/processi_logica.h"
+#include "platform/windows/rete_win32.h"
 #include "platform/windows/selezione_win32.h"
 #include "platform/windows/win32_comune.h"
 
@@ -282,6 +283,8 @@ void prova_connettivita() {
   if (maschera) s << "mask 0x" << std::hex << *maschera;
   s << ", connected=" << (platform::misura_connettivita() ? "true" : "false");
   verifica("connectivity: the Network List Manager answers", maschera.has_value(), s.str());
+  const auto wininet = windows::rete::internet_get_connected_state();
+  verifica("connectivity: InternetGetConnectedState can be called", wininet.has_value());
   verifica("metered question answered: not metered", !platform::connessione_a_consumo());
 }
 
