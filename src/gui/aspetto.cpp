@@ -1,0 +1,145 @@
+#include "gui/aspetto.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/file_atomico.h"
+#include "gui/scala.h"
+#include "gui/tema.h"
+
+namespace vocara::gui {
+
+namespace sch = platform::schermo;
+
+Aspetto::Aspetto(std::function<void()> ricostruisci) : ricostruisci_(std::move(ricostruisci)) {}
+
+sch::DatiToolkit Aspetto::dati_toolkit(const QWidget* finestra) const {
+  const QScreen* schermo = finestra && finestra->screen() ? finestra->screen()
+                                                           : QGuiApplication::primaryScreen();
+  sch::DatiToolkit dati;
+  if (!schermo) return dati;
+  const double rapporto = schermo->devicePixelRatio() > 0 ? schermo->devicePixelRatio() : 1.0;
+  dati.schermo = {static_cast<int>(schermo->geometry().width() * rapporto),
+                  static_cast<int>(schermo->geometry().height() * rapporto)};
+  dati.fattore_dpi = rapporto;
+  const double pollice = schermo->physicalDotsPerInch();
+  dati.pollice_px = std::isfinite(pollice) && pollice > 0 ? pollice : 0.0;
+  return dati;
+}
+
+sch::Misura Aspetto::misura_schermo(const QWidget* finestra) const {
+  return sch::metriche_schermo(dati_toolkit(finestra));
+}
+
+QRect Aspetto::area_lavoro(const QWidget* finestra) const {
+  const sch::Area a = sch::area_lavoro(dati_toolkit(finestra));
+  return QRect(QPoint(a.sinistra, a.alto), QPoint(a.destra - 1, a.basso - 1));
+}
+
+void Aspetto::imposta_moltiplicatore(double moltiplicatore) {
+  if (std::abs(moltiplicatore - scala()) < 1e-9) return;
+  imposta_scala(moltiplicatore);
+  Tema::istanza().applica();  // the style sheet's sizes
+  if (ricostruisci_) ricostruisci_();
+}
+
+void Aspetto::applica(QWidget* finestra) {
+  if (!finestra) return;
+  const sch::Misura misura = misura_schermo(finestra);
+  const sch::Aspetto a = sch::aspetto_per(misura);
+  imposta_moltiplicatore(a.moltiplicatore);
+  dimensioni_ = a;
+  finestra->setMinimumSize(dp(std::min(MINIMO_LARGHEZZA, a.larghezza)),
+                           dp(std::min(MINIMO_ALTEZZA, a.altezza)));
+  finestra->resize(dp(a.larghezza), dp(a.altezza));
+  QTimer::singleShot(RIAPPLICA_DOPO_MS, finestra,
+                     [this, w = QPointer<QWidget>(finestra)] { riapplica_geometry(w); });
+  scrivi_diagnostica(QCoreApplication::applicationDirPath().toStdString(), misura,
+                     a.moltiplicatore, a.larghezza, a.altezza);
+}
+
+void Aspetto::riapplica_geometry(QWidget* finestra) {
+  if (!finestra) return;
+  const sch::Aspetto a = dimensioni_.value_or(sch::Aspetto{});
+#ifndef _WIN32
+  adatta_scaling_al_contenuto(finestra, dp(a.larghezza), dp(a.altezza));
+#endif
+  finestra->resize(dp(a.larghezza), dp(a.altezza));
+}
+
+bool Aspetto::adatta_scaling_al_contenuto(QWidget* finestra, int larghezza_px, int altezza_px) {
+  if (!finestra) return false;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QSize richiesta = finestra->minimumSizeHint().expandedTo(finestra->sizeHint());
+  if (richiesta.height() <= altezza_px && richiesta.width() <= larghezza_px) return false;
+  const double fattore_a = richiesta.height() > 0 ? double(altezza_px) / richiesta.height() : 1.0;
+  const double fattore_l = richiesta.width() > 0 ? double(larghezza_px) / richiesta.width() : 1.0;
+  // Relative to the multiplier in use, so that a dense screen is not brought back to 1.0; at 1.0
+  // this is the ratio itself, floored at 0.6.
+  const double fattore = std::max(std::min(fattore_a, fattore_l), SCALA_MINIMA_CONTENUTO);
+  imposta_moltiplicatore(scala() * fattore);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  return true;
+}
+
+void Aspetto::sorveglia_schermo(QWidget* finestra) {
+  if (++conta_schermo_ % SCHERMO_OGNI != 0) return;
+  const sch::Misura misura = misura_schermo(finestra);
+  if (!schermo_attuale_) {
+    schermo_attuale_ = misura;
+    return;
+  }
+  if (*schermo_attuale_ == misura) return;
+  schermo_attuale_ = misura;
+  applica(finestra);
+}
+
+std::string Aspetto::decimale(double valore) {
+  char buffer[64];
+  const auto [fine, ec] = std::to_chars(buffer, buffer + sizeof buffer, valore);
+  std::string s = ec == std::errc() ? std::string(buffer, fine) : std::to_string(valore);
+  if (s.find_first_of(".en") == std::string::npos) s += ".0";
+  return s;
+}
+
+std::string Aspetto::testo_diagnostica(const sch::Misura& misura, double moltiplicatore,
+                                       int larghezza, int altezza) {
+  // Windows applies its DPI scaling itself, so the enlargement is the multiplier times that; on
+  // Linux the factor measured is the pixel density, which nothing applies: the multiplier is the
+  // whole enlargement (multiplying it by the density would report 4.0 on a 2.0 screen).
+#ifdef _WIN32
+  const double applicato = misura.fattore;
+#else
+  const double applicato = 1.0;
+#endif
+  const double totale = std::round(moltiplicatore * applicato * 100.0) / 100.0;
+  std::string t;
+  t += "schermo fisico     : " + std::to_string(misura.larghezza) + " x " +
+       std::to_string(misura.altezza) + "\n";
+  t += "dpi gia' applicato : " + decimale(misura.fattore) + "\n";
+  t += "moltiplicatore     : " + decimale(moltiplicatore) + "\n";
+  t += "ingrandimento tot. : " + decimale(totale) + "\n";
+  t += "finestra richiesta : " + std::to_string(larghezza) + " x " + std::to_string(altezza) +
+       " -> attesi " + std::to_string(static_cast<long long>(larghezza * totale)) + " x " +
+       std::to_string(static_cast<long long>(altezza * totale)) + " px\n";
+  return t;
+}
+
+void Aspetto::scrivi_diagnostica(const std::filesystem::path& cartella, const sch::Misura& misura,
+                                 double moltiplicatore, int larghezza, int altezza) {
+  try {
+    file::scrivi_atomico(cartella / "diagnostica_ui.txt",
+                         testo_diagnostica(misura, moltiplicatore, larghezza, altezza), 0644);
+  } catch (...) {
+    // A program folder without write permission: the diagnostics are simply not written.
+  }
+}
+
+}  // namespace vocara::gui

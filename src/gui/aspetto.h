@@ -1,0 +1,68 @@
+#pragma once
+// Appearance and scaling of the main window: how much to enlarge the interface on the screen in
+// use and how large to open the window, never larger than the screen. The rules themselves are
+// the platform's screen module; this side measures with Qt, applies the result, fits the content
+// and writes the diagnostics file.
+//
+// Qt has no run-time widget scaling, so the multiplier is the interface's own (gui/scala.h): a
+// change of it rebuilds the content, which happens only when the measured screen changes.
+
+#include <QRect>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/schermo.h"
+
+namespace vocara::gui {
+
+class Aspetto {
+ public:
+  static constexpr int MINIMO_LARGHEZZA = 880;  // design units
+  static constexpr int MINIMO_ALTEZZA = 560;
+  static constexpr int RIAPPLICA_DOPO_MS = 200;
+  static constexpr int SCHERMO_OGNI = 20;       // ticks between two screen measurements (2 s)
+  static constexpr double SCALA_MINIMA_CONTENUTO = 0.6;
+
+  // `ricostruisci` rebuilds the window content after a change of multiplier.
+  explicit Aspetto(std::function<void()> ricostruisci);
+
+  // `_misura_schermo`: the measurement triple for `finestra`'s screen.
+  platform::schermo::Misura misura_schermo(const QWidget* finestra) const;
+  // `_applica_aspetto`: measure, compute, apply scaling and size, re-apply 200 ms later, write the
+  // diagnostics file.
+  void applica(QWidget* finestra);
+  // `_riapplica_geometry`.
+  void riapplica_geometry(QWidget* finestra);
+  // `_adatta_scaling_al_contenuto` (Linux): shrinks the multiplier when the content asks for more
+  // than the target size (pixels). True when it changed the multiplier.
+  bool adatta_scaling_al_contenuto(QWidget* finestra, int larghezza_px, int altezza_px);
+  // `_sorveglia_schermo`: a poll step; every SCHERMO_OGNI ticks, re-applies on a changed screen.
+  void sorveglia_schermo(QWidget* finestra);
+  // `_area_lavoro`: where the floating windows are kept.
+  QRect area_lavoro(const QWidget* finestra) const;
+
+  // `_scrivi_diagnostica`: diagnostica_ui.txt in `cartella`; failures are ignored.
+  static void scrivi_diagnostica(const std::filesystem::path& cartella,
+                                 const platform::schermo::Misura& misura, double moltiplicatore,
+                                 int larghezza, int altezza);
+  static std::string testo_diagnostica(const platform::schermo::Misura& misura,
+                                       double moltiplicatore, int larghezza, int altezza);
+  // Numbers in their shortest decimal form with at least one decimal: 1.0, 1.333.
+  static std::string decimale(double valore);
+
+  std::optional<platform::schermo::Aspetto> ultimo() const { return dimensioni_; }
+
+ private:
+  platform::schermo::DatiToolkit dati_toolkit(const QWidget* finestra) const;
+  void imposta_moltiplicatore(double moltiplicatore);
+
+  std::function<void()> ricostruisci_;
+  std::optional<platform::schermo::Aspetto> dimensioni_;  // _dimensioni
+  std::optional<platform::schermo::Misura> schermo_attuale_;  // _schermo_attuale
+  long conta_schermo_ = 0;
+};
+
+}  // namespace vocara::gui

@@ -1,0 +1,131 @@
+#pragma once
+// The heartbeat of the interface. Every other thread reaches the widgets only through the three
+// queues here (log lines, toast texts, actions); the tick drains them every AGGIORNA_MS on the
+// interface thread, then runs the upkeep steps. Every queued item and every step runs inside its
+// own guard: a fault is written to the session log once per identity and never stops the tick.
+// Only `esci` ends it.
+
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dettatura/config.h"
+
+namespace vocara::gui {
+
+// An unbounded queue that any thread may fill and the interface thread empties whole.
+template <class T>
+class CodaSicura {
+ public:
+  void metti(T valore) {
+    std::scoped_lock l(blocco_);
+    voci_.push_back(std::move(valore));
+  }
+  std::deque<T> prendi_tutto() {
+    std::scoped_lock l(blocco_);
+    return std::exchange(voci_, {});
+  }
+
+ private:
+  std::mutex blocco_;
+  std::deque<T> voci_;
+};
+
+// A request for the interface thread: a single word ("apri", "esci") or a pair (kind, value), in
+// which the value is whatever the producer hands over (a text, a list of tickets, a result).
+struct Azione {
+  std::string tipo;
+  config::Json valore;
+  bool coppia = false;
+
+  static Azione parola(std::string nome) { return {std::move(nome), nullptr, false}; }
+  static Azione di(std::string tipo, config::Json valore) {
+    return {std::move(tipo), std::move(valore), true};
+  }
+};
+
+// The single-word actions and the pair kinds of the action table, in table order. A pair whose
+// kind is none of these is the configuration-key form (key, code).
+inline constexpr std::string_view AZIONI_PAROLA[] = {
+    "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate"};
+inline constexpr std::string_view AZIONI_COPPIA[] = {
+    "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione"};
+
+// The upkeep steps, in the order the tick runs them. Later parts of the interface add their step
+// at its place.
+enum class OrdinePasso {
+  indicatore = 1,      // dictation state indicator
+  pulsante_rec,        // the bar's dictation button face, Support's microphone button
+  richiudi_barra,      // collapse the expanded bar once the pointer went away
+  sorveglia_popup,     // the bar's open pop-ups
+  tieni_sopra,         // re-raise the floating windows
+  sorveglia_schermo,   // screen measurement and appearance
+  desktop_remoto,      // yield the bar to a remote-desktop client
+  proposta_selezione,  // the selection proposal
+  tasto_logo,          // the pointer over the bar's dictation button
+};
+
+class CicloPoll : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int AGGIORNA_MS = 100;
+  inline static const std::string PREFISSO_GUASTO =
+      "[POLL] Guasto in un passo del ciclo (ignorato): ";
+
+  using Gestore = std::function<void(const config::Json& valore)>;
+
+  explicit CicloPoll(QObject* genitore = nullptr);
+
+  // Producers, callable from any thread.
+  void log(std::string riga) { coda_log_.metti(std::move(riga)); }
+  void toast(std::string testo) { coda_toast_.metti(std::move(testo)); }
+  void azione(Azione a) { coda_azioni_.metti(std::move(a)); }
+
+  // What the interface thread does with each queued item.
+  std::function<void(const std::string&)> su_log;
+  std::function<void(const std::string&)> su_toast;
+  // The configuration-key form of a pair: store the code under the key, save, bring menus in line.
+  std::function<void(const std::string& chiave, const config::Json& codice)> su_chiave_config;
+
+  // Handlers of the known actions; a known action without a handler is logged as not available.
+  void gestisci(std::string_view tipo, Gestore gestore);
+  void aggiungi_passo(OrdinePasso ordine, std::string nome, std::function<void()> passo);
+
+  // Schedules the first tick after AGGIORNA_MS.
+  void avvia();
+  // One tick: the queues, then the steps, then the next tick unless `esci` came.
+  void tick();
+  bool fermo() const { return fermo_; }
+
+  // `_segnala_errore_poll`, with the fault's identity ("Type: message").
+  void segnala_guasto(const std::string& identita);
+
+ signals:
+  // After `esci` has been carried out: nothing else will run.
+  void terminato();
+
+ private:
+  bool esegui_azione(const Azione& a);  // false after esci
+  template <class F>
+  void protetto(F&& f);
+
+  CodaSicura<std::string> coda_log_;
+  CodaSicura<std::string> coda_toast_;
+  CodaSicura<Azione> coda_azioni_;
+  std::map<std::string, Gestore, std::less<>> gestori_;
+  std::multimap<OrdinePasso, std::pair<std::string, std::function<void()>>> passi_;
+  std::set<std::string> guasti_visti_;
+  QTimer timer_;
+  bool fermo_ = false;
+};
+
+}  // namespace vocara::gui

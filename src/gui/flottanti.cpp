@@ -1,0 +1,65 @@
+#include "gui/flottanti.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace vocara::gui {
+
+Qt::WindowFlags flag_flottante() {
+  return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+         Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
+}
+
+void senza_focus(QWidget* finestra) {
+  if ((finestra->windowFlags() & flag_flottante()) != flag_flottante()) {
+    // Changing the flags of a window on screen hides it: show it again, still without activating.
+    const bool visibile = finestra->isVisible();
+    finestra->setWindowFlags(finestra->windowFlags() | flag_flottante());
+    finestra->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (visibile) finestra->show();
+  }
+  finestra->setAttribute(Qt::WA_ShowWithoutActivating);
+  finestra->setAttribute(Qt::WA_X11DoNotAcceptFocus);
+  finestra->setFocusPolicy(Qt::NoFocus);
+}
+
+void sopra_a_tutto(QWidget* finestra) {
+  if (finestra->windowOpacity() < 1.0) finestra->setWindowOpacity(1.0);
+  // raise() restacks without activating; the always-on-top flag stays set from senza_focus.
+  if (finestra->isVisible()) finestra->raise();
+}
+
+void pillola(QPainter& p, int larghezza, int altezza, int raggio, const QColor& colore) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(colore);
+  p.drawRoundedRect(QRectF(0, 0, larghezza, altezza), raggio, raggio);
+  p.restore();
+}
+
+void Flottanti::registra(QWidget* finestra) {
+  senza_focus(finestra);
+  sopra_a_tutto(finestra);
+  std::erase_if(flottanti_, [&](const QPointer<QWidget>& w) { return w == finestra; });
+  flottanti_.emplace_back(finestra);
+}
+
+void Flottanti::aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte) {
+  fonti_.push_back(std::move(fonte));
+}
+
+void Flottanti::tieni_sopra() {
+  ++conta_sopra_;
+  const bool subito = std::exchange(rialza_pendente_, false);
+  if (!subito && conta_sopra_ % SOPRA_OGNI != 0) return;
+  for (auto& fonte : fonti_) {
+    for (QWidget* w : fonte()) {
+      if (w) sopra_a_tutto(w);
+    }
+  }
+  std::erase_if(flottanti_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  for (const QPointer<QWidget>& w : flottanti_) sopra_a_tutto(w);
+}
+
+}  // namespace vocara::gui

@@ -1,0 +1,54 @@
+#pragma once
+// Floating windows: the small borderless windows that stay above every other window (other
+// always-on-top ones included) and never take the keyboard focus, so that a click on them leaves
+// the text cursor where the user writes. Telling the window system once is not enough, so they
+// are raised again from the poll tick, in the order they must stack.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "gui/tema.h"
+
+class QPainter;
+
+namespace vocara::gui {
+
+// Window flags of every floating window: a tool window without frame, above the others, that the
+// window manager neither focuses nor lists in the task bar. X11BypassWindowManagerHint keeps it
+// out of the window manager's hands entirely (no focus on click, no decoration, no placement).
+Qt::WindowFlags flag_flottante();
+
+// `_senza_focus`: flags and attributes of a window that is shown and clicked without becoming the
+// active window. Call before the window is first shown.
+void senza_focus(QWidget* finestra);
+// `_sopra_a_tutto`: back to full opacity and to the top of the stack, without activating it.
+void sopra_a_tutto(QWidget* finestra);
+// `_pillola`: a filled rounded rectangle.
+void pillola(QPainter& p, int larghezza, int altezza, int raggio, const QColor& colore);
+
+class Flottanti {
+ public:
+  static constexpr int SOPRA_OGNI = 2;  // re-raise every second tick (200 ms)
+
+  // `_flottante`: no-activate, raise, and (re)append to the list.
+  void registra(QWidget* finestra);
+  // Windows raised before the registered ones, in this order (the bar, the state pill, the
+  // pop-up menus); each returns the windows to raise now, or none.
+  void aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte);
+  // `_tieni_sopra`: a poll step.
+  void tieni_sopra();
+  // The foreground changed: raise at the next tick without waiting for the cadence.
+  void rialza_presto() { rialza_pendente_ = true; }
+
+  const std::vector<QPointer<QWidget>>& registrate() const { return flottanti_; }
+
+ private:
+  std::vector<QPointer<QWidget>> flottanti_;
+  std::vector<std::function<std::vector<QWidget*>()>> fonti_;
+  bool rialza_pendente_ = false;
+  long conta_sopra_ = 0;
+};
+
+}  // namespace vocara::gui

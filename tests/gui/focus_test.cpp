@@ -1,0 +1,112 @@
+// Floating windows under a real X server: a click on them must leave the keyboard focus in the
+// window where the user was typing. The clicks are real X events (XTest), as a user's would be.
+#include <gtest/gtest.h>
+
+#include "stampa_qt.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "gui/flottanti.h"
+#include "gui/toast.h"
+#include "x11_aiuto.h"
+
+namespace vocara::gui {
+namespace {
+
+class FocusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+      GTEST_SKIP() << "needs an X server (run under Xvfb)";
+    }
+    ASSERT_TRUE(test::x11::apri()) << "no X connection with XTest";
+
+    // The window where the user writes: it has the focus.
+    bersaglio_ = std::make_unique<QWidget>();
+    bersaglio_->setWindowTitle(QStringLiteral("bersaglio"));
+    auto* colonna = new QVBoxLayout(bersaglio_.get());
+    campo_ = new QLineEdit(bersaglio_.get());
+    colonna->addWidget(campo_);
+    bersaglio_->setGeometry(40, 40, 300, 80);
+    bersaglio_->show();
+    bersaglio_->activateWindow();
+    campo_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == campo_; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus_x() == bersaglio_->winId(); }, 5000));
+  }
+  void TearDown() override { test::x11::chiudi(); }
+
+  WId focus_x() { return static_cast<WId>(test::x11::finestra_con_focus()); }
+  void clicca(QPoint globale) { test::x11::clicca(globale.x(), globale.y()); }
+  void focus_invariato() {
+    EXPECT_EQ(focus_x(), bersaglio_->winId()) << "X input focus moved";
+    EXPECT_EQ(QApplication::focusWidget(), campo_);
+    EXPECT_EQ(QGuiApplication::focusWindow(), bersaglio_->windowHandle());
+  }
+
+  std::unique_ptr<QWidget> bersaglio_;
+  QLineEdit* campo_ = nullptr;
+  Flottanti flottanti_;
+};
+
+TEST_F(FocusTest, AClickOnAFloatingWindowLeavesTheFocusWhereItWas) {
+  QWidget flottante;
+  auto* colonna = new QVBoxLayout(&flottante);
+  auto* bottone = new QPushButton(QStringLiteral("detta"), &flottante);
+  colonna->addWidget(bottone);
+  int click = 0;
+  QObject::connect(bottone, &QPushButton::clicked, [&] { ++click; });
+  flottante.setGeometry(500, 300, 160, 60);
+  flottanti_.registra(&flottante);
+  flottante.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&flottante));
+
+  clicca(bottone->mapToGlobal(bottone->rect().center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return click == 1; }, 5000)) << "the button took the click";
+  QApplication::processEvents();
+  focus_invariato();
+
+  // And a second click, once the window has been raised again by the poll step.
+  flottanti_.rialza_presto();
+  flottanti_.tieni_sopra();
+  clicca(bottone->mapToGlobal(bottone->rect().center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return click == 2; }, 5000));
+  focus_invariato();
+}
+
+TEST_F(FocusTest, AClickOnAToastLeavesTheFocusWhereItWas) {
+  Toast* t = mostra_toast(QStringLiteral("Text copied to clipboard"), flottanti_);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t));
+  // A window that records the click after the toast's, so that we know the server has dealt with
+  // the first one before looking at the focus.
+  QWidget testimone;
+  flottanti_.registra(&testimone);
+  testimone.setGeometry(20, 400, 80, 40);
+  int premuto = 0;
+  struct Filtro : QObject {
+    int* n;
+    explicit Filtro(int* n) : n(n) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++*n;
+      return false;
+    }
+  } filtro(&premuto);
+  testimone.installEventFilter(&filtro);
+  testimone.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&testimone));
+
+  clicca(t->mapToGlobal(t->rect().center()));
+  clicca(testimone.mapToGlobal(testimone.rect().center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return premuto == 1; }, 5000));
+  focus_invariato();
+  delete t;
+}
+
+}  // namespace
+}  // namespace vocara::gui

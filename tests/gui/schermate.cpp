@@ -1,0 +1,104 @@
+// Renders what the interface shows to PNG files, for a person to look at: the main window on
+// every page in light and dark, in English, Italian and Hindi, a toast, an error toast and the
+// tray menu. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <cstdio>
+#include <string>
+
+#include "comune/cartella_temporanea.h"
+#include "dettatura/config.h"
+#include "gui/finestra.h"
+#include "gui/flottanti.h"
+#include "gui/rail.h"
+#include "gui/tema.h"
+#include "gui/toast.h"
+#include "gui/tray.h"
+#include "traduzioni/traduzioni.h"
+
+using namespace vocara;
+
+namespace {
+
+QString cartella_uscita;
+int salvate = 0;
+
+void salva(const QPixmap& immagine, const QString& nome) {
+  const QString percorso = cartella_uscita + QLatin1Char('/') + nome + QStringLiteral(".png");
+  if (!immagine.save(percorso)) {
+    std::fprintf(stderr, "gui_schermate: cannot write %s\n", qPrintable(percorso));
+    std::exit(1);
+  }
+  ++salvate;
+}
+
+void lascia_disegnare() {
+  // The window's size is applied again 200 ms after each construction.
+  QTest::qWait(300);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: gui_schermate <output-folder>\n");
+    return 2;
+  }
+  cartella_uscita = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(cartella_uscita);
+
+  test::CartellaTemporanea dati;
+  config::Json valori = config::config_default();
+  valori["lingua_ui"] = "en";
+  config::Configurazione config(dati / "config.json", valori);
+  gui::ServiziFinestra servizi;
+  servizi.salva_config = [](const config::Configurazione& c) { config::salva_config(c); };
+  gui::Finestra finestra(config, std::move(servizi), false);
+  lascia_disegnare();
+
+  const std::pair<const char*, const char*> lingue[] = {
+      {"en", "English"}, {"it", "Italiano"}, {"hi", "हिन्दी"}};
+  for (const auto& [codice, nativo] : lingue) {
+    finestra._cambia_lingua_ui(nativo);
+    for (const bool scuro : {false, true}) {
+      if (gui::Tema::istanza().scuro() != scuro) finestra._commuta_tema();
+      for (const gui::VocePagina& p : gui::PAGINE) {
+        finestra._mostra_pagina(p.chiave);
+        lascia_disegnare();
+        salva(finestra.root()->grab(), QStringLiteral("finestra_%1_%2_%3")
+                                           .arg(QLatin1String(codice))
+                                           .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"))
+                                           .arg(QString::fromUtf8(p.chiave.data(), p.chiave.size())));
+      }
+      // The tray menu as it opens, with its Processing sub-menu.
+      QMenu* menu = finestra.tray()->menu();
+      menu->popup(QPoint(40, 40));
+      lascia_disegnare();
+      salva(menu->grab(), QStringLiteral("tray_%1_%2").arg(QLatin1String(codice)).arg(
+                              scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+      menu->close();
+    }
+  }
+
+  // Toasts, in both themes.
+  gui::Flottanti flottanti;
+  for (const bool scuro : {false, true}) {
+    gui::Tema::istanza().imposta(scuro);
+    const QString tema = scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro");
+    traduzioni::imposta_lingua("en");
+    gui::Toast* t = gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_incolla")), flottanti);
+    gui::Toast* e = gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_offline")), flottanti);
+    lascia_disegnare();
+    salva(t->grab(), QStringLiteral("toast_") + tema);
+    salva(e->grab(), QStringLiteral("toast_errore_") + tema);
+    delete t;
+    delete e;
+  }
+  std::printf("gui_schermate: %d images in %s\n", salvate, qPrintable(cartella_uscita));
+  return 0;
+}
