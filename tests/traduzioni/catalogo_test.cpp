@@ -16,12 +16,7 @@
 namespace vocara::traduzioni {
 namespace {
 
-struct FileLingua {
-  std::string_view lingua;
-  std::string_view json;
-};
-
-std::vector<FileLingua> file_incorporati() {
+std::vector<Catalogo::File> file_incorporati() {
   return {{"it", file_catalogo::it()}, {"en", file_catalogo::en()}, {"de", file_catalogo::de()},
           {"fr", file_catalogo::fr()}, {"es", file_catalogo::es()}, {"pt", file_catalogo::pt()},
           {"hi", file_catalogo::hi()}};
