@@ -93,6 +93,8 @@ Rail::Rail(QWidget* genitore) : QFrame(genitore) {
   auto* marchio = new QWidget(this);
   auto* riga_marchio = new QHBoxLayout(marchio);
   riga_marchio->setContentsMargins(dp(18), dp(20), dp(18), dp(26));
+  // The row keeps its height whatever the family: the Devanagari one is taller than the design's.
+  marchio->setFixedHeight(dp(20 + 30 + 26));
   riga_marchio->setSpacing(dp(9));
   const QPixmap logo(QString::fromStdString(percorso_risorsa("logo_header.png").string()));
   if (!logo.isNull()) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "gui/risorse.h"
 #include "gui/scala.h"
 
 namespace vocara::gui {
@@ -90,7 +91,6 @@ QFrame[ruolo="voce_rail"][attiva="true"] QLabel { color: @ACCENTO_SCURO; }
 
 QPushButton#bottone_tema {
   background: transparent; color: @TESTO_GRIGIO; border: none; border-radius: #9#;
-  text-align: left; padding: 0 #6#;
 }
 QPushButton#bottone_tema:hover { background: @CAMPO_HOVER; }
 QComboBox#menu_lingua {
@@ -103,6 +103,7 @@ QComboBox#menu_lingua::drop-down {
   border-top-right-radius: #9#; border-bottom-right-radius: #9#;
 }
 QComboBox#menu_lingua::drop-down:hover { background: @ACCENTO_HOVER; }
+QComboBox#menu_lingua::down-arrow { image: url(@FRECCIA); width: #12#; height: #12#; }
 QComboBox#menu_lingua QAbstractItemView {
   background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA;
   selection-background-color: @ACCENTO_TENUE; selection-color: @ACCENTO_SCURO; outline: none;
@@ -128,7 +129,9 @@ QMenu::separator { height: 1px; background: @BORDO_CARTA; margin: #4# #8#; }
 QMenu::indicator { width: #12#; height: #12#; left: #8#; }
 QToolTip { background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA; }
 )");
-  return riempi(modello, scuro);
+  QString foglio = riempi(modello, scuro);
+  const QString freccia = QString::fromStdString(percorso_risorsa("freccia_giu.svg").generic_string());
+  return foglio.replace(QStringLiteral("@FRECCIA"), freccia);
 }
 
 }  // namespace vocara::gui

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,17 @@ void lascia_disegnare() {
   // The window's size is applied again 200 ms after each construction.
   QTest::qWait(300);
   QApplication::processEvents();
+}
+
+// A toast as it looks on the screen: cut to its shape, on a neutral desktop.
+QPixmap sul_desktop(QWidget* toast) {
+  constexpr int BORDO = 24;
+  QPixmap sfondo(toast->width() + 2 * BORDO, toast->height() + 2 * BORDO);
+  sfondo.fill(QColor(0x8a, 0x93, 0xa0));
+  QPainter p(&sfondo);
+  p.setClipRegion(toast->mask().translated(BORDO, BORDO));
+  p.drawPixmap(BORDO, BORDO, toast->grab());
+  return sfondo;
 }
 
 }  // namespace
@@ -94,8 +106,8 @@ int main(int argc, char** argv) {
     gui::Toast* t = gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_incolla")), flottanti);
     gui::Toast* e = gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_offline")), flottanti);
     lascia_disegnare();
-    salva(t->grab(), QStringLiteral("toast_") + tema);
-    salva(e->grab(), QStringLiteral("toast_errore_") + tema);
+    salva(sul_desktop(t), QStringLiteral("toast_") + tema);
+    salva(sul_desktop(e), QStringLiteral("toast_errore_") + tema);
     delete t;
     delete e;
   }
