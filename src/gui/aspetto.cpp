@@ -13,6 +13,7 @@
 #include "core/file_atomico.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
+#include "platform/finestre.h"
 
 namespace vocara::gui {
 
@@ -39,6 +40,10 @@ sch::Misura Aspetto::misura_schermo(const QWidget* finestra) const {
 }
 
 QRect Aspetto::area_lavoro(const QWidget* finestra) const {
+  // Windows knows the screen without the task bar; elsewhere the primary monitor serves.
+  if (const auto a = platform::finestre::area_lavoro()) {
+    return QRect(QPoint(a->sinistra, a->alto), QPoint(a->destra - 1, a->basso - 1));
+  }
   const sch::Area a = sch::area_lavoro(dati_toolkit(finestra));
   return QRect(QPoint(a.sinistra, a.alto), QPoint(a.destra - 1, a.basso - 1));
 }

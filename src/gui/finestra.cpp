@@ -23,6 +23,7 @@
 #include "gui/tema.h"
 #include "gui/toast.h"
 #include "gui/tray.h"
+#include "platform/finestre.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
@@ -93,7 +94,9 @@ Finestra::Finestra(config::Configurazione& config, ServiziFinestra servizi, bool
   }
   // 13. The tray icon.
   _crea_tray();
-  // 14. Floating windows start with an empty list; the foreground hook exists on Windows only.
+  // 14. Floating windows start with an empty list. When another window comes to the front the
+  // floating ones are raised at the next tick (the hook exists on Windows only).
+  platform::finestre::installa_hook_primo_piano([this] { flottanti_.rialza_presto(); });
   // 15. Visibility.
   if (!nel_tray) {
     root_->show();

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/finestre.h"
+
 namespace vocara::gui {
 
 Qt::WindowFlags flag_flottante() {
@@ -21,12 +23,17 @@ void senza_focus(QWidget* finestra) {
   finestra->setAttribute(Qt::WA_ShowWithoutActivating);
   finestra->setAttribute(Qt::WA_X11DoNotAcceptFocus);
   finestra->setFocusPolicy(Qt::NoFocus);
+  // Windows also needs its no-activate style on the native window; elsewhere this does nothing.
+  platform::finestre::senza_focus(static_cast<platform::finestre::IdFinestra>(finestra->winId()));
 }
 
 void sopra_a_tutto(QWidget* finestra) {
   if (finestra->windowOpacity() < 1.0) finestra->setWindowOpacity(1.0);
   // raise() restacks without activating; the always-on-top flag stays set from senza_focus.
-  if (finestra->isVisible()) finestra->raise();
+  if (!finestra->isVisible()) return;
+  finestra->raise();
+  // On Windows, the top of the always-on-top band without activation; elsewhere nothing more.
+  platform::finestre::sopra_a_tutto(static_cast<platform::finestre::IdFinestra>(finestra->winId()));
 }
 
 void pillola(QPainter& p, int larghezza, int altezza, int raggio, const QColor& colore) {
