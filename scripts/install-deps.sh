@@ -18,6 +18,8 @@ PACCHETTI=(
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils
   # audio tests: a PulseAudio null sink as microphone, speech, WAV tools
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
+  # desktop end-to-end test: the requests recorded by the fake provider are JSON
+  jq
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
   # logo renders from their SVG sources (scripts/rendi_logo.sh)

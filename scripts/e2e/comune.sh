@@ -1,0 +1,238 @@
+# Shared by the desktop end-to-end test (dettatura.sh) and the measurement script (misura.sh):
+# a private desktop for one run of the real vocara. Sourced, not run.
+#
+#   prepara_lavoro DIR     fresh work folder (DIR is removed first: it must be the run's own)
+#   avvia_desktop          Xvfb on a free display number, the notification area, the PulseAudio
+#                          null sink as microphone, the scripted provider; exports DISPLAY,
+#                          PULSE_SERVER, VOCARA_SINK, URL_FORNITORE
+#   scrivi_config          $XDG_CONFIG_HOME/Vocara/config.json with a Groq key for speech and text
+#   avvia_vocara NAME ARGS... starts vocara in the run's environment, output in $LAVORO/NAME.out;
+#                          its process id in VOCARA_PID
+#   aspetta SECONDS WHAT COMMAND...   polls COMMAND every 50 ms until it succeeds, or fails the run
+#   ferma_tutto            stops every process started here, by its process id, newest first
+#
+# Every process started here is recorded with its start time in $LAVORO/processi, so that a guard
+# started beside the run stops them even when the run itself is killed (ctest's time-out).
+
+E2E_SCRIPT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+CHIAVE_GROQ="gsk_finta_chiave_e2e"
+PROCESSI=()
+
+ora_ms() {
+  local t=${EPOCHREALTIME//[.,]/}
+  echo $((t / 1000))
+}
+
+# Field 22 of /proc/PID/stat: when the process started, in clock ticks since boot. A process id
+# together with it names one process, even after the id is reused.
+inizio_processo() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  # shellcheck disable=SC2086
+  set -- ${stat##*) }
+  echo "${20}"
+}
+
+# What went wrong, with what the run's programs said, then the end of the run.
+fallito() {
+  echo "FAILED: $*" >&2
+  diagnostica >&2 || true
+  exit 1
+}
+
+diagnostica() {
+  local f
+  for f in "$LAVORO"/*.out "$LAVORO"/*.err "$LAVORO/debug.log"; do
+    [ -s "$f" ] || continue
+    echo "----- last lines of ${f#"$LAVORO"/} -----"
+    tail -n 40 "$f"
+  done
+  echo "----- requests at the fake provider -----"
+  ls "$LAVORO/fornitore/richieste" 2>/dev/null | tr '\n' ' '
+  echo
+}
+
+aspetta() {
+  local limite_s=$1 cosa=$2
+  shift 2
+  local fine=$(($(ora_ms) + limite_s * 1000))
+  until "$@"; do
+    if (($(ora_ms) >= fine)); then
+      fallito "waited ${limite_s} s for: $cosa"
+    fi
+    sleep 0.05
+  done
+}
+
+# True when FILE has a line containing TEXT after its first SKIP lines.
+riga_dopo() {
+  local file=$1 salta=$2 testo=$3
+  [ -f "$file" ] && tail -n "+$((salta + 1))" "$file" | grep -qF -- "$testo"
+}
+
+righe() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+
+# Starts a command in the background with its output in files; records it to be stopped.
+avvia_processo() {
+  local nome=$1
+  shift
+  "$@" >"$LAVORO/$nome.out" 2>"$LAVORO/$nome.err" </dev/null &
+  ULTIMO_PID=$!
+  registra_processo "$ULTIMO_PID"
+}
+
+registra_processo() {
+  PROCESSI+=("$1")
+  echo "$1 $(inizio_processo "$1" || echo 0)" >>"$LAVORO/processi"
+}
+
+in_vita() { kill -0 "$1" 2>/dev/null; }
+
+# TERM, then KILL when the process is still there after 5 s. Only processes of this run.
+ferma_pid() {
+  local pid=$1 i
+  in_vita "$pid" || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for ((i = 0; i < 100; i++)); do
+    in_vita "$pid" || break
+    sleep 0.05
+  done
+  if in_vita "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
+  wait "$pid" 2>/dev/null || true
+}
+
+ferma_tutto() {
+  local i
+  for ((i = ${#PROCESSI[@]} - 1; i >= 0; i--)); do ferma_pid "${PROCESSI[i]}"; done
+  PROCESSI=()
+  if [ -n "${PULSE_SERVER:-}" ]; then "$E2E_SCRIPT/pulse_null_sink.sh" stop >/dev/null 2>&1 || true; fi
+  if [ -n "${GUARDIA_PID:-}" ]; then kill "$GUARDIA_PID" 2>/dev/null || true; fi
+}
+
+prepara_lavoro() {
+  LAVORO=$1
+  case "$LAVORO" in
+    /*) ;;
+    *) echo "the work folder must be an absolute path" >&2; exit 2 ;;
+  esac
+  rm -rf -- "$LAVORO"
+  mkdir -p "$LAVORO"/{casa/config,run,tmp,fornitore}
+  chmod 700 "$LAVORO/run"
+  : >"$LAVORO/processi"
+  # Stops what the run left behind if the run itself is killed; a recorded process is stopped only
+  # while it is still the one that was recorded (same start time).
+  setsid bash -c '
+    while kill -0 "$1" 2>/dev/null; do sleep 1; done
+    while read -r pid inizio; do
+      stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+      set -- ${stat##*) }
+      [ "${20}" = "$inizio" ] && kill -TERM "$pid" 2>/dev/null
+    done <"$2"
+  ' guardia "$$" "$LAVORO/processi" </dev/null >/dev/null 2>&1 &
+  GUARDIA_PID=$!
+}
+
+# The environment of every program of the run: nothing of the caller's desktop, session bus,
+# proxies or data folder leaks in.
+ambiente_vocara() {
+  printf '%s\n' \
+    "HOME=$LAVORO/casa" \
+    "XDG_CONFIG_HOME=$LAVORO/casa/config" \
+    "XDG_RUNTIME_DIR=$LAVORO/run" \
+    "TMPDIR=$LAVORO/tmp" \
+    "PATH=$PATH" \
+    "LANG=C.UTF-8" \
+    "DISPLAY=$DISPLAY" \
+    "XDG_SESSION_TYPE=x11" \
+    "QT_QPA_PLATFORM=xcb" \
+    "QT_ACCESSIBILITY=0" \
+    "NO_AT_BRIDGE=1" \
+    "DBUS_SESSION_BUS_ADDRESS=unix:path=$LAVORO/run/nessun-bus" \
+    "PULSE_SERVER=$PULSE_SERVER" \
+    "VOCARA_DEBUG=1" \
+    "VOCARA_DEBUG_FILE=$LAVORO/debug.log" \
+    "NO_PROXY=127.0.0.1" \
+    "no_proxy=127.0.0.1"
+  local v
+  for v in VOCARA_URL_API VOCARA_URL_SITO VOCARA_URL_GROQ VOCARA_URL_OPENAI VOCARA_URL_DEEPGRAM \
+    VOCARA_URL_ANTHROPIC VOCARA_URL_DEEPSEEK VOCARA_URL_QWEN; do
+    echo "$v=$URL_FORNITORE"
+  done
+}
+
+avvia_desktop() {
+  local programmi=$1
+  shift
+  # The X server: -displayfd makes it choose a display number nobody uses and write it once it
+  # accepts connections.
+  avvia_processo xvfb Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$LAVORO/display"
+  aspetta 20 "Xvfb to accept connections" grep -q '^[0-9]' "$LAVORO/display"
+  export DISPLAY=":$(head -n 1 "$LAVORO/display")"
+
+  avvia_processo area_notifica "$programmi/area_notifica_finta" \
+    --agganci "$LAVORO/tray.agganci" --pronta "$LAVORO/tray.pronta"
+  aspetta 10 "the notification area" test -s "$LAVORO/tray.pronta"
+
+  local uscita
+  uscita=$(XDG_RUNTIME_DIR="$LAVORO/run" "$E2E_SCRIPT/pulse_null_sink.sh" start "$$") ||
+    fallito "the PulseAudio null sink did not start"
+  export PULSE_SERVER VOCARA_SINK
+  PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' <<<"$uscita")
+  VOCARA_SINK=$(sed -n 's/^VOCARA_SINK=//p' <<<"$uscita")
+  [ -n "$PULSE_SERVER" ] && [ -n "$VOCARA_SINK" ] || fallito "the PulseAudio helper printed no server"
+  local pid_pulse
+  pid_pulse=$(cat "$LAVORO/run/vocara-pulse/pid" 2>/dev/null || true)
+  [ -n "$pid_pulse" ] && echo "$pid_pulse $(inizio_processo "$pid_pulse" || echo 0)" >>"$LAVORO/processi"
+
+  avvia_processo fornitore "$programmi/fornitore_finto" --cartella "$LAVORO/fornitore" "$@"
+  aspetta 10 "the fake provider to listen" test -s "$LAVORO/fornitore/porta"
+  URL_FORNITORE="http://127.0.0.1:$(head -n 1 "$LAVORO/fornitore/porta")"
+}
+
+scrivi_config() {
+  local dati="$LAVORO/casa/config/Vocara"
+  mkdir -p "$dati"
+  chmod 700 "$dati"
+  (
+    umask 077
+    cat >"$dati/config.json" <<EOF
+{
+ "hotkey_dettatura": "shift+windows",
+ "lingua_ui": "it",
+ "lingua": "it",
+ "microfono": "",
+ "vocabolario": ["Vocara", "Xvfb"],
+ "modalita": "pulizia",
+ "stile": "",
+ "lingua_uscita": "",
+ "barra_flottante": true,
+ "chiave_utente": true,
+ "account": {"email": "", "token": ""},
+ "stt_attivo": "groq",
+ "llm_attivo": "groq",
+ "stt": {
+  "groq": {"api_key": "$CHIAVE_GROQ", "modello": "whisper-large-v3-turbo"},
+  "openai": {"api_key": "", "modello": "whisper-1"},
+  "deepgram": {"api_key": "", "modello": "nova-2"}
+ },
+ "llm": {
+  "nessuno": {},
+  "anthropic": {"api_key": "", "modello": "claude-haiku-4-5"},
+  "openai": {"api_key": "", "modello": "gpt-4o-mini"},
+  "groq": {"api_key": "$CHIAVE_GROQ", "modello": "llama-3.3-70b-versatile"},
+  "deepseek": {"api_key": "", "modello": "deepseek-v4-flash"},
+  "qwen": {"api_key": "", "modello": "qwen-plus"}
+ }
+}
+EOF
+  )
+}
+
+avvia_vocara() {
+  local nome=$1 eseguibile=$2
+  shift 2
+  local -a ambiente
+  mapfile -t ambiente < <(ambiente_vocara)
+  avvia_processo "$nome" env -i "${ambiente[@]}" "$eseguibile" "$@"
+  VOCARA_PID=$ULTIMO_PID
+}

@@ -1,0 +1,277 @@
+#!/usr/bin/env bash
+# The desktop end-to-end test of a dictation: the real `vocara --tray` on an X server and a
+# PulseAudio server of the test's own, a scripted Groq on 127.0.0.1, a focused target window.
+#
+#   dettatura.sh --vocara PATH --programmi DIR --lavoro DIR
+#
+# --programmi holds fornitore_finto, finestra_bersaglio, area_notifica_finta and esamina_wav (the
+# build folder of tests/e2e); --lavoro is the run's own folder, emptied first and left behind with
+# every log, request and file for a look after a failure.
+#
+# 1. Shift+Super held, speech played into the null sink, keys released: the fake language model's
+#    answer arrives in the target window; the transcription request carried the form fields in
+#    order and a 16 kHz mono 16-bit WAV holding the speech; storia.json holds the entry.
+# 2. A second vocara while the first runs shows the information box and ends once it is closed; the
+#    first keeps its lock and dictates again.
+# 3. The fake provider drops the transcription connection: nothing is pasted, the take is kept as
+#    dettatura_riprova.wav with the bytes the provider received, and the next press within the
+#    offline minute is refused without recording or sending anything.
+#
+# Every wait polls an observed condition (a file, a log line, a request at the provider) and is
+# bounded; every process started is stopped by its process id at the end, whatever happens.
+set -euo pipefail
+
+VOCARA=
+PROGRAMMI=
+LAVORO_RICHIESTO=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --vocara) VOCARA=$2; shift 2 ;;
+    --programmi) PROGRAMMI=$2; shift 2 ;;
+    --lavoro) LAVORO_RICHIESTO=$2; shift 2 ;;
+    *) echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2 ;;
+  esac
+done
+[ -x "$VOCARA" ] && [ -d "$PROGRAMMI" ] && [ -n "$LAVORO_RICHIESTO" ] ||
+  { echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2; }
+
+# shellcheck source=comune.sh
+source "$(dirname "$0")/comune.sh"
+
+for programma in Xvfb xdotool espeak-ng sox paplay pactl pulseaudio jq cmp xclip; do
+  command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+TRASCRIZIONE="questa è una prova di dettatura con vocara"
+ELABORATO_1="Perché è già così: una prova di dettatura, ripulita."
+ELABORATO_2="Seconda dettatura, dopo la seconda istanza."
+FRASE="Questa è una prova di dettatura con il microfono virtuale."
+TEMPI=()
+
+inizio_totale=$(ora_ms)
+prepara_lavoro "$LAVORO_RICHIESTO"
+trap ferma_tutto EXIT
+trap 'exit 1' INT TERM
+
+OUT="$LAVORO/vocara.out"
+DEBUG="$LAVORO/debug.log"
+RICHIESTE="$LAVORO/fornitore/richieste"
+DATI="$LAVORO/casa/config/Vocara"
+TMP="$LAVORO/tmp"
+
+passo() { printf '[e2e %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+controlla() {  # controlla DESCRIPTION COMMAND...: a check that fails the run at once
+  local cosa=$1
+  shift
+  "$@" || fallito "$cosa"
+}
+uguale() {  # uguale DESCRIPTION ACTUAL EXPECTED
+  [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"
+}
+
+# Requests recorded by the fake provider for one path, in arrival order.
+richieste_di() {
+  local percorso=$1 f
+  for f in "$RICHIESTE"/[0-9][0-9][0-9].json; do
+    [ -e "$f" ] || continue
+    [ "$(jq -r .percorso "$f")" = "$percorso" ] && echo "$f"
+  done
+  return 0
+}
+conta_richieste_di() { richieste_di "$1" | wc -l; }
+almeno_richieste_di() { [ "$(conta_richieste_di "$1")" -ge "$2" ]; }
+tutte_le_richieste() { find "$RICHIESTE" -maxdepth 1 -name '[0-9][0-9][0-9].json' | wc -l; }
+TRASCRIZIONI=/openai/v1/audio/transcriptions
+CHAT=/openai/v1/chat/completions
+
+testo_bersaglio() { cat "$LAVORO/bersaglio.testo" 2>/dev/null || true; }
+bersaglio_contiene_esattamente() { [ "$(testo_bersaglio)" = "$1" ]; }
+
+# --- the speech --------------------------------------------------------------------------------
+passo "synthesising the speech"
+espeak-ng -v it -w "$LAVORO/voce_nuda.wav" "$FRASE" || fallito "espeak-ng could not synthesise"
+# Silence around it: the recorder hears the whole phrase even though the stream needs a moment to
+# deliver its first block and the last block arrives after paplay returns.
+sox "$LAVORO/voce_nuda.wav" "$LAVORO/voce.wav" pad 0.3 0.8
+read -r VOCE_S DURATA_NUDA_S < <("$PROGRAMMI/esamina_wav" "$LAVORO/voce_nuda.wav" |
+  sed -E 's/.*durata_s=([0-9.]+) voce_s=([0-9.]+).*/\2 \1/')
+passo "speech: ${DURATA_NUDA_S} s, loud for ${VOCE_S} s"
+
+# --- the desktop -------------------------------------------------------------------------------
+passo "starting Xvfb, the notification area, PulseAudio and the fake provider"
+avvia_desktop "$PROGRAMMI" --trascrizione "$TRASCRIZIONE" --elaborato "$ELABORATO_1" --elaborato "$ELABORATO_2"
+passo "display $DISPLAY, provider $URL_FORNITORE"
+
+avvia_processo bersaglio "$PROGRAMMI/finestra_bersaglio" \
+  --testo "$LAVORO/bersaglio.testo" --pronta "$LAVORO/bersaglio.pronta"
+aspetta 10 "the target window to map and take the focus" test -s "$LAVORO/bersaglio.pronta"
+BERSAGLIO=$(head -n 1 "$LAVORO/bersaglio.pronta")
+
+scrivi_config
+config_prima=$(sha256sum <"$DATI/config.json")
+
+# --- vocara --tray -----------------------------------------------------------------------------
+passo "starting vocara --tray"
+avvio_vocara=$(ora_ms)
+avvia_vocara vocara "$VOCARA" --tray
+PRIMO=$VOCARA_PID
+ascolta() { in_vita "$PRIMO" || fallito "vocara ended during start-up"; grep -qF "listener avviato" "$DEBUG" 2>/dev/null; }
+aspetta 30 "the hotkey listener to start (debug log)" ascolta
+# The line is written as the listener starts; a key outside the combination, pressed until the
+# listener reports it, shows that it hears the keyboard.
+sonda_tasto() {
+  in_vita "$PRIMO" || fallito "vocara ended during start-up"
+  xdotool key F12
+  grep -qE "\[HOTKEY\] press F12 combo='shift\+windows'" "$DEBUG"
+}
+aspetta 30 "the hotkey listener to hear keys" sonda_tasto
+aspetta 30 "the tray icon to dock in the notification area" grep -q aggancio "$LAVORO/tray.agganci"
+TEMPI+=("start-up to hotkey heard: $(($(ora_ms) - avvio_vocara)) ms")
+passo "vocara is listening"
+controlla "the run's instance lock holds the first vocara's process id" \
+  test "$(cat "$LAVORO/run/vocara_istanza.lock")" = "$PRIMO"
+
+# One dictation: the combination held, the phrase played into the sink, the combination released.
+detta() {
+  local segno
+  uguale "the target window has the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+  segno=$(righe "$OUT")
+  xdotool keydown shift+super
+  aspetta 15 "the recording to start ([REC] line)" riga_dopo "$OUT" "$segno" "[REC] Sto registrando"
+  timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || { xdotool keyup shift+super; fallito "paplay failed"; }
+  xdotool keyup shift+super
+}
+
+# --- 1. a dictation ------------------------------------------------------------------------------
+inizio=$(ora_ms)
+passo "scenario 1: dictation"
+detta
+aspetta 60 "the processed text in the target window" bersaglio_contiene_esattamente "$ELABORATO_1"
+controlla "the combination was seen going down and up" grep -qF "COMBO RILASCIATA -> su_rilascio()" "$DEBUG"
+
+uguale "transcription requests" "$(conta_richieste_di $TRASCRIZIONI)" 1
+uguale "chat requests" "$(conta_richieste_di $CHAT)" 1
+T1=$(richieste_di $TRASCRIZIONI | head -n 1)
+uguale "transcription method" "$(jq -r .metodo "$T1")" POST
+uguale "transcription authorisation" \
+  "$(jq -r '.intestazioni[] | select(.[0] | ascii_downcase == "authorization") | .[1]' "$T1")" "Bearer $CHIAVE_GROQ"
+uguale "transcription form fields in order" "$(jq -c '[.campi[].nome]' "$T1")" \
+  '["model","response_format","language","prompt","file"]'
+uguale "model field" "$(jq -r '.campi[0].valore' "$T1")" whisper-large-v3-turbo
+uguale "response_format field" "$(jq -r '.campi[1].valore' "$T1")" verbose_json
+uguale "language field" "$(jq -r '.campi[2].valore' "$T1")" it
+uguale "prompt field" "$(jq -r '.campi[3].valore' "$T1")" "Glossario: Vocara, Xvfb"
+uguale "file part name" "$(jq -r '.campi[4].nome_file' "$T1")" audio.wav
+uguale "file part type" "$(jq -r '.campi[4].tipo' "$T1")" audio/wav
+WAV1="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T1")"
+esame=$("$PROGRAMMI/esamina_wav" "$WAV1") || fallito "the uploaded file is not a 16-bit PCM WAV"
+passo "uploaded take: $esame"
+case "$esame" in
+  "formato=1 canali=1 frequenza_hz=16000 bit=16 "*) ;;
+  *) fallito "the uploaded take is not 16 kHz mono 16-bit PCM: $esame" ;;
+esac
+durata=$(sed -E 's/.*durata_s=([0-9.]+).*/\1/' <<<"$esame")
+voce=$(sed -E 's/.*voce_s=([0-9.]+).*/\1/' <<<"$esame")
+controlla "the take ($durata s) is at least as long as the phrase ($DURATA_NUDA_S s)" \
+  awk -v a="$durata" -v b="$DURATA_NUDA_S" 'BEGIN { exit !(a >= b) }'
+controlla "the take is loud for $voce s, the phrase for $VOCE_S s: the speech did not arrive whole" \
+  awk -v a="$voce" -v b="$VOCE_S" 'BEGIN { exit !(a >= 0.8 * b) }'
+controlla "the upload is the recorder's take (dettatura_rec.wav)" cmp -s "$WAV1" "$TMP/dettatura_rec.wav"
+
+C1=$(richieste_di $CHAT | head -n 1)
+uguale "chat authorisation" \
+  "$(jq -r '.intestazioni[] | select(.[0] | ascii_downcase == "authorization") | .[1]' "$C1")" "Bearer $CHIAVE_GROQ"
+uguale "chat body fields" "$(jq -c '.corpo | keys_unsorted' "$C1")" '["model","max_tokens","messages"]'
+uguale "chat model" "$(jq -r .corpo.model "$C1")" llama-3.3-70b-versatile
+uguale "chat max_tokens" "$(jq -r .corpo.max_tokens "$C1")" 4096
+uguale "chat roles" "$(jq -c '[.corpo.messages[].role]' "$C1")" '["system","user"]'
+# The model gets the transcript after the local corrections (capital letter at the start).
+controlla "the chat's user message carries the corrected transcript" \
+  jq -e --arg t "Questa è una prova di dettatura con vocara" '.corpo.messages[1].content | contains($t)' "$C1"
+
+controlla "storia.json exists" test -s "$DATI/storia.json"
+uguale "history entries" "$(jq length "$DATI/storia.json")" 1
+uguale "history entry" \
+  "$(jq -c '.[0] | [.testo, .grezzo, .lingua, .elaborazione, .stt, .llm, .sorgente]' "$DATI/storia.json")" \
+  "$(jq -cn --arg a "$ELABORATO_1" --arg b "$TRASCRIZIONE" '[$a, $b, "it", "pulizia", "groq", "groq", ""]')"
+controlla "the history entry has the take's duration" \
+  jq -e --arg d "$durata" '.[0].durata_s | tonumber | . > 0 and (. - ($d | tonumber) | fabs) < 0.1' "$DATI/storia.json"
+TEMPI+=("scenario 1 (dictation): $(($(ora_ms) - inizio)) ms")
+
+# --- 2. a second vocara --------------------------------------------------------------------------
+inizio=$(ora_ms)
+passo "scenario 2: a second vocara while the first runs"
+richieste_prima=$(tutte_le_richieste)
+avvia_vocara vocara2 "$VOCARA"
+SECONDO=$VOCARA_PID
+finestra_del_secondo() {
+  in_vita "$SECONDO" || fallito "the second vocara ended before showing its box"
+  SCATOLA=$(xdotool search --all --onlyvisible --pid "$SECONDO" --name '^Vocara$' 2>/dev/null | head -n 1)
+  [ -n "$SCATOLA" ]
+}
+aspetta 30 "the second vocara's information box" finestra_del_secondo
+controlla "the first vocara still runs while the box is shown" in_vita "$PRIMO"
+uguale "the instance lock still names the first vocara" "$(cat "$LAVORO/run/vocara_istanza.lock")" "$PRIMO"
+# The box's only button is the default one: Return closes it.
+xdotool windowfocus --sync "$SCATOLA"
+xdotool key Return
+finito_il_secondo() { ! in_vita "$SECONDO"; }
+aspetta 15 "the second vocara to end once its box is closed" finito_il_secondo
+esito_secondo=0
+wait "$SECONDO" || esito_secondo=$?
+uguale "the second vocara's exit status" "$esito_secondo" 0
+uguale "the configuration after the second vocara" "$(sha256sum <"$DATI/config.json")" "$config_prima"
+uguale "requests sent by the second vocara" "$(tutte_le_richieste)" "$richieste_prima"
+controlla "the first vocara survives the second" in_vita "$PRIMO"
+# The box had the focus; it goes back to the target, and the first vocara dictates again.
+xdotool windowfocus --sync "$BERSAGLIO"
+detta
+aspetta 60 "the second dictation's text in the target window" \
+  bersaglio_contiene_esattamente "$ELABORATO_1$ELABORATO_2"
+uguale "transcription requests" "$(conta_richieste_di $TRASCRIZIONI)" 2
+uguale "history entries" "$(jq length "$DATI/storia.json")" 2
+TEMPI+=("scenario 2 (second instance, then a dictation): $(($(ora_ms) - inizio)) ms")
+
+# --- 3. the provider drops the connection ------------------------------------------------------------
+inizio=$(ora_ms)
+passo "scenario 3: the transcription connection is dropped"
+echo chiudi >"$LAVORO/fornitore/modo_trascrizione.tmp"
+mv "$LAVORO/fornitore/modo_trascrizione.tmp" "$LAVORO/fornitore/modo_trascrizione"
+chat_prima=$(conta_richieste_di $CHAT)
+segno=$(righe "$OUT")
+detta
+aspetta 60 "the transcription request that is dropped" almeno_richieste_di $TRASCRIZIONI 3
+aspetta 60 "the kept-dictation log line" riga_dopo "$OUT" "$segno" "[RIPROVA] Rete assente: dettato tenuto da parte"
+# The failure's own line is the job's last step: once it is there, nothing more comes of this take.
+aspetta 30 "the transcription failure's log line" riga_dopo "$OUT" "$segno" "[STT groq] "
+T3=$(richieste_di $TRASCRIZIONI | sed -n 3p)
+WAV3="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T3")"
+controlla "dettatura_riprova.wav is in vocara's temporary folder" test -s "$TMP/dettatura_riprova.wav"
+controlla "dettatura_riprova.wav holds the audio the provider received" cmp -s "$TMP/dettatura_riprova.wav" "$WAV3"
+controlla "dettatura_riprova.wav is the recorder's take" cmp -s "$TMP/dettatura_riprova.wav" "$TMP/dettatura_rec.wav"
+controlla "the dropped take held the speech" "$PROGRAMMI/esamina_wav" "$WAV3"
+uguale "the target window after the dropped transcription" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"
+uguale "chat requests after the dropped transcription" "$(conta_richieste_di $CHAT)" "$chat_prima"
+uguale "history entries after the dropped transcription" "$(jq length "$DATI/storia.json")" 2
+controlla "errori.log records the network failure of the transcription" \
+  grep -qP '\trete\tSTT groq\t' "$DATI/errori.log"
+
+# Within the offline minute the next press is refused: no recording, nothing sent.
+richieste_prima=$(tutte_le_richieste)
+segno=$(righe "$OUT")
+segno_debug=$(righe "$DEBUG")
+uguale "the target window has the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+xdotool keydown shift+super
+aspetta 15 "the refusal of the press while offline" \
+  riga_dopo "$OUT" "$segno" "[RETE] Nessuna connessione: dettatura non disponibile."
+xdotool keyup shift+super
+aspetta 15 "the release of the refused press" riga_dopo "$DEBUG" "$segno_debug" "COMBO RILASCIATA"
+if riga_dopo "$OUT" "$segno" "[REC] Sto registrando"; then fallito "a recording started while offline"; fi
+uguale "requests after the refused press" "$(tutte_le_richieste)" "$richieste_prima"
+uguale "the target window after the refused press" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"
+controlla "vocara still runs" in_vita "$PRIMO"
+TEMPI+=("scenario 3 (dropped connection, refused press): $(($(ora_ms) - inizio)) ms")
+
+TEMPI+=("whole run: $(($(ora_ms) - inizio_totale)) ms")
+printf '%s\n' "${TEMPI[@]}"
+passo "all three scenarios passed"

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Measures `vocara --tray` on the same private desktop as the end-to-end test (Xvfb, a notification
+# area, a PulseAudio null sink, the scripted provider on 127.0.0.1): the time from start to the
+# tray icon docked and to the hotkey watcher started, the resident memory 10 s after start, and the
+# CPU it uses while idle from 10 s to 20 s. Prints the figures of each run and their medians; it
+# asserts nothing.
+#
+#   misura.sh [--build DIR] [--volte N]     (defaults: the build folder of scripts/build.sh, 3 runs)
+#
+# Times to ready come from the programs' own clocks: the notification area writes the moment the
+# icon asked to dock, and vocara's debug log (VOCARA_DEBUG) the moment the hotkey listener started;
+# "hotkey heard" is when a probe key sent with xdotool was first reported by the listener (an
+# upper bound, it includes xdotool's own start).
+set -euo pipefail
+
+radice=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=${VOCARA_BUILD:-$radice/build}
+VOLTE=3
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) BUILD=$2; shift 2 ;;
+    --volte) VOLTE=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--volte N]" >&2; exit 2 ;;
+  esac
+done
+BUILD=$(cd "$BUILD" && pwd)
+VOCARA="$BUILD/vocara"
+PROGRAMMI="$BUILD/tests/e2e"
+[ -x "$VOCARA" ] && [ -x "$PROGRAMMI/fornitore_finto" ] ||
+  { echo "build vocara and the tests/e2e programs in $BUILD first (scripts/build.sh)" >&2; exit 1; }
+
+# shellcheck source=comune.sh
+source "$(dirname "$0")/comune.sh"
+
+TICK_HZ=$(getconf CLK_TCK)
+ATTESA_RIPOSO_S=10
+FINESTRA_CPU_S=10
+
+# Ticks of user and system CPU the process has used so far (fields 14 and 15 of /proc/PID/stat).
+tick_cpu() {
+  local stat
+  stat=$(cat "/proc/$1/stat")
+  # shellcheck disable=SC2086
+  set -- ${stat##*) }
+  echo $(($12 + $13))
+}
+
+# The debug log's "HH:MM:SS.mmm" of the first line holding TEXT, as milliseconds since the epoch.
+ms_riga_debug() {
+  local ora
+  ora=$(grep -m 1 -F -- "$1" "$LAVORO/debug.log" | cut -d' ' -f1)
+  [ -n "$ora" ] || return 1
+  date -d "$(date +%F) $ora" +%s%3N
+}
+
+mediana() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+misura_una_volta() {
+  local n=$1
+  prepara_lavoro "$BUILD/tests/e2e/misura.run"
+  trap ferma_tutto EXIT
+  avvia_desktop "$PROGRAMMI" >/dev/null
+  scrivi_config
+
+  local t0 pid
+  t0=$(ora_ms)
+  avvia_vocara vocara "$VOCARA" --tray
+  pid=$VOCARA_PID
+  aspetta 30 "the tray icon to dock" grep -q aggancio "$LAVORO/tray.agganci"
+  aspetta 30 "the hotkey listener to start" grep -qF "listener avviato" "$LAVORO/debug.log"
+  sonda() { xdotool key F12; grep -qF "press F12" "$LAVORO/debug.log"; }
+  aspetta 30 "the hotkey listener to hear a key" sonda
+  local t_sentito
+  t_sentito=$(ora_ms)
+  local t_tray t_hotkey
+  t_tray=$(head -n 1 "$LAVORO/tray.agganci" | cut -d' ' -f1)
+  t_hotkey=$(ms_riga_debug "listener avviato")
+
+  # Idle from here on: nothing is pressed, nothing is shown.
+  local resto_ms=$((t0 + ATTESA_RIPOSO_S * 1000 - $(ora_ms)))
+  ((resto_ms > 0)) && sleep "$((resto_ms / 1000)).$(printf '%03d' $((resto_ms % 1000)))"
+  in_vita "$pid" || fallito "vocara ended before the measurement"
+  local rss hwm fili tick_a t_a tick_b t_b
+  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
+  hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+  fili=$(awk '/^Threads:/ { print $2 }' "/proc/$pid/status")
+  tick_a=$(tick_cpu "$pid")
+  t_a=$(ora_ms)
+  sleep "$FINESTRA_CPU_S"
+  tick_b=$(tick_cpu "$pid")
+  t_b=$(ora_ms)
+
+  local cpu_avvio_ms cpu_riposo
+  cpu_avvio_ms=$((tick_a * 1000 / TICK_HZ))
+  cpu_riposo=$(awk -v t="$((tick_b - tick_a))" -v hz="$TICK_HZ" -v ms="$((t_b - t_a))" \
+    'BEGIN { printf "%.2f", 100 * (t / hz) / (ms / 1000) }')
+  printf '%s\n' "$((t_tray - t0)) $((t_hotkey - t0)) $((t_sentito - t0)) $((rss / 1024)) $((hwm / 1024)) $cpu_riposo $cpu_avvio_ms $fili" \
+    >>"$RISULTATI"
+  printf 'run %d: tray icon docked %5d ms, hotkey listener started %5d ms, probe key heard %5d ms; RSS %d MiB (peak %d MiB), idle CPU %s %% of one core, start-up CPU %d ms, %d threads\n' \
+    "$n" "$((t_tray - t0))" "$((t_hotkey - t0))" "$((t_sentito - t0))" "$((rss / 1024))" "$((hwm / 1024))" \
+    "$cpu_riposo" "$cpu_avvio_ms" "$fili"
+  ferma_tutto
+  trap - EXIT
+}
+
+RISULTATI=$(mktemp)
+trap 'rm -f "$RISULTATI"' EXIT
+echo "vocara --tray on a private Xvfb desktop; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((v = 1; v <= VOLTE; v++)); do
+  (misura_una_volta "$v")
+done
+colonna() { awk -v c="$1" '{ print $c }' "$RISULTATI" | mediana; }
+echo "medians of $VOLTE runs:"
+echo "  start to tray icon docked:     $(colonna 1) ms"
+echo "  start to hotkey listener:      $(colonna 2) ms"
+echo "  start to probe key heard:      $(colonna 3) ms"
+echo "  resident memory after ${ATTESA_RIPOSO_S} s:  $(colonna 4) MiB (peak $(colonna 5) MiB)"
+echo "  idle CPU from ${ATTESA_RIPOSO_S} s to $((ATTESA_RIPOSO_S + FINESTRA_CPU_S)) s:  $(colonna 6) % of one core"
+echo "  CPU used by the first ${ATTESA_RIPOSO_S} s:  $(colonna 7) ms"
