@@ -74,6 +74,10 @@ inline std::string t(const char* chiave) { return traduzioni::t(chiave); }
 class BancoDettatura : public ::testing::Test {
  public:  // the cases of a table reach into the bench
   CartellaTemporanea cartella;
+  // The answers the fake servers give now; a test replaces them between dictations. Declared
+  // before the servers, so that the servers stop before these go away.
+  std::mutex blocco_risposte;
+  std::map<std::string, vocara::test::Gestore> risposte;
   ServerFinto provider;  // Groq: transcription and chat
   ServerFinto servizio;  // the account service
   vocara::test::VariabileAmbiente groq{"VOCARA_URL_GROQ", provider.url().c_str()};
@@ -164,9 +168,6 @@ class BancoDettatura : public ::testing::Test {
     ASSERT_TRUE(app->attendi_lavori(std::chrono::seconds(30)));
   }
 
-  // The answers the fake servers give now; a test replaces them between dictations.
-  std::mutex blocco_risposte;
-  std::map<std::string, vocara::test::Gestore> risposte;
   void risponde(ServerFinto& server, const std::string& metodo, const std::string& percorso, vocara::test::Gestore g) {
     const std::string chiave = server.url() + " " + metodo + " " + percorso;
     std::scoped_lock l(blocco_risposte);
