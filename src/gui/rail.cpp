@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -148,6 +149,8 @@ Rail::Rail(QWidget* genitore) : QFrame(genitore) {
   menu_lingua_->setFixedHeight(dp(32));
   menu_lingua_->setCursor(Qt::PointingHandCursor);
   menu_lingua_->setFocusPolicy(Qt::NoFocus);
+  // A plain list, so that the style sheet's item colours apply to the drop-down.
+  menu_lingua_->setView(new QListView(menu_lingua_));
   const std::string attuale = traduzioni::lingua_corrente();
   for (const traduzioni::NomeNativo& n : traduzioni::NOMI_NATIVI) {
     menu_lingua_->addItem(q(n.nome));

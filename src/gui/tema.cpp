@@ -108,6 +108,12 @@ QComboBox#menu_lingua QAbstractItemView {
   background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA;
   selection-background-color: @ACCENTO_TENUE; selection-color: @ACCENTO_SCURO; outline: none;
 }
+QComboBox#menu_lingua QAbstractItemView::item {
+  min-height: #26#; padding-left: #8#; border: none; color: @TESTO_CHIARO;
+}
+QComboBox#menu_lingua QAbstractItemView::item:selected, QComboBox#menu_lingua QAbstractItemView::item:hover {
+  background: @ACCENTO_TENUE; color: @ACCENTO_SCURO; padding-left: #8#; border: none;
+}
 QLabel#versione { color: @TESTO_GRIGIO; }
 QPushButton#bottone_aggiornamenti {
   background: transparent; color: @TESTO_GRIGIO; border: none; border-radius: #9#;

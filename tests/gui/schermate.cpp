@@ -1,13 +1,16 @@
 // Renders what the interface shows to PNG files, for a person to look at: the main window on
 // every page in light and dark, in English, Italian and Hindi, a toast, an error toast and the
 // tray menu. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "comune/cartella_temporanea.h"
 #include "dettatura/config.h"
@@ -87,7 +90,22 @@ int main(int argc, char** argv) {
                                            .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"))
                                            .arg(QString::fromUtf8(p.chiave.data(), p.chiave.size())));
       }
-      // The tray menu as it opens, with its Processing sub-menu.
+      if (std::string_view(codice) == "en") {
+        // A rail row under the pointer, and the open language menu.
+        finestra._mostra_pagina("nav_home");
+        QTest::mouseMove(finestra.rail()->voce("nav_diario"));
+        lascia_disegnare();
+        salva(finestra.root()->grab(), QStringLiteral("finestra_en_%1_sotto_il_puntatore").arg(
+                                           scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+        QTest::mouseMove(finestra.root(), QPoint(600, 400));
+        QComboBox* lingue = finestra.rail()->menu_lingua();
+        lingue->showPopup();
+        lascia_disegnare();
+        salva(lingue->view()->window()->grab(), QStringLiteral("menu_lingua_en_%1").arg(
+                                                  scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+        lingue->hidePopup();
+      }
+      // The tray menu as it opens.
       QMenu* menu = finestra.tray()->menu();
       menu->popup(QPoint(40, 40));
       lascia_disegnare();
