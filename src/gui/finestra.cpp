@@ -208,6 +208,11 @@ void Finestra::_applica_icona(QWidget* finestra) {
 
 void Finestra::_applica_aspetto() { aspetto_.applica(root_); }
 
+void Finestra::_testata_pagina(Pagina* pagina, const QString& kicker, const QString& titolo,
+                               const std::optional<QString>& sottotitolo) {
+  testata_pagina(pagina, kicker, titolo, sottotitolo);
+}
+
 void Finestra::_costruisci() {
   mappe_ = costruisci_mappe(config_);
   auto* contenitore = new QWidget(root_);

@@ -99,6 +99,9 @@ class Finestra : public QObject {
   void _mostra_toast(const std::string& testo);
   void _applica_icona(QWidget* finestra);
   void _applica_aspetto();
+  // `_testata_pagina`: the common page header (kicker, title, optional subtitle).
+  static void _testata_pagina(Pagina* pagina, const QString& kicker, const QString& titolo,
+                              const std::optional<QString>& sottotitolo = std::nullopt);
 
   // Parts of the window, for the pages and bars that plug in later and for the tests.
   config::Configurazione& config() { return config_; }

@@ -81,7 +81,12 @@ IconaTray::IconaTray(config::Configurazione& config, const MappeMenu& mappe,
   aggiorna_menu();
 }
 
-IconaTray::~IconaTray() { ferma(); }
+IconaTray::~IconaTray() {
+  ferma();
+  // The icon goes before the menu it shows.
+  delete icona_;
+  icona_ = nullptr;
+}
 
 QMenu* IconaTray::sottomenu_radio(const QString& titolo, const Mappa& mappa,
                                   const std::string& chiave) {
