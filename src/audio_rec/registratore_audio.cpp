@@ -47,7 +47,7 @@ std::string nome_dispositivo(PaDeviceIndex d) {
   return "#" + std::to_string(d);
 }
 
-// Called with PortAudio held. The callback of the stream: copies the block and nothing else.
+// The stream's callback, on PortAudio's audio thread: copies the block and nothing else.
 int copia_blocco(const void* ingresso, void*, unsigned long frame, const PaStreamCallbackTimeInfo*,
                  PaStreamCallbackFlags, void* raccolta) {
   static_cast<RaccoltaCampioni*>(raccolta)->aggiungi(static_cast<const std::int16_t*>(ingresso),
@@ -55,6 +55,7 @@ int copia_blocco(const void* ingresso, void*, unsigned long frame, const PaStrea
   return paContinue;
 }
 
+// 16000 when the device takes it, else its own rate (see frequenza_cattura).
 int frequenza_dispositivo(PaDeviceIndex d, const platform::UsoPortAudio& uso) {
   const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
   if (!info) return frequenza_cattura(false, std::nullopt);

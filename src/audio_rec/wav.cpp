@@ -36,6 +36,7 @@ std::uint16_t leggi_16(const unsigned char* p) {
 // Stores the samples as 16-bit little-endian at `destinazione`, which may be the samples' own
 // memory.
 void in_little_endian(std::span<const std::int16_t> campioni, char* destinazione) {
+  if (campioni.empty()) return;  // an empty span may hold no pointer, which memcpy must not get
   if constexpr (std::endian::native == std::endian::little) {
     if (static_cast<const void*>(campioni.data()) != destinazione) {
       std::memcpy(destinazione, campioni.data(), campioni.size() * 2);
