@@ -1,15 +1,21 @@
-// Entry point. It prepares the data folder and the configuration and opens the desktop interface
-// (main window, tray icon, toasts). The dictation controller and the hotkey watcher are not
-// connected to the interface yet: the window says so in its log, and pressing the hotkey does
-// nothing.
+// Entry point: refuse a second copy, load the configuration, create the dictation controller and
+// the main window, connect them, start the hotkey watcher and the update checker, run the
+// window's event loop. The process ends when the loop returns (the tray's Quit).
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "aggiornamenti/controllo.h"
+#include "core/rete.h"
+#include "dettatura/app_dettatura.h"
 #include "dettatura/config.h"
 #include "dettatura/percorsi.h"
 #include "dettatura/versione.h"
 #include "platform/avvio.h"
+#include "platform/connettivita.h"
+#include "platform/hotkey.h"
 #include "platform/istanza.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
@@ -34,20 +40,29 @@ void avvisa(const std::string& titolo, const std::string& testo, bool errore) {
   std::printf("%s%s\n", errore ? "[ERRORE FATALE] " : "", testo.c_str());
 }
 
+std::string in_maiuscolo(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace vocara;
-  (void)argc;
-  (void)argv;
   try {
+    // Host names resolve IPv4 first in every call: the HTTP module does it for each request.
     const percorsi::Percorsi p = percorsi::inizializza();
     if (platform::istanza_gia_attiva()) {
       avvisa("Vocara", GIA_IN_ESECUZIONE, false);
       return 0;
     }
     auto config = config::carica_config(p.config, {.lingua_rilevata = percorsi::lingua_rilevata});
+    rete::imposta_misura(platform::misura_connettivita);
+
 #ifdef VOCARA_CON_GUI
+    // Never destroyed: the process ends with _Exit while workers may still hold it.
+    auto* app = new dettatura::AppDettatura(*config, dettatura::servizi_reali(p.storia, p.log_errori));
+
     gui::ServiziFinestra servizi;
     servizi.salva_config = config::salva_config;
     servizi.leggi_autostart = platform::leggi_avvio_automatico;
@@ -56,10 +71,37 @@ int main(int argc, char** argv) {
       const std::string lingua = traduzioni::lingua_corrente();
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);
     };
-    gui::esegui_interfaccia(argc, argv, *config, std::move(servizi), [](gui::Finestra& f) {
-      f.log("[AVVIO] Vocara " + std::string(VERSIONE) +
-            ": interfaccia pronta; il controllo della dettatura e il tasto di scelta rapida non "
-            "sono ancora collegati in questa versione");
+
+    gui::esegui_interfaccia(argc, argv, *config, std::move(servizi), [&](gui::Finestra& f) {
+      app->collega({[&f](const std::string& riga) { f.log(riga); },
+                    [&f](const std::string& testo) { f.toast(testo); },
+                    [&f](const std::string& testo, std::optional<double> durata_s, std::function<void()> al_click) {
+                      f.avviso_barra(testo, durata_s, std::move(al_click));
+                    }});
+      f.commuta_dettatura = [app] {
+        if (app->registrazione_attiva()) app->fine_pressione();
+        else app->inizio_pressione();
+      };
+      f.registrazione_attiva = [app] { return app->registrazione_attiva(); };
+      auto pronto = [&f](const std::string& versione, const std::filesystem::path& percorso) {
+        f.log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
+        f.aggiornamento_pronto();
+      };
+      f.controlla_aggiornamenti = [&f, pronto] {
+        f.toast(traduzioni::t("agg_corso"));
+        aggiornamenti::controlla_manuale(VERSIONE, pronto, [&f](const std::string& esito) {
+          f.toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));
+        });
+      };
+
+      f.log(app->descrizione_stato());
+      f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) + ", parla, molla i tasti.");
+
+      auto* combo = new platform::SorvegliaCombo([c = config.get()] { return c->testo("hotkey_dettatura"); },
+                                                 [app] { app->inizio_pressione(); },
+                                                 [app] { app->fine_pressione(); });
+      combo->start();
+      aggiornamenti::controlla_e_scarica(VERSIONE, pronto);
     });
 #else
     std::printf("Vocara %s\nData folder: %s\nConfiguration loaded; hotkey %s.\n"
