@@ -29,7 +29,7 @@ constexpr const char* GIA_IN_ESECUZIONE =
     "Vocara e' gia' in esecuzione: controlla l'icona nel tray vicino all'orologio "
     "(doppio click per aprirla).";
 
-void avvisa(const std::string& titolo, const std::string& testo, bool errore) {
+void avvisa([[maybe_unused]] const std::string& titolo, const std::string& testo, bool errore) {
 #ifdef VOCARA_CON_GUI
   try {
     vocara::gui::mostra_messaggio(titolo, testo, errore);
@@ -47,7 +47,7 @@ std::string in_maiuscolo(std::string s) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace vocara;
   try {
     // Host names resolve IPv4 first in every call: the HTTP module does it for each request.
