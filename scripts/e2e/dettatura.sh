@@ -8,6 +8,9 @@
 # build folder of tests/e2e); --lavoro is the run's own folder, emptied first and left behind with
 # every log, request and file for a look after a failure.
 #
+# vocara counts as ready once its hotkey listener reports a probe key and its tray icon has docked
+# in the notification area. The three cases run in this order, so that the offline minute after the dropped connection comes
+# last and no wait for it to end is needed:
 # 1. Shift+Super held, speech played into the null sink, keys released: the fake language model's
 #    answer arrives in the target window; the transcription request carried the form fields in
 #    order and a 16 kHz mono 16-bit WAV holding the speech; storia.json holds the entry.
@@ -38,7 +41,7 @@ done
 # shellcheck source=comune.sh
 source "$(dirname "$0")/comune.sh"
 
-for programma in Xvfb xdotool espeak-ng sox paplay pactl pulseaudio jq cmp xclip; do
+for programma in Xvfb xdotool espeak-ng sox paplay pactl pulseaudio jq cmp xclip flock; do
   command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -84,6 +87,24 @@ tutte_le_richieste() { find "$RICHIESTE" -maxdepth 1 -name '[0-9][0-9][0-9].json
 TRASCRIZIONI=/openai/v1/audio/transcriptions
 CHAT=/openai/v1/chat/completions
 
+# The take that reached the provider: 16 kHz mono 16-bit PCM, at least as long as the phrase and
+# loud for most of the time the phrase is (beeps alone are loud for 0.12 s). Sets DURATA_TAKE.
+verifica_take() {
+  local wav=$1 esame voce
+  esame=$("$PROGRAMMI/esamina_wav" "$wav") || fallito "the uploaded file ${wav##*/} is not a 16-bit PCM WAV"
+  passo "uploaded take ${wav##*/}: $esame"
+  case "$esame" in
+    "formato=1 canali=1 frequenza_hz=16000 bit=16 "*) ;;
+    *) fallito "the uploaded take is not 16 kHz mono 16-bit PCM: $esame" ;;
+  esac
+  DURATA_TAKE=$(sed -E 's/.*durata_s=([0-9.]+).*/\1/' <<<"$esame")
+  voce=$(sed -E 's/.*voce_s=([0-9.]+).*/\1/' <<<"$esame")
+  controlla "the take ($DURATA_TAKE s) is at least as long as the phrase ($DURATA_NUDA_S s)" \
+    awk -v a="$DURATA_TAKE" -v b="$DURATA_NUDA_S" 'BEGIN { exit !(a >= b) }'
+  controlla "the take is loud for $voce s, the phrase for $VOCE_S s: the speech did not arrive whole" \
+    awk -v a="$voce" -v b="$VOCE_S" 'BEGIN { exit !(a >= 0.8 * b) }'
+}
+
 testo_bersaglio() { cat "$LAVORO/bersaglio.testo" 2>/dev/null || true; }
 bersaglio_contiene_esattamente() { [ "$(testo_bersaglio)" = "$1" ]; }
 
@@ -128,8 +149,11 @@ aspetta 30 "the hotkey listener to hear keys" sonda_tasto
 aspetta 30 "the tray icon to dock in the notification area" grep -q aggancio "$LAVORO/tray.agganci"
 TEMPI+=("start-up to hotkey heard: $(($(ora_ms) - avvio_vocara)) ms")
 passo "vocara is listening"
-controlla "the run's instance lock holds the first vocara's process id" \
-  test "$(cat "$LAVORO/run/vocara_istanza.lock")" = "$PRIMO"
+LOCK="$LAVORO/run/vocara_istanza.lock"
+controlla "the run's instance lock holds the first vocara's process id" test "$(cat "$LOCK")" = "$PRIMO"
+# flock -n fails with 99 while another process holds the lock.
+lock_tenuto() { local esito=0; flock -n -E 99 "$LOCK" true || esito=$?; [ "$esito" = 99 ]; }
+controlla "the first vocara holds the instance lock" lock_tenuto
 
 # One dictation: the combination held, the phrase played into the sink, the combination released.
 detta() {
@@ -142,9 +166,9 @@ detta() {
   xdotool keyup shift+super
 }
 
-# --- 1. a dictation ------------------------------------------------------------------------------
+# --- a dictation -------------------------------------------------------------------------------------
 inizio=$(ora_ms)
-passo "scenario 1: dictation"
+passo "dictation"
 detta
 aspetta 60 "the processed text in the target window" bersaglio_contiene_esattamente "$ELABORATO_1"
 controlla "the combination was seen going down and up" grep -qF "COMBO RILASCIATA -> su_rilascio()" "$DEBUG"
@@ -164,18 +188,7 @@ uguale "prompt field" "$(jq -r '.campi[3].valore' "$T1")" "Glossario: Vocara, Xv
 uguale "file part name" "$(jq -r '.campi[4].nome_file' "$T1")" audio.wav
 uguale "file part type" "$(jq -r '.campi[4].tipo' "$T1")" audio/wav
 WAV1="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T1")"
-esame=$("$PROGRAMMI/esamina_wav" "$WAV1") || fallito "the uploaded file is not a 16-bit PCM WAV"
-passo "uploaded take: $esame"
-case "$esame" in
-  "formato=1 canali=1 frequenza_hz=16000 bit=16 "*) ;;
-  *) fallito "the uploaded take is not 16 kHz mono 16-bit PCM: $esame" ;;
-esac
-durata=$(sed -E 's/.*durata_s=([0-9.]+).*/\1/' <<<"$esame")
-voce=$(sed -E 's/.*voce_s=([0-9.]+).*/\1/' <<<"$esame")
-controlla "the take ($durata s) is at least as long as the phrase ($DURATA_NUDA_S s)" \
-  awk -v a="$durata" -v b="$DURATA_NUDA_S" 'BEGIN { exit !(a >= b) }'
-controlla "the take is loud for $voce s, the phrase for $VOCE_S s: the speech did not arrive whole" \
-  awk -v a="$voce" -v b="$VOCE_S" 'BEGIN { exit !(a >= 0.8 * b) }'
+verifica_take "$WAV1"
 controlla "the upload is the recorder's take (dettatura_rec.wav)" cmp -s "$WAV1" "$TMP/dettatura_rec.wav"
 
 C1=$(richieste_di $CHAT | head -n 1)
@@ -187,7 +200,7 @@ uguale "chat max_tokens" "$(jq -r .corpo.max_tokens "$C1")" 4096
 uguale "chat roles" "$(jq -c '[.corpo.messages[].role]' "$C1")" '["system","user"]'
 # The model gets the transcript after the local corrections (capital letter at the start).
 controlla "the chat's user message carries the corrected transcript" \
-  jq -e --arg t "Questa è una prova di dettatura con vocara" '.corpo.messages[1].content | contains($t)' "$C1"
+  jq -e --arg t "Questa è una prova di dettatura con vocara" '.corpo.messages[1].content | contains($t)' "$C1" >/dev/null
 
 controlla "storia.json exists" test -s "$DATI/storia.json"
 uguale "history entries" "$(jq length "$DATI/storia.json")" 1
@@ -195,12 +208,12 @@ uguale "history entry" \
   "$(jq -c '.[0] | [.testo, .grezzo, .lingua, .elaborazione, .stt, .llm, .sorgente]' "$DATI/storia.json")" \
   "$(jq -cn --arg a "$ELABORATO_1" --arg b "$TRASCRIZIONE" '[$a, $b, "it", "pulizia", "groq", "groq", ""]')"
 controlla "the history entry has the take's duration" \
-  jq -e --arg d "$durata" '.[0].durata_s | tonumber | . > 0 and (. - ($d | tonumber) | fabs) < 0.1' "$DATI/storia.json"
-TEMPI+=("scenario 1 (dictation): $(($(ora_ms) - inizio)) ms")
+  jq -e --arg d "$DURATA_TAKE" '.[0].durata_s | tonumber | . > 0 and (. - ($d | tonumber) | fabs) < 0.1' "$DATI/storia.json" >/dev/null
+TEMPI+=("dictation: $(($(ora_ms) - inizio)) ms")
 
-# --- 2. a second vocara --------------------------------------------------------------------------
+# --- a second vocara -----------------------------------------------------------------------------
 inizio=$(ora_ms)
-passo "scenario 2: a second vocara while the first runs"
+passo "second instance: a second vocara while the first runs"
 richieste_prima=$(tutte_le_richieste)
 avvia_vocara vocara2 "$VOCARA"
 SECONDO=$VOCARA_PID
@@ -211,7 +224,7 @@ finestra_del_secondo() {
 }
 aspetta 30 "the second vocara's information box" finestra_del_secondo
 controlla "the first vocara still runs while the box is shown" in_vita "$PRIMO"
-uguale "the instance lock still names the first vocara" "$(cat "$LAVORO/run/vocara_istanza.lock")" "$PRIMO"
+controlla "the first vocara still holds the instance lock" lock_tenuto
 # The box's only button is the default one: Return closes it.
 xdotool windowfocus --sync "$SCATOLA"
 xdotool key Return
@@ -230,11 +243,11 @@ aspetta 60 "the second dictation's text in the target window" \
   bersaglio_contiene_esattamente "$ELABORATO_1$ELABORATO_2"
 uguale "transcription requests" "$(conta_richieste_di $TRASCRIZIONI)" 2
 uguale "history entries" "$(jq length "$DATI/storia.json")" 2
-TEMPI+=("scenario 2 (second instance, then a dictation): $(($(ora_ms) - inizio)) ms")
+TEMPI+=("second instance, then a dictation: $(($(ora_ms) - inizio)) ms")
 
-# --- 3. the provider drops the connection ------------------------------------------------------------
+# --- the provider drops the connection --------------------------------------------------------------
 inizio=$(ora_ms)
-passo "scenario 3: the transcription connection is dropped"
+passo "dropped connection: the provider drops the transcription connection"
 echo chiudi >"$LAVORO/fornitore/modo_trascrizione.tmp"
 mv "$LAVORO/fornitore/modo_trascrizione.tmp" "$LAVORO/fornitore/modo_trascrizione"
 chat_prima=$(conta_richieste_di $CHAT)
@@ -249,7 +262,7 @@ WAV3="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T3")"
 controlla "dettatura_riprova.wav is in vocara's temporary folder" test -s "$TMP/dettatura_riprova.wav"
 controlla "dettatura_riprova.wav holds the audio the provider received" cmp -s "$TMP/dettatura_riprova.wav" "$WAV3"
 controlla "dettatura_riprova.wav is the recorder's take" cmp -s "$TMP/dettatura_riprova.wav" "$TMP/dettatura_rec.wav"
-controlla "the dropped take held the speech" "$PROGRAMMI/esamina_wav" "$WAV3"
+verifica_take "$WAV3"
 uguale "the target window after the dropped transcription" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"
 uguale "chat requests after the dropped transcription" "$(conta_richieste_di $CHAT)" "$chat_prima"
 uguale "history entries after the dropped transcription" "$(jq length "$DATI/storia.json")" 2
@@ -270,8 +283,8 @@ if riga_dopo "$OUT" "$segno" "[REC] Sto registrando"; then fallito "a recording 
 uguale "requests after the refused press" "$(tutte_le_richieste)" "$richieste_prima"
 uguale "the target window after the refused press" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"
 controlla "vocara still runs" in_vita "$PRIMO"
-TEMPI+=("scenario 3 (dropped connection, refused press): $(($(ora_ms) - inizio)) ms")
+TEMPI+=("dropped connection, then a refused press: $(($(ora_ms) - inizio)) ms")
 
 TEMPI+=("whole run: $(($(ora_ms) - inizio_totale)) ms")
 printf '%s\n' "${TEMPI[@]}"
-passo "all three scenarios passed"
+passo "dictation, second instance and dropped connection: all passed"

@@ -105,7 +105,10 @@ int main(int argc, char** argv) {
         scrivi_atomico(file_pronta, std::to_string(w) + "\n");
       } else if (ev.type == FocusOut && ev.xfocus.window == w && ev.xfocus.mode == NotifyNormal) {
         // Only reported: the test checks the focus itself, so a program that steals it is seen.
-        std::cerr << "finestra_bersaglio: focus lost\n";
+        Window a = None;
+        int ritorno = 0;
+        XGetInputFocus(d, &a, &ritorno);
+        std::cerr << "finestra_bersaglio: focus lost to window " << a << "\n";
       } else if (ev.type == KeyPress && (ev.xkey.state & ControlMask)) {
         const KeySym simbolo = XLookupKeysym(&ev.xkey, 0);
         if (simbolo == XK_v) {
