@@ -5,7 +5,10 @@
 # CPU it uses while idle from 10 s to 20 s. Prints the figures of each run and their medians; it
 # asserts nothing.
 #
-#   misura.sh [--build DIR] [--volte N]     (defaults: the build folder of scripts/build.sh, 3 runs)
+#   misura.sh [--build DIR] [--volte N] [--finestra-cpu S]
+#
+# Defaults: the build folder of scripts/build.sh, 3 runs, a CPU window of 10 s (one clock tick in
+# 10 s is 0.1 % of a core: a longer window reads finer).
 #
 # Times to ready come from the programs' own clocks: the notification area writes the moment the
 # icon asked to dock, and vocara's debug log (VOCARA_DEBUG) the moment the hotkey listener started;
@@ -16,11 +19,13 @@ set -euo pipefail
 radice=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${VOCARA_BUILD:-$radice/build}
 VOLTE=3
+FINESTRA_CPU_S=10
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) BUILD=$2; shift 2 ;;
     --volte) VOLTE=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--volte N]" >&2; exit 2 ;;
+    --finestra-cpu) FINESTRA_CPU_S=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--volte N] [--finestra-cpu S]" >&2; exit 2 ;;
   esac
 done
 BUILD=$(cd "$BUILD" && pwd)
@@ -34,7 +39,6 @@ source "$(dirname "$0")/comune.sh"
 
 TICK_HZ=$(getconf CLK_TCK)
 ATTESA_RIPOSO_S=10
-FINESTRA_CPU_S=10
 
 # Ticks of user and system CPU the process has used so far (fields 14 and 15 of /proc/PID/stat).
 tick_cpu() {
@@ -42,7 +46,7 @@ tick_cpu() {
   stat=$(cat "/proc/$1/stat")
   # shellcheck disable=SC2086
   set -- ${stat##*) }
-  echo $(($12 + $13))
+  echo $((${12} + ${13}))
 }
 
 # The debug log's "HH:MM:SS.mmm" of the first line holding TEXT, as milliseconds since the epoch.
