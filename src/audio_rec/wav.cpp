@@ -137,7 +137,8 @@ std::string contenuto_wav(std::span<const std::int16_t> campioni, int frequenza_
 
 void scrivi_wav(const std::filesystem::path& percorso, std::span<const std::int16_t> campioni,
                 int frequenza_hz) {
-  file::scrivi_atomico(percorso, contenuto_wav(campioni, frequenza_hz));
+  file::scrivi_atomico(percorso, contenuto_wav(campioni, frequenza_hz), file::PERMESSI_PRIVATI,
+                      file::Durata::temporanea);
 }
 
 void scrivi_wav(const std::filesystem::path& percorso, std::vector<std::int16_t>&& campioni,
@@ -150,7 +151,8 @@ void scrivi_wav(const std::filesystem::path& percorso, std::vector<std::int16_t>
   in_little_endian({file.data() + POSTI, file.size() - POSTI},
                    reinterpret_cast<char*>(file.data() + POSTI));
   std::memcpy(file.data(), intestazione.data(), intestazione.size());
-  file::scrivi_atomico(percorso, {reinterpret_cast<const char*>(file.data()), file.size() * 2});
+  file::scrivi_atomico(percorso, {reinterpret_cast<const char*>(file.data()), file.size() * 2},
+                      file::PERMESSI_PRIVATI, file::Durata::temporanea);
 }
 
 std::optional<InfoWav> leggi_info_wav(const std::filesystem::path& percorso) {

@@ -30,7 +30,7 @@ std::filesystem::path percorso_temporaneo(const std::filesystem::path& finale) {
 }  // namespace
 
 void scrivi_atomico(const std::filesystem::path& percorso, std::string_view contenuto,
-                    unsigned permessi) {
+                    unsigned permessi, Durata durata) {
   const auto tmp = percorso_temporaneo(percorso);
 #ifndef _WIN32
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -49,7 +49,7 @@ void scrivi_atomico(const std::filesystem::path& percorso, std::string_view cont
     }
     scritti += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if ((durata == Durata::persistente && ::fsync(fd) != 0) || ::close(fd) != 0) {
     const int e = errno;
     ::unlink(tmp.c_str());
     errno = e;
@@ -63,6 +63,7 @@ void scrivi_atomico(const std::filesystem::path& percorso, std::string_view cont
   }
 #else
   (void)permessi;
+  (void)durata;
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (!f) fallisci("cannot create", tmp);

@@ -13,9 +13,14 @@ namespace vocara::file {
 // Owner read and write only: every file in the data folder holds something private.
 inline constexpr unsigned PERMESSI_PRIVATI = 0600;
 
+// Whether the data must reach the disk before the rename. A file that only has to survive until the
+// next step of the program (a take in the temporary folder) skips the flush, which costs more than
+// everything else in writing it.
+enum class Durata { persistente, temporanea };
+
 // Throws std::system_error on failure; the old file, if any, stays as it was.
 void scrivi_atomico(const std::filesystem::path& percorso, std::string_view contenuto,
-                    unsigned permessi = PERMESSI_PRIVATI);
+                    unsigned permessi = PERMESSI_PRIVATI, Durata durata = Durata::persistente);
 
 // The file's bytes with any UTF-8 byte-order mark removed; absent when it cannot be read.
 std::optional<std::string> leggi_testo(const std::filesystem::path& percorso);
