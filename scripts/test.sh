@@ -19,6 +19,9 @@ passo "tests"
 (cd "$build" && xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --output-on-failure -j "$parallelo" --timeout 900)
 
+passo "screenshots of the interface"
+VOCARA_BUILD="$build" "$radice/scripts/screenshots.sh" "$build/schermate"
+
 passo "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 "$radice/scripts/build.sh" "$build-asan" -DCMAKE_BUILD_TYPE=Debug -DVOCARA_GUI=OFF \
   -DVOCARA_BENCH=OFF "-DVOCARA_SANITIZE=address;undefined"
