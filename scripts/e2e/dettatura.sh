@@ -129,7 +129,6 @@ aspetta 10 "the target window to map and take the focus" test -s "$LAVORO/bersag
 BERSAGLIO=$(head -n 1 "$LAVORO/bersaglio.pronta")
 
 scrivi_config
-config_prima=$(sha256sum <"$DATI/config.json")
 
 # --- vocara --tray -----------------------------------------------------------------------------
 passo "starting vocara --tray"
@@ -215,6 +214,7 @@ TEMPI+=("dictation: $(($(ora_ms) - inizio)) ms")
 inizio=$(ora_ms)
 passo "second instance: a second vocara while the first runs"
 richieste_prima=$(tutte_le_richieste)
+config_prima=$(sha256sum <"$DATI/config.json")
 avvia_vocara vocara2 "$VOCARA"
 SECONDO=$VOCARA_PID
 finestra_del_secondo() {
