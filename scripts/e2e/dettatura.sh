@@ -159,17 +159,23 @@ detta() {
   local segno
   uguale "the target window has the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
   segno=$(righe "$OUT")
+  local giu
+  giu=$(ora_ms)
   xdotool keydown shift+super
   aspetta 15 "the recording to start ([REC] line)" riga_dopo "$OUT" "$segno" "[REC] Sto registrando"
+  TEMPI+=("  keys down to [REC] line: $(($(ora_ms) - giu)) ms")
   timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || { xdotool keyup shift+super; fallito "paplay failed"; }
   xdotool keyup shift+super
+  RILASCIO=$(ora_ms)
 }
 
 # --- a dictation -------------------------------------------------------------------------------------
 inizio=$(ora_ms)
 passo "dictation"
+TEMPI+=("dictation:")
 detta
 aspetta 60 "the processed text in the target window" bersaglio_contiene_esattamente "$ELABORATO_1"
+TEMPI+=("  keys up to text in the window: $(($(ora_ms) - RILASCIO)) ms")
 controlla "the combination was seen going down and up" grep -qF "COMBO RILASCIATA -> su_rilascio()" "$DEBUG"
 
 uguale "transcription requests" "$(conta_richieste_di $TRASCRIZIONI)" 1
@@ -208,11 +214,12 @@ uguale "history entry" \
   "$(jq -cn --arg a "$ELABORATO_1" --arg b "$TRASCRIZIONE" '[$a, $b, "it", "pulizia", "groq", "groq", ""]')"
 controlla "the history entry has the take's duration" \
   jq -e --arg d "$DURATA_TAKE" '.[0].durata_s | tonumber | . > 0 and (. - ($d | tonumber) | fabs) < 0.1' "$DATI/storia.json" >/dev/null
-TEMPI+=("dictation: $(($(ora_ms) - inizio)) ms")
+TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
 
 # --- a second vocara -----------------------------------------------------------------------------
 inizio=$(ora_ms)
 passo "second instance: a second vocara while the first runs"
+TEMPI+=("second instance, then a dictation:")
 richieste_prima=$(tutte_le_richieste)
 config_prima=$(sha256sum <"$DATI/config.json")
 avvia_vocara vocara2 "$VOCARA"
@@ -241,13 +248,15 @@ xdotool windowfocus --sync "$BERSAGLIO"
 detta
 aspetta 60 "the second dictation's text in the target window" \
   bersaglio_contiene_esattamente "$ELABORATO_1$ELABORATO_2"
+TEMPI+=("  keys up to text in the window: $(($(ora_ms) - RILASCIO)) ms")
 uguale "transcription requests" "$(conta_richieste_di $TRASCRIZIONI)" 2
 uguale "history entries" "$(jq length "$DATI/storia.json")" 2
-TEMPI+=("second instance, then a dictation: $(($(ora_ms) - inizio)) ms")
+TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
 
 # --- the provider drops the connection --------------------------------------------------------------
 inizio=$(ora_ms)
 passo "dropped connection: the provider drops the transcription connection"
+TEMPI+=("dropped connection, then a refused press:")
 echo chiudi >"$LAVORO/fornitore/modo_trascrizione.tmp"
 mv "$LAVORO/fornitore/modo_trascrizione.tmp" "$LAVORO/fornitore/modo_trascrizione"
 chat_prima=$(conta_richieste_di $CHAT)
@@ -283,7 +292,7 @@ if riga_dopo "$OUT" "$segno" "[REC] Sto registrando"; then fallito "a recording 
 uguale "requests after the refused press" "$(tutte_le_richieste)" "$richieste_prima"
 uguale "the target window after the refused press" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"
 controlla "vocara still runs" in_vita "$PRIMO"
-TEMPI+=("dropped connection, then a refused press: $(($(ora_ms) - inizio)) ms")
+TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
 
 TEMPI+=("whole run: $(($(ora_ms) - inizio_totale)) ms")
 printf '%s\n' "${TEMPI[@]}"
