@@ -19,6 +19,11 @@ const std::string INSTALLER = "contenuto dell'installer";
 
 class Controllo : public ::testing::Test {
  protected:
+  // The manifest the site serves now; each test case may replace it. Declared before the server,
+  // so that the server stops before it goes away.
+  std::mutex blocco_manifest;
+  RispostaFinta risposta_manifest = RispostaFinta::testo(404, "");
+  bool manifest_preparato = false;
   test::ServerFinto sito;
   test::CartellaTemporanea cartella;
   std::string impronta;
@@ -33,13 +38,14 @@ class Controllo : public ::testing::Test {
   Ambiente ambiente(Formato formato = Formato::appimage) {
     return {sito.url() + "/download/latest.json", cartella.percorso(), false, formato, [] { return false; }};
   }
-  // The manifest the site serves now; each test case may replace it.
-  RispostaFinta risposta_manifest = RispostaFinta::testo(404, "");
-  bool manifest_preparato = false;
   void serve_manifest(RispostaFinta r) {
+    std::scoped_lock l(blocco_manifest);
     risposta_manifest = std::move(r);
     if (!manifest_preparato) {
-      sito.prepara("GET", "/download/latest.json", [this](const test::RichiestaRicevuta&) { return risposta_manifest; });
+      sito.prepara("GET", "/download/latest.json", [this](const test::RichiestaRicevuta&) {
+        std::scoped_lock l(blocco_manifest);
+        return risposta_manifest;
+      });
       manifest_preparato = true;
     }
   }
