@@ -29,6 +29,18 @@ void verifica_dettatura(const http::Risposta& r) {
   http::verifica(r);
 }
 
+// A request to the service with a JSON body and the bearer header when a token is given.
+http::Richiesta richiesta_json(http::Metodo metodo, std::string_view percorso, const Json& corpo,
+                               const std::string& token, http::Tempi tempi) {
+  http::Richiesta q;
+  q.metodo = metodo;
+  q.url = indirizzo_api(percorso);
+  q.intestazioni = autorizzazione(token);
+  q.corpo = http::corpo_json(corpo);
+  q.tempi = tempi;
+  return q;
+}
+
 std::string testo_obbligatorio(const Json& j, const char* chiave) {
   if (!j.is_object() || !j.contains(chiave) || !j[chiave].is_string()) {
     throw http::ErroreRisposta(std::string("risposta del servizio senza ") + chiave);
@@ -43,13 +55,7 @@ std::string indirizzo_api(std::string_view percorso) {
 }
 
 Json _post(std::string_view percorso, const Json& corpo, const std::string& token) {
-  http::Richiesta q;
-  q.metodo = http::Metodo::post;
-  q.url = indirizzo_api(percorso);
-  q.intestazioni = autorizzazione(token);
-  q.corpo = http::corpo_json(corpo);
-  q.tempi = TIMEOUT_ACCOUNT_S;
-  const http::Risposta r = http::invia(q);
+  const http::Risposta r = http::invia(richiesta_json(http::Metodo::post, percorso, corpo, token, TIMEOUT_ACCOUNT_S));
   if (r.stato == 401) throw NonAutorizzato(dettaglio(r, "login scaduto"));
   http::verifica(r);
   return r.json();
@@ -114,13 +120,8 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
   corpo["vocabolario"] = Json::array();
   for (const auto& parola : vocabolario) corpo["vocabolario"].push_back(parola);
 
-  http::Richiesta q;
-  q.metodo = http::Metodo::post;
-  q.url = indirizzo_api("/v1/cleanup");
-  q.intestazioni = autorizzazione(token);
-  q.corpo = http::corpo_json(corpo);
-  q.tempi = TIMEOUT_DETTATURA_S;
-  const http::Risposta r = http::invia(q);
+  const http::Risposta r =
+      http::invia(richiesta_json(http::Metodo::post, "/v1/cleanup", corpo, token, TIMEOUT_DETTATURA_S));
   verifica_dettatura(r);
   const Json risposta = r.json();
   Ripulito esito;
@@ -135,13 +136,8 @@ Json dizionario_scarica(const std::string& token) { return _get("/v1/dizionario"
 Json dizionario_salva(const std::string& token, const std::vector<std::string>& parole) {
   Json corpo = Json::object();
   corpo["parole"] = parole;
-  http::Richiesta q;
-  q.metodo = http::Metodo::put;
-  q.url = indirizzo_api("/v1/dizionario");
-  q.intestazioni = autorizzazione(token);
-  q.corpo = http::corpo_json(corpo);
-  q.tempi = TIMEOUT_ACCOUNT_S;
-  const http::Risposta r = http::invia(q);
+  const http::Risposta r =
+      http::invia(richiesta_json(http::Metodo::put, "/v1/dizionario", corpo, token, TIMEOUT_ACCOUNT_S));
   if (r.stato == 401) throw NonAutorizzato("login scaduto");
   http::verifica(r);
   return Json::parse(r.corpo, nullptr, false);
