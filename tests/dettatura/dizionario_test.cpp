@@ -67,8 +67,14 @@ TEST_F(Dizionario, SavingWhileSignedInUploadsAndReportsAnOfflineAccount) {
   risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
   avvia();
   EXPECT_TRUE(app->salva_dizionario({"uno"}));
-  EXPECT_EQ(servizio.richieste().back().corpo, R"({"parole":["uno"]})");
-  EXPECT_EQ(servizio.richieste().back().intestazione("Authorization"), "Bearer tok");
+  // The synchronisation loop's first pass may reach the server before or after the upload.
+  std::vector<vocara::test::RichiestaRicevuta> caricate;
+  for (const auto& r : servizio.richieste()) {
+    if (r.metodo == "PUT") caricate.push_back(r);
+  }
+  ASSERT_EQ(caricate.size(), 1u);
+  EXPECT_EQ(caricate[0].corpo, R"({"parole":["uno"]})");
+  EXPECT_EQ(caricate[0].intestazione("Authorization"), "Bearer tok");
 
   risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::chiudi());
   EXPECT_FALSE(app->salva_dizionario({"uno", "due"}));

@@ -37,6 +37,8 @@ TEST(Istanza, FirstCopyHoldsTheLockAndWritesItsProcessId) {
   int stato = 0;
   ::waitpid(figlio, &stato, 0);
   EXPECT_EQ(WEXITSTATUS(stato), 7);
+  // The refused start leaves the running copy's id where it was.
+  EXPECT_EQ(test::leggi_file(c / "vocara_istanza.lock"), std::to_string(::getpid()));
 }
 
 TEST(Istanza, LockThatCannotBeOpenedCountsAsAnotherCopy) {

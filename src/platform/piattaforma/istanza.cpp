@@ -27,12 +27,16 @@ std::filesystem::path percorso_blocco_istanza() {
 
 bool prendi_blocco_istanza(const std::filesystem::path& file) {
   try {
-    // The descriptor is never closed: the lock lives exactly as long as this process.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The descriptor is never closed: the lock lives exactly as long as this process. The file is
+    // emptied only once the lock is ours, so a second start leaves the running copy's id in it.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
       return true;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+      // An old id may stay behind the new one; the lock is what counts.
     }
     const std::string pid = std::to_string(::getpid());
     if (::write(fd, pid.data(), pid.size()) < 0) {
