@@ -80,7 +80,8 @@ AccessoGoogle accedi_google(const OpzioniGoogle& opzioni) {
 
   if (!arrivato) throw std::runtime_error("login Google: tempo scaduto");
   if (ritorno.codice.empty()) {
-    throw std::runtime_error("login Google: " + (ritorno.errore.empty() ? std::string("annullato") : ritorno.errore));
+    throw std::runtime_error("login Google: " +
+                             (ritorno.errore.empty() ? std::string("annullato") : ritorno.errore));
   }
   Json corpo = Json::object();
   corpo["codice"] = ritorno.codice;
@@ -90,7 +91,8 @@ AccessoGoogle accedi_google(const OpzioniGoogle& opzioni) {
     throw http::ErroreRisposta("risposta del servizio senza token");
   }
   esito.token = risposta["token"].get<std::string>();
-  if (risposta.contains("email") && risposta["email"].is_string()) esito.email = risposta["email"].get<std::string>();
+  if (risposta.contains("email") && risposta["email"].is_string())
+    esito.email = risposta["email"].get<std::string>();
   return esito;
 }
 

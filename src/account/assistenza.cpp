@@ -26,9 +26,9 @@ std::string oggetto_ticket(const std::string& messaggio) {
   return utf8::codifica(std::u32string_view(riga).substr(0, 60));
 }
 
-Json apri_ticket(const std::string& email, const std::string& messaggio, const std::string& categoria,
-                 const std::string& versione, const std::string& token,
-                 const std::optional<Json>& dettatura) {
+Json apri_ticket(const std::string& email, const std::string& messaggio,
+                 const std::string& categoria, const std::string& versione,
+                 const std::string& token, const std::optional<Json>& dettatura) {
   Json corpo = Json::object();
   corpo["email"] = email;
   corpo["messaggio"] = messaggio;
@@ -40,7 +40,9 @@ Json apri_ticket(const std::string& email, const std::string& messaggio, const s
   return _post("/v1/assistenza", corpo, token);
 }
 
-Json richieste_assistenza(const std::string& token) { return _get("/v1/assistenza/mie", token); }
+Json richieste_assistenza(const std::string& token) {
+  return _get("/v1/assistenza/mie", token);
+}
 
 Json rispondi_assistenza(const std::string& token, long long numero, const std::string& testo) {
   Json corpo = Json::object();

@@ -17,8 +17,9 @@ std::string oggetto_ticket(const std::string& messaggio);
 
 // POST /v1/assistenza. The bearer header goes only with a non-empty token; `dettatura` is sent
 // only when given.
-Json apri_ticket(const std::string& email, const std::string& messaggio, const std::string& categoria,
-                 const std::string& versione, const std::string& token = "",
+Json apri_ticket(const std::string& email, const std::string& messaggio,
+                 const std::string& categoria, const std::string& versione,
+                 const std::string& token = "",
                  const std::optional<Json>& dettatura = std::nullopt);
 Json richieste_assistenza(const std::string& token);
 Json rispondi_assistenza(const std::string& token, long long numero, const std::string& testo);

@@ -41,7 +41,8 @@ std::optional<Json> chiedi(const config::Configurazione& config, const std::stri
                            const std::string& versione) {
   try {
     const Json risposta =
-        account::_get("/v1/config", "", {{"lingua", lingua}, {"piattaforma", PIATTAFORMA}, {"versione", versione}});
+        account::_get("/v1/config", "",
+                      {{"lingua", lingua}, {"piattaforma", PIATTAFORMA}, {"versione", versione}});
     return da_mostrare(risposta, config.valore("avviso_visto"));
   } catch (...) {
     return std::nullopt;

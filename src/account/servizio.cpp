@@ -17,7 +17,8 @@ std::string dettaglio(const http::Risposta& r, const char* predefinito) {
   const Json j = Json::parse(r.corpo, nullptr, false);
   if (j.is_object()) {
     const auto it = j.find("detail");
-    if (it != j.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+    if (it != j.end() && it->is_string() && !it->get<std::string>().empty())
+      return it->get<std::string>();
   }
   return predefinito;
 }
@@ -55,7 +56,8 @@ std::string indirizzo_api(std::string_view percorso) {
 }
 
 Json _post(std::string_view percorso, const Json& corpo, const std::string& token) {
-  const http::Risposta r = http::invia(richiesta_json(http::Metodo::post, percorso, corpo, token, TIMEOUT_ACCOUNT_S));
+  const http::Risposta r =
+      http::invia(richiesta_json(http::Metodo::post, percorso, corpo, token, TIMEOUT_ACCOUNT_S));
   if (r.stato == 401) throw NonAutorizzato(dettaglio(r, "login scaduto"));
   http::verifica(r);
   return r.json();
@@ -120,8 +122,8 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
   corpo["vocabolario"] = Json::array();
   for (const auto& parola : vocabolario) corpo["vocabolario"].push_back(parola);
 
-  const http::Risposta r =
-      http::invia(richiesta_json(http::Metodo::post, "/v1/cleanup", corpo, token, TIMEOUT_DETTATURA_S));
+  const http::Risposta r = http::invia(
+      richiesta_json(http::Metodo::post, "/v1/cleanup", corpo, token, TIMEOUT_DETTATURA_S));
   verifica_dettatura(r);
   const Json risposta = r.json();
   Ripulito esito;
@@ -131,13 +133,15 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
   return esito;
 }
 
-Json dizionario_scarica(const std::string& token) { return _get("/v1/dizionario", token); }
+Json dizionario_scarica(const std::string& token) {
+  return _get("/v1/dizionario", token);
+}
 
 Json dizionario_salva(const std::string& token, const std::vector<std::string>& parole) {
   Json corpo = Json::object();
   corpo["parole"] = parole;
-  const http::Risposta r =
-      http::invia(richiesta_json(http::Metodo::put, "/v1/dizionario", corpo, token, TIMEOUT_ACCOUNT_S));
+  const http::Risposta r = http::invia(
+      richiesta_json(http::Metodo::put, "/v1/dizionario", corpo, token, TIMEOUT_ACCOUNT_S));
   if (r.stato == 401) throw NonAutorizzato("login scaduto");
   http::verifica(r);
   return Json::parse(r.corpo, nullptr, false);

@@ -67,15 +67,16 @@ Ambiente ambiente_reale() {
   return a;
 }
 
-Esito controlla(const std::string& versione_locale, const QuandoPronto& quando_pronto, bool anche_a_consumo,
-                const Ambiente& ambiente) {
+Esito controlla(const std::string& versione_locale, const QuandoPronto& quando_pronto,
+                bool anche_a_consumo, const Ambiente& ambiente) {
   http::Richiesta q;
   q.url = ambiente.url_manifest;
   q.tempi = TIMEOUT_CONTROLLO_S;
   q.segui_reindirizzamenti = true;
   const nlohmann::json manifest = nlohmann::json::parse(http::esegui(q).corpo);
 
-  const auto artefatto = scegli_artefatto(manifest, versione_locale, ambiente.windows, ambiente.formato);
+  const auto artefatto =
+      scegli_artefatto(manifest, versione_locale, ambiente.windows, ambiente.formato);
   if (!artefatto) return Esito::nessuno;
   const fs::path finale = ambiente.cartella / artefatto->nome_file;
 
@@ -104,11 +105,12 @@ void controlla_e_scarica(const std::string& versione_locale, QuandoPronto quando
   }).detach();
 }
 
-void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto, QuandoEsito quando_esito,
-                       Ambiente ambiente) {
+void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto,
+                       QuandoEsito quando_esito, Ambiente ambiente) {
   std::thread([=] {
     try {
-      if (controlla(versione_locale, quando_pronto, true, ambiente) == Esito::nessuno && quando_esito) {
+      if (controlla(versione_locale, quando_pronto, true, ambiente) == Esito::nessuno &&
+          quando_esito) {
         quando_esito("ultima");
       }
     } catch (...) {
@@ -117,8 +119,10 @@ void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_p
   }).detach();
 }
 
-void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto, QuandoEsito quando_esito) {
-  controlla_manuale(versione_locale, std::move(quando_pronto), std::move(quando_esito), ambiente_reale());
+void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto,
+                       QuandoEsito quando_esito) {
+  controlla_manuale(versione_locale, std::move(quando_pronto), std::move(quando_esito),
+                    ambiente_reale());
 }
 
 }  // namespace vocara::aggiornamenti

@@ -14,17 +14,18 @@ namespace vocara::aggiornamenti {
 inline constexpr std::chrono::seconds INTERVALLO_CONTROLLO_S{14400};
 
 // A verified installer is ready: the new version and its path.
-using QuandoPronto = std::function<void(const std::string& versione, const std::filesystem::path& percorso)>;
+using QuandoPronto =
+    std::function<void(const std::string& versione, const std::filesystem::path& percorso)>;
 // Outcome of a manual check that delivered nothing: "ultima" or "errore".
 using QuandoEsito = std::function<void(const std::string& esito)>;
 
 // What a check depends on, replaceable in tests.
 struct Ambiente {
-  std::string url_manifest;            // URL_VERSIONE
-  std::filesystem::path cartella;      // where installers are downloaded
+  std::string url_manifest;        // URL_VERSIONE
+  std::filesystem::path cartella;  // where installers are downloaded
   bool windows = false;
   Formato formato = Formato::altro;
-  std::function<bool()> a_consumo;     // whether the connection is metered (absent: never)
+  std::function<bool()> a_consumo;  // whether the connection is metered (absent: never)
 };
 Ambiente ambiente_reale();
 
@@ -40,8 +41,9 @@ Esito controlla(const std::string& versione_locale, const QuandoPronto& quando_p
 void controlla_e_scarica(const std::string& versione_locale, QuandoPronto quando_pronto);
 
 // One check asked for by the user, on a background thread, also on a metered connection.
-void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto, QuandoEsito quando_esito);
-void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto, QuandoEsito quando_esito,
-                       Ambiente ambiente);
+void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto,
+                       QuandoEsito quando_esito);
+void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_pronto,
+                       QuandoEsito quando_esito, Ambiente ambiente);
 
 }  // namespace vocara::aggiornamenti

@@ -19,7 +19,8 @@ std::string sha256_file(const std::filesystem::path& percorso) {
   std::vector<char> blocco(BLOCCO_DOWNLOAD);
   while (f) {
     f.read(blocco.data(), static_cast<std::streamsize>(blocco.size()));
-    if (f.gcount() > 0) EVP_DigestUpdate(ctx.get(), blocco.data(), static_cast<std::size_t>(f.gcount()));
+    if (f.gcount() > 0)
+      EVP_DigestUpdate(ctx.get(), blocco.data(), static_cast<std::size_t>(f.gcount()));
   }
   if (f.bad()) throw std::runtime_error("impossibile leggere " + percorso.string());
   unsigned char digest[EVP_MAX_MD_SIZE];

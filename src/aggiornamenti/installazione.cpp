@@ -12,7 +12,9 @@ Sistema sistema_reale() {
   s.avvia = [](const std::string& programma, const std::vector<std::string>& argomenti) {
     platform::avvia_distaccato(programma, argomenti);
   };
-  s.esiste = [](const std::string& programma) { return platform::trova_programma(programma).has_value(); };
+  s.esiste = [](const std::string& programma) {
+    return platform::trova_programma(programma).has_value();
+  };
   s.termina = [] { std::_Exit(0); };
   const char* appimage = std::getenv("APPIMAGE");
   s.appimage = appimage ? appimage : "";
@@ -41,21 +43,30 @@ void installa(const std::filesystem::path& percorso, const Sistema& sistema) {
     if (sistema.appimage.empty()) {
       throw std::runtime_error(
           "Impossibile determinare il percorso dell'AppImage in esecuzione. Il nuovo file e' gia' "
-          "pronto qui: " + p);
+          "pronto qui: " +
+          p);
     }
-    avvia_script(sistema, R"(sleep 1 && cp "$1" "$2" && chmod +x "$2" && "$2" &)", {p, sistema.appimage});
+    avvia_script(sistema, R"(sleep 1 && cp "$1" "$2" && chmod +x "$2" && "$2" &)",
+                 {p, sistema.appimage});
   } else if (p.ends_with(".deb")) {
     if (!sistema.esiste("pkexec")) {
       throw std::runtime_error(
-          "pkexec non trovato. Per installare l'aggiornamento esegui da terminale: sudo apt install " + p);
+          "pkexec non trovato. Per installare l'aggiornamento esegui da terminale: sudo apt "
+          "install " +
+          p);
     }
-    avvia_script(sistema, R"(pkexec apt-get install -y --allow-downgrades "$1" && exec /usr/bin/vocara)", {p});
+    avvia_script(sistema,
+                 R"(pkexec apt-get install -y --allow-downgrades "$1" && exec /usr/bin/vocara)",
+                 {p});
   } else {
-    throw std::runtime_error("Tipo di pacchetto Linux sconosciuto: " + p + ". Prova a installarlo manualmente.");
+    throw std::runtime_error("Tipo di pacchetto Linux sconosciuto: " + p +
+                             ". Prova a installarlo manualmente.");
   }
   sistema.termina();
 }
 
-void installa(const std::filesystem::path& percorso_setup) { installa(percorso_setup, sistema_reale()); }
+void installa(const std::filesystem::path& percorso_setup) {
+  installa(percorso_setup, sistema_reale());
+}
 
 }  // namespace vocara::aggiornamenti

@@ -14,7 +14,8 @@ namespace vocara::aggiornamenti {
 struct Sistema {
   // Starts a program detached from this one (its own session, no inherited files); throws when it
   // cannot start.
-  std::function<void(const std::string& programma, const std::vector<std::string>& argomenti)> avvia;
+  std::function<void(const std::string& programma, const std::vector<std::string>& argomenti)>
+      avvia;
   // True when a program is found on the search path.
   std::function<bool(const std::string& programma)> esiste;
   // Ends this process at once with status 0, without the usual shutdown.

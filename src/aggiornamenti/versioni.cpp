@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <system_error>
 #include <filesystem>
+#include <system_error>
 
 #include "platform/sistema.h"
 
@@ -71,9 +71,11 @@ std::optional<Artefatto> scegli_artefatto(const nlohmann::json& manifest, std::s
     a.nome_file = "VocaraSetup-v" + versione + ".exe";
   } else {
     const bool deb = formato == Formato::deb;
-    const auto sezione = manifest.is_object() ? manifest.value("linux", nlohmann::json()) : nlohmann::json();
-    const auto voce = sezione.is_object() ? sezione.value(deb ? "deb" : "appimage", nlohmann::json())
-                                        : nlohmann::json();
+    const auto sezione =
+        manifest.is_object() ? manifest.value("linux", nlohmann::json()) : nlohmann::json();
+    const auto voce = sezione.is_object()
+                          ? sezione.value(deb ? "deb" : "appimage", nlohmann::json())
+                          : nlohmann::json();
     a.url = testo(voce, "url");
     a.sha256 = testo(voce, "sha256");
     a.nome_file = deb ? "vocara-linux_" + versione + "_amd64.deb"

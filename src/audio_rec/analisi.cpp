@@ -9,21 +9,26 @@ namespace {
 
 // The durations of the design are whole milliseconds; counting in integers keeps products such as
 // 48000 × 0.3 from landing a hair below a whole number.
-constexpr std::int64_t in_ms(double secondi) { return static_cast<std::int64_t>(secondi * 1000 + 0.5); }
+constexpr std::int64_t in_ms(double secondi) {
+  return static_cast<std::int64_t>(secondi * 1000 + 0.5);
+}
 
-constexpr std::size_t CAMPIONI_FINESTRA = static_cast<std::size_t>(FREQUENZA_HZ) * FINESTRA_MS / 1000;
+constexpr std::size_t CAMPIONI_FINESTRA =
+    static_cast<std::size_t>(FREQUENZA_HZ) * FINESTRA_MS / 1000;
 
 }  // namespace
 
 std::size_t campioni_minimi(int frequenza_hz) {
   if (frequenza_hz <= 0) return 0;
-  return static_cast<std::size_t>(static_cast<std::int64_t>(frequenza_hz) * in_ms(DURATA_MINIMA_S) / 1000);
+  return static_cast<std::size_t>(static_cast<std::int64_t>(frequenza_hz) * in_ms(DURATA_MINIMA_S) /
+                                  1000);
 }
 
 std::vector<std::int16_t> ricampiona(std::vector<std::int16_t> campioni, int da_hz, int a_hz) {
   if (da_hz == a_hz || campioni.empty() || da_hz <= 0 || a_hz <= 0) return campioni;
   const std::uint64_t n = campioni.size();
-  const std::uint64_t conteggio = n * static_cast<std::uint64_t>(a_hz) / static_cast<std::uint64_t>(da_hz);
+  const std::uint64_t conteggio =
+      n * static_cast<std::uint64_t>(a_hz) / static_cast<std::uint64_t>(da_hz);
   if (conteggio == 0) return campioni;
 
   // Going down, output j reads input j·n/conteggio ≥ j and later outputs read further on still,
@@ -83,11 +88,13 @@ bool contiene_voce(std::span<const std::int16_t> campioni_16k) {
   const double posizione = 0.2 * static_cast<double>(finestre - 1);
   const auto basso = static_cast<std::size_t>(posizione);
   const std::size_t alto = std::min(basso + 1, finestre - 1);
-  std::nth_element(ordinati.begin(), ordinati.begin() + static_cast<std::ptrdiff_t>(basso), ordinati.end());
+  std::nth_element(ordinati.begin(), ordinati.begin() + static_cast<std::ptrdiff_t>(basso),
+                   ordinati.end());
   const double v_basso = ordinati[basso];
   const double v_alto =
       alto == basso ? v_basso
-                    : *std::min_element(ordinati.begin() + static_cast<std::ptrdiff_t>(basso) + 1, ordinati.end());
+                    : *std::min_element(ordinati.begin() + static_cast<std::ptrdiff_t>(basso) + 1,
+                                        ordinati.end());
   const double fondo = v_basso + (v_alto - v_basso) * (posizione - static_cast<double>(basso));
 
   const double soglia = std::max(RMS_VOCE_MINIMO_INT16, FONDO_MOLTIPLICATORE * fondo);

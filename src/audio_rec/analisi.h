@@ -13,8 +13,8 @@ namespace vocara::audio {
 inline constexpr int FREQUENZA_HZ = 16000;  // of the WAV file
 inline constexpr int CANALI = 1;            // mono, for capture and file
 inline constexpr double DURATA_MINIMA_S = 0.3;
-inline constexpr int FINESTRA_MS = 30;              // speech detection window: 480 samples
-inline constexpr double VOCE_MINIMA_S = 0.2;        // loud windows needed in all: 7
+inline constexpr int FINESTRA_MS = 30;               // speech detection window: 480 samples
+inline constexpr double VOCE_MINIMA_S = 0.2;         // loud windows needed in all: 7
 inline constexpr double FONDO_MOLTIPLICATORE = 3.0;  // loud: RMS above floor × this
 inline constexpr double RMS_VOCE_MINIMO_INT16 = 90.0;
 // Capture rate of a device that reports none or cannot be asked.

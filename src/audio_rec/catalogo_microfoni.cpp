@@ -23,9 +23,9 @@ ElencoPortAudio leggi_elenco() {
   const int quanti = Pa_GetDeviceCount();
   for (int i = 0; i < quanti; ++i) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-    e.dispositivi.push_back(info ? Dispositivo{info->name ? info->name : "", info->hostApi,
-                                               info->maxInputChannels}
-                                 : Dispositivo{});
+    e.dispositivi.push_back(
+        info ? Dispositivo{info->name ? info->name : "", info->hostApi, info->maxInputChannels}
+             : Dispositivo{});
   }
   const PaDeviceIndex predefinito = Pa_GetDefaultInputDevice();
   const PaDeviceInfo* info = predefinito == paNoDevice ? nullptr : Pa_GetDeviceInfo(predefinito);

@@ -14,7 +14,9 @@ constexpr auto INTERVALLO_TRAVASO_MS = std::chrono::milliseconds(20);
 RaccoltaCampioni::RaccoltaCampioni(std::size_t capacita)
     : anello_(std::bit_ceil(std::max<std::size_t>(capacita, 2))), maschera_(anello_.size() - 1) {}
 
-RaccoltaCampioni::~RaccoltaCampioni() { termina_aiutante(); }
+RaccoltaCampioni::~RaccoltaCampioni() {
+  termina_aiutante();
+}
 
 void RaccoltaCampioni::avvia(std::size_t riserva) {
   termina_aiutante();

@@ -39,7 +39,9 @@ class RaccoltaCampioni {
   std::vector<std::int16_t> ferma();
 
   std::size_t blocchi() const noexcept { return blocchi_.load(std::memory_order_relaxed); }
-  std::size_t campioni_ricevuti() const noexcept { return ricevuti_.load(std::memory_order_relaxed); }
+  std::size_t campioni_ricevuti() const noexcept {
+    return ricevuti_.load(std::memory_order_relaxed);
+  }
   std::size_t campioni_persi() const noexcept { return persi_.load(std::memory_order_relaxed); }
 
  private:

@@ -31,8 +31,8 @@ class AperturaFallita : public ErroreMicrofono {
 std::string testo_errore(PaError e) {
   std::string testo = Pa_GetErrorText(e);
   if (e == paUnanticipatedHostError) {
-    if (const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo(); host && host->errorText &&
-                                                                  *host->errorText) {
+    if (const PaHostErrorInfo* host = Pa_GetLastHostErrorInfo();
+        host && host->errorText && *host->errorText) {
       testo += " (";
       testo += host->errorText;
       testo += ")";
@@ -51,7 +51,7 @@ std::string nome_dispositivo(PaDeviceIndex d) {
 int copia_blocco(const void* ingresso, void*, unsigned long frame, const PaStreamCallbackTimeInfo*,
                  PaStreamCallbackFlags, void* raccolta) {
   static_cast<RaccoltaCampioni*>(raccolta)->aggiungi(static_cast<const std::int16_t*>(ingresso),
-                                                      frame);
+                                                     frame);
   return paContinue;
 }
 
@@ -78,13 +78,16 @@ std::optional<std::filesystem::path> prepara_wav(std::vector<std::int16_t> campi
                                                  int frequenza_hz,
                                                  const std::filesystem::path& destinazione) {
   if (frequenza_hz <= 0 || campioni.size() < campioni_minimi(frequenza_hz)) return std::nullopt;
-  if (frequenza_hz != FREQUENZA_HZ) campioni = ricampiona(std::move(campioni), frequenza_hz, FREQUENZA_HZ);
+  if (frequenza_hz != FREQUENZA_HZ)
+    campioni = ricampiona(std::move(campioni), frequenza_hz, FREQUENZA_HZ);
   if (!contiene_voce(campioni)) return std::nullopt;
   scrivi_wav(destinazione, std::move(campioni), FREQUENZA_HZ);
   return destinazione;
 }
 
-RegistratoreAudio::~RegistratoreAudio() { scarta(); }
+RegistratoreAudio::~RegistratoreAudio() {
+  scarta();
+}
 
 int RegistratoreAudio::_apri(std::optional<int> dispositivo) {
   const PaDeviceIndex d = dispositivo ? *dispositivo : Pa_GetDefaultInputDevice();

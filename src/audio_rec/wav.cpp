@@ -120,7 +120,7 @@ std::string intestazione_wav(std::size_t campioni, int frequenza_hz) {
   metti_16(s, 1);  // one channel
   metti_32(s, static_cast<std::uint32_t>(frequenza_hz));
   metti_32(s, static_cast<std::uint32_t>(frequenza_hz) * 2);  // bytes per second
-  metti_16(s, 2);                                              // bytes per frame
+  metti_16(s, 2);                                             // bytes per frame
   metti_16(s, 16);
   s += "data";
   metti_32(s, static_cast<std::uint32_t>(byte_dati));
@@ -138,7 +138,7 @@ std::string contenuto_wav(std::span<const std::int16_t> campioni, int frequenza_
 void scrivi_wav(const std::filesystem::path& percorso, std::span<const std::int16_t> campioni,
                 int frequenza_hz) {
   file::scrivi_atomico(percorso, contenuto_wav(campioni, frequenza_hz), file::PERMESSI_PRIVATI,
-                      file::Durata::temporanea);
+                       file::Durata::temporanea);
 }
 
 void scrivi_wav(const std::filesystem::path& percorso, std::vector<std::int16_t>&& campioni,
@@ -152,7 +152,7 @@ void scrivi_wav(const std::filesystem::path& percorso, std::vector<std::int16_t>
                    reinterpret_cast<char*>(file.data() + POSTI));
   std::memcpy(file.data(), intestazione.data(), intestazione.size());
   file::scrivi_atomico(percorso, {reinterpret_cast<const char*>(file.data()), file.size() * 2},
-                      file::PERMESSI_PRIVATI, file::Durata::temporanea);
+                       file::PERMESSI_PRIVATI, file::Durata::temporanea);
 }
 
 std::optional<InfoWav> leggi_info_wav(const std::filesystem::path& percorso) {
@@ -177,7 +177,8 @@ std::optional<FileWav> leggi_wav(const std::filesystem::path& percorso) {
   }
   wav.campioni.resize(n);
   const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
-  for (std::size_t i = 0; i < n; ++i) wav.campioni[i] = static_cast<std::int16_t>(leggi_16(p + 2 * i));
+  for (std::size_t i = 0; i < n; ++i)
+    wav.campioni[i] = static_cast<std::int16_t>(leggi_16(p + 2 * i));
   return wav;
 }
 
@@ -186,8 +187,8 @@ std::string durata_wav(const std::filesystem::path& percorso) {
   if (!info) return "";
   const double secondi = static_cast<double>(info->frame) / info->frequenza_hz;
   std::array<char, 32> testo{};
-  const auto [fine, errore] =
-      std::to_chars(testo.data(), testo.data() + testo.size(), secondi, std::chars_format::fixed, 1);
+  const auto [fine, errore] = std::to_chars(testo.data(), testo.data() + testo.size(), secondi,
+                                            std::chars_format::fixed, 1);
   if (errore != std::errc{}) return "";
   return std::string(testo.data(), fine);
 }

@@ -35,9 +35,9 @@ const std::vector<Codice>& codici() {
     for (const Regola& r : REGOLE) {
       int errore = 0;
       PCRE2_SIZE posizione = 0;
-      pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(r.espressione),
-                                    PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS,
-                                    &errore, &posizione, nullptr);
+      pcre2_code* c =
+          pcre2_compile(reinterpret_cast<PCRE2_SPTR>(r.espressione), PCRE2_ZERO_TERMINATED,
+                        PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS, &errore, &posizione, nullptr);
       if (!c) throw std::logic_error(std::string("bad correction pattern: ") + r.espressione);
       v.emplace_back(c, &pcre2_code_free);
     }
@@ -68,7 +68,8 @@ std::string sostituisci(const pcre2_code* codice, const char* sostituzione,
 
 std::string maiuscola_iniziale(std::string_view riga) {
   std::u32string punti = utf8::decodifica(utf8::senza_spazi_ai_lati(riga));
-  if (!punti.empty() && utf8::e_minuscola(punti.front())) punti.front() = utf8::maiuscola(punti.front());
+  if (!punti.empty() && utf8::e_minuscola(punti.front()))
+    punti.front() = utf8::maiuscola(punti.front());
   return utf8::codifica(punti);
 }
 
@@ -77,7 +78,8 @@ std::string maiuscola_iniziale(std::string_view riga) {
 std::string applica(std::string_view ingresso) {
   std::string testo = utf8::ripara(ingresso);
   const auto& c = codici();
-  for (std::size_t i = 0; i < c.size(); ++i) testo = sostituisci(c[i].get(), REGOLE[i].sostituzione, testo);
+  for (std::size_t i = 0; i < c.size(); ++i)
+    testo = sostituisci(c[i].get(), REGOLE[i].sostituzione, testo);
 
   std::string uscita;
   std::string_view resto = testo;

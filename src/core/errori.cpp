@@ -1,8 +1,8 @@
 #include "core/errori.h"
 
+#include <cxxabi.h>
 #include <array>
 #include <ctime>
-#include <cxxabi.h>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
@@ -64,7 +64,9 @@ std::string_view classifica(std::string_view testo) {
   return SERVIZIO;
 }
 
-std::string_view classifica(const std::exception& e) { return classifica(e.what()); }
+std::string_view classifica(const std::exception& e) {
+  return classifica(e.what());
+}
 
 std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria) {
   if (categoria == AUDIO) return "err_audio";

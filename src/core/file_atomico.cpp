@@ -33,8 +33,8 @@ void scrivi_atomico(const std::filesystem::path& percorso, std::string_view cont
                     unsigned permessi, Durata durata) {
   const auto tmp = percorso_temporaneo(percorso);
 #ifndef _WIN32
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        static_cast<mode_t>(permessi));
+  const int fd =
+      ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permessi));
   if (fd < 0) fallisci("cannot create", tmp);
   std::size_t scritti = 0;
   while (scritti < contenuto.size()) {

@@ -271,8 +271,10 @@ std::size_t ricevi_intestazione(char* dati, std::size_t, std::size_t n, void* u)
   const auto due_punti = riga.find(':');
   if (riga.empty() || due_punti == std::string_view::npos) return n;
   std::string_view valore = riga.substr(due_punti + 1);
-  while (!valore.empty() && (valore.front() == ' ' || valore.front() == '\t')) valore.remove_prefix(1);
-  while (!valore.empty() && (valore.back() == ' ' || valore.back() == '\t')) valore.remove_suffix(1);
+  while (!valore.empty() && (valore.front() == ' ' || valore.front() == '\t'))
+    valore.remove_prefix(1);
+  while (!valore.empty() && (valore.back() == ' ' || valore.back() == '\t'))
+    valore.remove_suffix(1);
   t.intestazioni.push_back({std::string(riga.substr(0, due_punti)), std::string(valore)});
   return n;
 }
@@ -382,8 +384,8 @@ std::string testo_file(std::string_view azione, const std::filesystem::path& p, 
   if (codice == CURLE_OPERATION_TIMEDOUT && !t.connesso) {
     throw ErroreTrasporto(Tipo::tempo_connessione, codice,
                           "Connection timeout: " + luogo + ": no connection within " +
-                              secondi(r.tempi.connessione_s) + " s (" +
-                              curl_easy_strerror(codice) + ")");
+                              secondi(r.tempi.connessione_s) + " s (" + curl_easy_strerror(codice) +
+                              ")");
   }
   if (codice == CURLE_OPERATION_TIMEDOUT) {
     throw ErroreTrasporto(Tipo::tempo_risposta, codice,
@@ -397,8 +399,7 @@ std::string testo_file(std::string_view azione, const std::filesystem::path& p, 
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM:
       throw ErroreTrasporto(Tipo::interrotta, codice, "Connection lost: " + luogo + ": " + motivo);
-    default:
-      break;
+    default: break;
   }
   if (t.connesso) {
     throw ErroreTrasporto(Tipo::interrotta, codice, "Connection lost: " + luogo + ": " + motivo);
@@ -459,7 +460,9 @@ nlohmann::ordered_json Risposta::json() const {
   }
 }
 
-std::string Risposta::origine() const { return std::string(nome_metodo(metodo)) + " " + indirizzo; }
+std::string Risposta::origine() const {
+  return std::string(nome_metodo(metodo)) + " " + indirizzo;
+}
 
 namespace {
 std::string descrivi_percorso(std::initializer_list<Passo> percorso) {
@@ -502,8 +505,8 @@ const nlohmann::ordered_json& estrai(const nlohmann::ordered_json& radice,
   return *qui;
 }
 
-std::string estrai_testo(const nlohmann::ordered_json& radice, std::initializer_list<Passo> percorso,
-                         std::string_view origine) {
+std::string estrai_testo(const nlohmann::ordered_json& radice,
+                         std::initializer_list<Passo> percorso, std::string_view origine) {
   const nlohmann::ordered_json& valore = estrai(radice, percorso, origine);
   if (!valore.is_string()) {
     throw ErroreRisposta("Risposta inattesa da " + std::string(origine) + ": " +
@@ -672,7 +675,8 @@ Risposta invia(const Richiesta& r) {
     const auto indirizzi = risolvi_entro(risolutore, parti.host, r.tempi.connessione_s);
     if (!indirizzi) {
       throw ErroreTrasporto(ErroreTrasporto::Tipo::tempo_connessione, CURLE_OPERATION_TIMEDOUT,
-                            "Connection timeout: " + luogo + ": the host name was not resolved within " +
+                            "Connection timeout: " + luogo +
+                                ": the host name was not resolved within " +
                                 secondi(r.tempi.connessione_s) + " s (dns)");
     }
     if (indirizzi->empty()) {
@@ -693,7 +697,8 @@ Risposta invia(const Richiesta& r) {
       throw Errore("Intestazione non valida '" + nome + "' per " + luogo);
     }
     // curl_slist_append returns the same head once the list exists.
-    curl_slist* testa = aggiungi(intestazioni.get(), valore.empty() ? nome + ";" : nome + ": " + valore);
+    curl_slist* testa =
+        aggiungi(intestazioni.get(), valore.empty() ? nome + ";" : nome + ": " + valore);
     if (!intestazioni) intestazioni.reset(testa);
   };
   for (const auto& i : r.intestazioni) aggiungi_intestazione(i.nome, i.valore);
@@ -716,7 +721,8 @@ Risposta invia(const Richiesta& r) {
     if (!modulo) throw Errore("curl could not build a form");
     for (const auto& p : *parti_modulo) {
       curl_mimepart* mp = curl_mime_addpart(modulo.get());
-      if (!mp || curl_mime_name(mp, p.nome.c_str()) != CURLE_OK) throw Errore("curl could not build a form");
+      if (!mp || curl_mime_name(mp, p.nome.c_str()) != CURLE_OK)
+        throw Errore("curl could not build a form");
       if (p.percorso.empty()) {
         if (curl_mime_data(mp, p.valore.data(), p.valore.size()) != CURLE_OK) {
           throw Errore("curl could not build a form");
@@ -782,9 +788,9 @@ Risposta invia(const Richiesta& r) {
       throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, t.errno_scrittura));
     }
     if (t.errore_lettura || esito == CURLE_READ_ERROR) {
-      const std::filesystem::path sorgente =
-          std::holds_alternative<CorpoFile>(r.corpo) ? std::get<CorpoFile>(r.corpo).percorso
-                                                     : std::filesystem::path();
+      const std::filesystem::path sorgente = std::holds_alternative<CorpoFile>(r.corpo)
+                                                 ? std::get<CorpoFile>(r.corpo).percorso
+                                                 : std::filesystem::path();
       throw ErroreFile(testo_file("Impossibile leggere", sorgente, t.errno_lettura));
     }
     if (esito == CURLE_URL_MALFORMAT || esito == CURLE_UNSUPPORTED_PROTOCOL) {
@@ -805,7 +811,8 @@ Risposta invia(const Richiesta& r) {
     if (!t.destinazione) {
       // An empty body still yields the (empty) file the caller asked for.
       t.destinazione.reset(std::fopen(r.destinazione.string().c_str(), "wb"));
-      if (!t.destinazione) throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, errno));
+      if (!t.destinazione)
+        throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, errno));
       t.destinazione_creata = true;
     }
     const bool scritto = std::fflush(t.destinazione.get()) == 0;

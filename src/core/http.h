@@ -110,7 +110,7 @@ struct Risposta {
   Intestazioni intestazioni;  // of the final answer, in the order received
   std::string corpo;          // empty when the body went to Richiesta::destinazione
   Metodo metodo = Metodo::get;
-  std::string indirizzo;      // scheme://host/path of the request: safe to show
+  std::string indirizzo;  // scheme://host/path of the request: safe to show
   std::string ip_remoto;
 
   // The first header of that name, whatever its case.
@@ -187,8 +187,8 @@ const nlohmann::ordered_json& estrai(const nlohmann::ordered_json& radice,
                                      std::initializer_list<Passo> percorso,
                                      std::string_view origine);
 // The same, for a value that must be a text.
-std::string estrai_testo(const nlohmann::ordered_json& radice, std::initializer_list<Passo> percorso,
-                         std::string_view origine);
+std::string estrai_testo(const nlohmann::ordered_json& radice,
+                         std::initializer_list<Passo> percorso, std::string_view origine);
 
 // The largest body kept in memory; larger answers fail with ErroreRisposta.
 inline constexpr std::uint64_t MAX_CORPO_BYTE = 64ull * 1024 * 1024;

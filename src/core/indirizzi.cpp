@@ -19,7 +19,11 @@ std::string base(Servizio servizio) {
   return {};
 }
 
-std::string url_api() { return base(Servizio::api); }
-std::string url_sito() { return base(Servizio::sito); }
+std::string url_api() {
+  return base(Servizio::api);
+}
+std::string url_sito() {
+  return base(Servizio::sito);
+}
 
 }  // namespace vocara::indirizzi

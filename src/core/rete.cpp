@@ -24,7 +24,9 @@ bool Connettivita::connessa() {
   return ultimo_esito_.load();
 }
 
-void Connettivita::segnala_errore() { offline_fino_a_.store(orologio_() + FIDUCIA_ERRORE_S); }
+void Connettivita::segnala_errore() {
+  offline_fino_a_.store(orologio_() + FIDUCIA_ERRORE_S);
+}
 
 void Connettivita::segnala_successo() {
   offline_fino_a_.store(0.0);
@@ -51,8 +53,14 @@ void imposta_misura(Misura misura) {
   misura_sistema = std::move(misura);
 }
 
-bool connessa() { return connettivita().connessa(); }
-void segnala_errore() { connettivita().segnala_errore(); }
-void segnala_successo() { connettivita().segnala_successo(); }
+bool connessa() {
+  return connettivita().connessa();
+}
+void segnala_errore() {
+  connettivita().segnala_errore();
+}
+void segnala_successo() {
+  connettivita().segnala_successo();
+}
 
 }  // namespace vocara::rete

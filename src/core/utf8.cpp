@@ -1,8 +1,8 @@
 #include "core/utf8.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cwctype>
-#include <locale.h>
 
 namespace vocara::utf8 {
 
@@ -159,11 +159,21 @@ std::string in_maiuscolo(std::string_view s) {
 
 bool e_spazio(char32_t p) {
   switch (p) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return (p >= 0x1C && p <= 0x1F) || (p >= 0x2000 && p <= 0x200A);
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000: return true;
+    default: return (p >= 0x1C && p <= 0x1F) || (p >= 0x2000 && p <= 0x200A);
   }
 }
 

@@ -44,13 +44,16 @@ std::vector<std::string> con_chiave(const Json& tabella, const char* escluso = n
     if (escluso && nome == escluso) continue;
     if (!record.is_object()) continue;
     const auto chiave = record.find("api_key");
-    if (chiave != record.end() && chiave->is_string() && !chiave->get<std::string>().empty()) nomi.push_back(nome);
+    if (chiave != record.end() && chiave->is_string() && !chiave->get<std::string>().empty())
+      nomi.push_back(nome);
   }
   return nomi;
 }
 
-std::optional<std::string> allinea(const std::optional<std::string>& attivo, const std::vector<std::string>& disponibili) {
-  if (attivo && std::find(disponibili.begin(), disponibili.end(), *attivo) != disponibili.end()) return attivo;
+std::optional<std::string> allinea(const std::optional<std::string>& attivo,
+                                   const std::vector<std::string>& disponibili) {
+  if (attivo && std::find(disponibili.begin(), disponibili.end(), *attivo) != disponibili.end())
+    return attivo;
   if (disponibili.empty()) return std::nullopt;
   return disponibili.front();
 }
@@ -121,11 +124,17 @@ void AppDettatura::_avviso(std::string_view chiave, std::optional<double> durata
 
 // --- providers and route ---------------------------------------------------------------------
 
-bool AppDettatura::usa_servizio() const { return !_token().empty(); }
+bool AppDettatura::usa_servizio() const {
+  return !_token().empty();
+}
 
-std::string AppDettatura::_token() const { return config_.testo_in("/account/token"); }
+std::string AppDettatura::_token() const {
+  return config_.testo_in("/account/token");
+}
 
-std::vector<std::string> AppDettatura::stt_disponibili() const { return con_chiave(config_.valore("stt")); }
+std::vector<std::string> AppDettatura::stt_disponibili() const {
+  return con_chiave(config_.valore("stt"));
+}
 
 std::vector<std::string> AppDettatura::llm_disponibili() const {
   return con_chiave(config_.valore("llm"), "nessuno");
@@ -175,18 +184,20 @@ std::optional<std::string> AppDettatura::llm_attivo() const {
 std::string AppDettatura::descrizione_stato() const {
   if (usa_servizio()) return "Trascrizione e modello AI: servizio Vocara del tuo account.";
   const auto stt = stt_attivo();
-  if (!stt) return "ATTENZIONE: nessuna API key STT in config.json — la dettatura non puo' partire.";
+  if (!stt)
+    return "ATTENZIONE: nessuna API key STT in config.json — la dettatura non puo' partire.";
   const auto modello = [this](const char* tabella, const std::string& nome) {
     return nome + "/" + config_.testo_in(std::string("/") + tabella + "/" + nome + "/modello");
   };
   const auto llm = llm_attivo();
-  return "Trascrizione: " + modello("stt", *stt) +
-         " | Modello AI: " + (llm ? modello("llm", *llm) : std::string("nessun motore (aggiungi una API key LLM)"));
+  return "Trascrizione: " + modello("stt", *stt) + " | Modello AI: " +
+         (llm ? modello("llm", *llm) : std::string("nessun motore (aggiungi una API key LLM)"));
 }
 
 // --- errors ----------------------------------------------------------------------------------
 
-void AppDettatura::segnala(std::string_view categoria, const std::string& contesto, const std::exception& errore) {
+void AppDettatura::segnala(std::string_view categoria, const std::string& contesto,
+                           const std::exception& errore) {
   errori::registra(servizi_.percorso_log_errori, categoria, contesto, errore);
   const bool propria = config_.flag("chiave_utente", true) && !usa_servizio();
   _toast(errori::chiave_messaggio(categoria, propria));
@@ -361,7 +372,8 @@ void AppDettatura::_elabora(fs::path wav, int generazione) {
     if (servizio) {
       testo = account::trascrivi(token, wav, lingua)["testo"].get<std::string>();
     } else {
-      testo = stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua, vocabolario);
+      testo =
+          stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua, vocabolario);
     }
     rete_.segnala_successo();
     if (testo.empty()) {
@@ -376,7 +388,8 @@ void AppDettatura::_elabora(fs::path wav, int generazione) {
       const std::string stile = config_.testo("stile");
       const std::string lingua_uscita = config_.testo("lingua_uscita");
       bool elabora = modalita != "nessuna" || !lingua_uscita.empty();
-      const std::optional<std::string> llm = servizio ? std::optional<std::string>("vocara") : llm_attivo();
+      const std::optional<std::string> llm =
+          servizio ? std::optional<std::string>("vocara") : llm_attivo();
       if (elabora && !llm) {
         _log("[MODALITA'] Nessun motore AI configurato: incollo il testo grezzo.");
         elabora = false;
@@ -390,12 +403,13 @@ void AppDettatura::_elabora(fs::path wav, int generazione) {
           std::string risposta;
           bool scartata;
           if (servizio) {
-            const auto r = account::ripulisci(token, testo, vocabolario, modalita, lingua_uscita, stile);
+            const auto r =
+                account::ripulisci(token, testo, vocabolario, modalita, lingua_uscita, stile);
             risposta = r.testo;
             scartata = r.scartato;
           } else {
-            risposta = cleanup::ripulisci(testo, *llm, config_.valore_in("/llm/" + *llm), vocabolario, modalita,
-                                          lingua_uscita, stile);
+            risposta = cleanup::ripulisci(testo, *llm, config_.valore_in("/llm/" + *llm),
+                                          vocabolario, modalita, lingua_uscita, stile);
             scartata = cleanup::risposta_non_valida(testo, risposta, modalita, lingua_uscita);
           }
           nome_llm = *llm;
@@ -404,8 +418,8 @@ void AppDettatura::_elabora(fs::path wav, int generazione) {
             if (!_corrente(generazione)) return;
             servizi_.beep_errore();
             _toast("toast_llm_rifiuto");
-            errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO, "LLM_RISPOSTA_NON_VALIDA",
-                             nome_llm + ": risposta scartata");
+            errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO,
+                             "LLM_RISPOSTA_NON_VALIDA", nome_llm + ": risposta scartata");
             _log("[LLM] Risposta non valida (messaggio invece del testo): uso la trascrizione.");
           } else {
             finale = risposta;

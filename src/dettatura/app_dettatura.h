@@ -70,8 +70,8 @@ inline constexpr const char* NOME_WAV_RIPROVA = "dettatura_riprova.wav";
 inline constexpr double ANNULLA_COMANDO_S = 10.0;
 
 // A bar notice: text, how long it stays (absent: the bar's default), what a click does.
-using MostraAvviso =
-    std::function<void(const std::string& testo, std::optional<double> durata_s, std::function<void()> al_click)>;
+using MostraAvviso = std::function<void(const std::string& testo, std::optional<double> durata_s,
+                                        std::function<void()> al_click)>;
 
 struct Hook {
   std::function<void(const std::string&)> log;
@@ -122,7 +122,8 @@ class AppDettatura {
   std::string descrizione_stato() const;
 
   // Errors: error log, toast chosen by category and route, log line.
-  void segnala(std::string_view categoria, const std::string& contesto, const std::exception& errore);
+  void segnala(std::string_view categoria, const std::string& contesto,
+               const std::exception& errore);
 
   Stato stato_indicatore() const { return stato_.load(); }
   bool registrazione_attiva() const { return servizi_.registratore->is_attivo(); }
@@ -149,7 +150,8 @@ class AppDettatura {
 
   void _log(const std::string& riga) const;
   void _toast(std::string_view chiave) const;
-  void _avviso(std::string_view chiave, std::optional<double> durata_s, std::function<void()> al_click) const;
+  void _avviso(std::string_view chiave, std::optional<double> durata_s,
+               std::function<void()> al_click) const;
 
   config::Configurazione& config_;
   Servizi servizi_;

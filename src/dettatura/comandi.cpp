@@ -52,7 +52,8 @@ void AppDettatura::_esegui_comando(std::string selezionato, int generazione) {
   const std::string token = _token();
   const bool servizio = !token.empty();
   const std::vector<std::string> vocabolario = config_.lista_testi("vocabolario");
-  const std::optional<std::string> llm = servizio ? std::optional<std::string>("vocara") : llm_attivo();
+  const std::optional<std::string> llm =
+      servizio ? std::optional<std::string>("vocara") : llm_attivo();
   const std::string motore = llm.value_or("");
   stato_ = Stato::lavoro;
 
@@ -60,14 +61,14 @@ void AppDettatura::_esegui_comando(std::string selezionato, int generazione) {
     std::string nuovo;
     bool scartata;
     if (servizio) {
-      const auto r = account::ripulisci(token, selezionato, vocabolario, modalita, lingua_uscita, stile, "",
-                                        "selezione");
+      const auto r = account::ripulisci(token, selezionato, vocabolario, modalita, lingua_uscita,
+                                        stile, "", "selezione");
       nuovo = r.testo;
       scartata = r.scartato;
     } else {
       if (!llm) throw SenzaMotore();
-      nuovo = cleanup::ripulisci(selezionato, *llm, config_.valore_in("/llm/" + *llm), vocabolario, modalita,
-                                 lingua_uscita, stile);
+      nuovo = cleanup::ripulisci(selezionato, *llm, config_.valore_in("/llm/" + *llm), vocabolario,
+                                 modalita, lingua_uscita, stile);
       scartata = cleanup::risposta_non_valida(selezionato, nuovo, modalita, lingua_uscita);
     }
     if (!_corrente(generazione)) return;

@@ -106,7 +106,8 @@ Json ripara(Json dati, bool windows, const fs::path& percorso) {
   return dati;
 }
 
-std::unique_ptr<Configurazione> carica_config(const fs::path& percorso, const OpzioniCarica& opzioni) {
+std::unique_ptr<Configurazione> carica_config(const fs::path& percorso,
+                                              const OpzioniCarica& opzioni) {
   std::error_code ec;
   if (!fs::exists(percorso, ec) && !ec) {
     Json nuovo = config_default();
@@ -124,9 +125,12 @@ std::unique_ptr<Configurazione> carica_config(const fs::path& percorso, const Op
   } catch (const Json::parse_error& e) {
     non_valido(percorso, std::string("it is not valid JSON (") + e.what() + ")");
   }
-  return std::make_unique<Configurazione>(percorso, ripara(std::move(dati), opzioni.windows, percorso));
+  return std::make_unique<Configurazione>(percorso,
+                                          ripara(std::move(dati), opzioni.windows, percorso));
 }
 
-void salva_config(const Configurazione& config) { config.salva(); }
+void salva_config(const Configurazione& config) {
+  config.salva();
+}
 
 }  // namespace vocara::config

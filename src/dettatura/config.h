@@ -39,7 +39,8 @@ std::unique_ptr<Configurazione> carica_config(const std::filesystem::path& perco
                                               const OpzioniCarica& opzioni);
 void salva_config(const Configurazione& config);
 
-// The record as it would be read from `dati`: the repairs and migrations alone. Throws ErroreConfig.
+// The record as it would be read from `dati`: the repairs and migrations alone. Throws
+// ErroreConfig.
 Json ripara(Json dati, bool windows, const std::filesystem::path& percorso);
 
 }  // namespace vocara::config

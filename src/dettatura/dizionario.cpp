@@ -9,7 +9,8 @@ namespace vocara::dettatura {
 namespace {
 
 // The account's words in the account's order, then every local word the account lacks.
-std::vector<std::string> unisci(const std::vector<std::string>& account, const std::vector<std::string>& locale) {
+std::vector<std::string> unisci(const std::vector<std::string>& account,
+                                const std::vector<std::string>& locale) {
   std::vector<std::string> unita = account;
   for (const auto& parola : locale) {
     if (std::find(account.begin(), account.end(), parola) == account.end()) unita.push_back(parola);
@@ -38,7 +39,8 @@ void AppDettatura::_sincronizza_dizionario() noexcept {
   try {
     const std::string token = _token();
     if (token.empty()) return;
-    const std::vector<std::string> dell_account = account::parole_del_dizionario(account::dizionario_scarica(token));
+    const std::vector<std::string> dell_account =
+        account::parole_del_dizionario(account::dizionario_scarica(token));
     // The network calls run outside the configuration lock; the merge reads and replaces the list
     // under it, so a word saved meanwhile by the page is merged, not lost.
     const std::vector<std::string> unita = config_.con_blocco([&](config::Json&) {

@@ -41,7 +41,8 @@ void avvisa([[maybe_unused]] const std::string& titolo, const std::string& testo
 }
 
 std::string in_maiuscolo(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
 }
 
@@ -61,7 +62,8 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 
 #ifdef VOCARA_CON_GUI
     // Never destroyed: the process ends with _Exit while workers may still hold it.
-    auto* app = new dettatura::AppDettatura(*config, dettatura::servizi_reali(p.storia, p.log_errori));
+    auto* app =
+        new dettatura::AppDettatura(*config, dettatura::servizi_reali(p.storia, p.log_errori));
 
     gui::ServiziFinestra servizi;
     servizi.salva_config = config::salva_config;
@@ -75,12 +77,15 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     gui::esegui_interfaccia(argc, argv, *config, std::move(servizi), [&](gui::Finestra& f) {
       app->collega({[&f](const std::string& riga) { f.log(riga); },
                     [&f](const std::string& testo) { f.toast(testo); },
-                    [&f](const std::string& testo, std::optional<double> durata_s, std::function<void()> al_click) {
+                    [&f](const std::string& testo, std::optional<double> durata_s,
+                         std::function<void()> al_click) {
                       f.avviso_barra(testo, durata_s, std::move(al_click));
                     }});
       f.commuta_dettatura = [app] {
-        if (app->registrazione_attiva()) app->fine_pressione();
-        else app->inizio_pressione();
+        if (app->registrazione_attiva())
+          app->fine_pressione();
+        else
+          app->inizio_pressione();
       };
       f.registrazione_attiva = [app] { return app->registrazione_attiva(); };
       auto pronto = [&f](const std::string& versione, const std::filesystem::path& percorso) {
@@ -95,19 +100,21 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       };
 
       f.log(app->descrizione_stato());
-      f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) + ", parla, molla i tasti.");
+      f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) +
+            ", parla, molla i tasti.");
 
-      auto* combo = new platform::SorvegliaCombo([c = config.get()] { return c->testo("hotkey_dettatura"); },
-                                                 [app] { app->inizio_pressione(); },
-                                                 [app] { app->fine_pressione(); });
+      auto* combo = new platform::SorvegliaCombo(
+          [c = config.get()] { return c->testo("hotkey_dettatura"); },
+          [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); });
       combo->start();
       aggiornamenti::controlla_e_scarica(VERSIONE, pronto);
     });
 #else
-    std::printf("Vocara %s\nData folder: %s\nConfiguration loaded; hotkey %s.\n"
-                "This build has no desktop interface (VOCARA_GUI=OFF): nothing to dictate with, "
-                "exiting.\n",
-                VERSIONE, p.cartella_dati.c_str(), config->testo("hotkey_dettatura").c_str());
+    std::printf(
+        "Vocara %s\nData folder: %s\nConfiguration loaded; hotkey %s.\n"
+        "This build has no desktop interface (VOCARA_GUI=OFF): nothing to dictate with, "
+        "exiting.\n",
+        VERSIONE, p.cartella_dati.c_str(), config->testo("hotkey_dettatura").c_str());
     return 0;
 #endif
   } catch (const std::exception& e) {

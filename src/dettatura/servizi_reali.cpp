@@ -14,7 +14,9 @@ namespace {
 
 class RegistratoreReale : public Registratore {
  public:
-  std::optional<int> indice_microfono(const std::string& nome) override { return audio::indice_microfono(nome); }
+  std::optional<int> indice_microfono(const std::string& nome) override {
+    return audio::indice_microfono(nome);
+  }
   void avvia(std::optional<int> dispositivo) override { registratore_.avvia(dispositivo); }
   std::optional<std::filesystem::path> ferma() override { return registratore_.ferma(); }
   void scarta() override { registratore_.scarta(); }
@@ -26,7 +28,8 @@ class RegistratoreReale : public Registratore {
 
 }  // namespace
 
-Servizi servizi_reali(const std::filesystem::path& percorso_storia, const std::filesystem::path& percorso_log_errori) {
+Servizi servizi_reali(const std::filesystem::path& percorso_storia,
+                      const std::filesystem::path& percorso_log_errori) {
   Servizi s;
   s.registratore = std::make_unique<RegistratoreReale>();
   s.scrivi_testo = platform::scrivi_testo;

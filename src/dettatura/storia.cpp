@@ -62,8 +62,19 @@ void Storia::aggiungi(const NuovaVoce& n) {
   const std::time_t adesso = orologio_();
   std::tm tm{};
   localtime_r(&adesso, &tm);
-  Voce v{formato(tm, "%H:%M"), formato(tm, "%d/%m/%Y \xC2\xB7 %H:%M"), n.testo, n.grezzo, n.lingua,
-         n.elaborazione, n.stile, n.scrivi_in, n.stt, n.llm, n.durata_s, n.istruzione, n.sorgente};
+  Voce v{formato(tm, "%H:%M"),
+         formato(tm, "%d/%m/%Y \xC2\xB7 %H:%M"),
+         n.testo,
+         n.grezzo,
+         n.lingua,
+         n.elaborazione,
+         n.stile,
+         n.scrivi_in,
+         n.stt,
+         n.llm,
+         n.durata_s,
+         n.istruzione,
+         n.sorgente};
   std::scoped_lock l(blocco_);
   voci_.push_back(std::move(v));
   if (voci_.size() > MAX_STORIA) voci_.erase(voci_.begin(), voci_.end() - MAX_STORIA);

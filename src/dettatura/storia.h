@@ -18,26 +18,26 @@ namespace vocara::storia {
 inline constexpr std::size_t MAX_STORIA = 100;
 
 struct Voce {
-  std::string ora;          // "%H:%M"
-  std::string data;         // "%d/%m/%Y · %H:%M"
-  std::string testo;        // the text that was pasted
-  std::string grezzo;       // transcript before corrections, or the selected text
+  std::string ora;     // "%H:%M"
+  std::string data;    // "%d/%m/%Y · %H:%M"
+  std::string testo;   // the text that was pasted
+  std::string grezzo;  // transcript before corrections, or the selected text
   std::string lingua;
-  std::string elaborazione; // mode name
+  std::string elaborazione;  // mode name
   std::string stile;
   std::string scrivi_in;
   std::string stt;
   std::string llm;
   std::string durata_s;
   std::string istruzione;
-  std::string sorgente;     // "" or "selezione"
+  std::string sorgente;  // "" or "selezione"
   bool operator==(const Voce&) const = default;
 };
 
 // Everything an entry holds but its time.
 struct NuovaVoce {
-  std::string testo, grezzo, lingua, elaborazione, stile, scrivi_in, stt, llm, durata_s,
-      istruzione, sorgente;
+  std::string testo, grezzo, lingua, elaborazione, stile, scrivi_in, stt, llm, durata_s, istruzione,
+      sorgente;
 };
 
 nlohmann::ordered_json a_json(const Voce& v);
@@ -49,7 +49,8 @@ class Storia {
   using Orologio = std::function<std::time_t()>;
 
   // Loads the file: missing, unreadable or not JSON gives an empty history, file left untouched.
-  explicit Storia(std::filesystem::path percorso, Orologio orologio = [] { return std::time(nullptr); });
+  explicit Storia(
+      std::filesystem::path percorso, Orologio orologio = [] { return std::time(nullptr); });
 
   void aggiungi(const NuovaVoce& voce);
   void svuota();

@@ -22,8 +22,8 @@ namespace sch = platform::schermo;
 Aspetto::Aspetto(std::function<void()> ricostruisci) : ricostruisci_(std::move(ricostruisci)) {}
 
 sch::DatiToolkit Aspetto::dati_toolkit(const QWidget* finestra) const {
-  const QScreen* schermo = finestra && finestra->screen() ? finestra->screen()
-                                                           : QGuiApplication::primaryScreen();
+  const QScreen* schermo =
+      finestra && finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
   sch::DatiToolkit dati;
   if (!schermo) return dati;
   const double rapporto = schermo->devicePixelRatio() > 0 ? schermo->devicePixelRatio() : 1.0;
@@ -66,8 +66,8 @@ void Aspetto::applica(QWidget* finestra) {
   finestra->resize(dp(a.larghezza), dp(a.altezza));
   QTimer::singleShot(RIAPPLICA_DOPO_MS, finestra,
                      [this, w = QPointer<QWidget>(finestra)] { riapplica_geometry(w); });
-  scrivi_diagnostica(QCoreApplication::applicationDirPath().toStdString(), misura,
-                     a.moltiplicatore, a.larghezza, a.altezza);
+  scrivi_diagnostica(QCoreApplication::applicationDirPath().toStdString(), misura, a.moltiplicatore,
+                     a.larghezza, a.altezza);
 }
 
 void Aspetto::riapplica_geometry(QWidget* finestra) {

@@ -23,7 +23,7 @@ class Aspetto {
   static constexpr int MINIMO_LARGHEZZA = 880;  // design units
   static constexpr int MINIMO_ALTEZZA = 560;
   static constexpr int RIAPPLICA_DOPO_MS = 200;
-  static constexpr int SCHERMO_OGNI = 20;       // ticks between two screen measurements (2 s)
+  static constexpr int SCHERMO_OGNI = 20;  // ticks between two screen measurements (2 s)
   static constexpr double SCALA_MINIMA_CONTENUTO = 0.6;
 
   // `ricostruisci` rebuilds the window content after a change of multiplier.
@@ -60,7 +60,7 @@ class Aspetto {
   void imposta_moltiplicatore(double moltiplicatore);
 
   std::function<void()> ricostruisci_;
-  std::optional<platform::schermo::Aspetto> dimensioni_;  // _dimensioni
+  std::optional<platform::schermo::Aspetto> dimensioni_;      // _dimensioni
   std::optional<platform::schermo::Misura> schermo_attuale_;  // _schermo_attuale
   long conta_schermo_ = 0;
 };

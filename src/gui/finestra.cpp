@@ -45,9 +45,7 @@ void FinestraPrincipale::closeEvent(QCloseEvent* evento) {
 }
 
 Finestra::Finestra(config::Configurazione& config, ServiziFinestra servizi, bool nel_tray)
-    : config_(config),
-      servizi_(std::move(servizi)),
-      aspetto_([this] {
+    : config_(config), servizi_(std::move(servizi)), aspetto_([this] {
         // A new multiplier: every size is built again at the new scale.
         if (contenitore_) {
           _distruggi_contenuto();
@@ -102,7 +100,8 @@ Finestra::Finestra(config::Configurazione& config, ServiziFinestra servizi, bool
     root_->show();
   }
   // 16. The heartbeat.
-  poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "_tieni_sopra", [this] { flottanti_.tieni_sopra(); });
+  poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "_tieni_sopra",
+                       [this] { flottanti_.tieni_sopra(); });
   poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "_sorveglia_schermo",
                        [this] { aspetto_.sorveglia_schermo(root_); });
   poll_.avvia();
@@ -138,7 +137,9 @@ void Finestra::_registra_azioni() {
   });
 }
 
-int Finestra::avvia() { return QApplication::exec(); }
+int Finestra::avvia() {
+  return QApplication::exec();
+}
 
 void Finestra::avviso_barra(std::string messaggio, std::optional<double> durata_s,
                             std::function<void()> al_click) {
@@ -206,7 +207,9 @@ void Finestra::_applica_icona(QWidget* finestra) {
   if (!icona.isNull()) finestra->setWindowIcon(icona);
 }
 
-void Finestra::_applica_aspetto() { aspetto_.applica(root_); }
+void Finestra::_applica_aspetto() {
+  aspetto_.applica(root_);
+}
 
 void Finestra::_testata_pagina(Pagina* pagina, const QString& kicker, const QString& titolo,
                                const std::optional<QString>& sottotitolo) {

@@ -86,8 +86,8 @@ class Finestra : public QObject {
 
   // --- Hooks the start-up connects to the dictation controller and the update checker. Until set,
   // the actions that need them do nothing and say so in the session log. ---
-  std::function<void()> commuta_dettatura;      // `_commuta_dettatura`: start or stop a dictation
-  std::function<bool()> registrazione_attiva;   // the recorder is recording
+  std::function<void()> commuta_dettatura;        // `_commuta_dettatura`: start or stop a dictation
+  std::function<bool()> registrazione_attiva;     // the recorder is recording
   std::function<void()> controlla_aggiornamenti;  // `_controlla_aggiornamenti`: manual check
 
   // --- Interface thread ---

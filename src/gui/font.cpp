@@ -25,16 +25,19 @@ Famiglie attuali = predefinite();
 bool finisce_con_ttf(const std::string& nome) {
   if (nome.size() < 4) return false;
   std::string coda = nome.substr(nome.size() - 4);
-  std::transform(coda.begin(), coda.end(), coda.begin(), [](unsigned char c) {
-    return static_cast<char>(std::tolower(c));
-  });
+  std::transform(coda.begin(), coda.end(), coda.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return coda == ".ttf";
 }
 
 }  // namespace
 
-const Famiglie& famiglie() { return attuali; }
-const Famiglie& famiglie_design() { return design_attuale; }
+const Famiglie& famiglie() {
+  return attuali;
+}
+const Famiglie& famiglie_design() {
+  return design_attuale;
+}
 
 int carica_font_design(const fs::path& cartella) {
   std::vector<fs::path> file;
@@ -68,7 +71,7 @@ void applica_font_lingua(std::string_view codice) {
 
 QFont font_ruolo(Ruolo ruolo, double dimensione, QFont::Weight peso) {
   const Famiglie& f = attuali;
-  const QString& famiglia = ruolo == Ruolo::titoli ? f.titoli
+  const QString& famiglia = ruolo == Ruolo::titoli  ? f.titoli
                             : ruolo == Ruolo::testo ? f.testo
                             : ruolo == Ruolo::mono  ? f.mono
                                                     : f.ui;

@@ -13,10 +13,10 @@ enum class Ruolo { titoli, testo, mono, ui };
 // The families the roles use now. Widgets read them when they are built, so a change (a new
 // interface language) takes effect with the next construction.
 struct Famiglie {
-  QString titoli;   // FAMIGLIA_TITOLI
-  QString testo;    // FAMIGLIA_TESTO
-  QString mono;     // FAMIGLIA_MONO
-  QString ui;       // FAMIGLIA_UI
+  QString titoli;  // FAMIGLIA_TITOLI
+  QString testo;   // FAMIGLIA_TESTO
+  QString mono;    // FAMIGLIA_MONO
+  QString ui;      // FAMIGLIA_UI
 };
 
 inline constexpr const char* FAMIGLIA_PREDEFINITA = "Segoe UI";

@@ -21,8 +21,12 @@ namespace vocara::gui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString tq(std::string_view chiave) { return QString::fromStdString(traduzioni::t(chiave)); }
+QString q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+QString tq(std::string_view chiave) {
+  return QString::fromStdString(traduzioni::t(chiave));
+}
 
 // A dynamic property used by the style sheet changed: have the sheet looked up again.
 void ridipingi_stile(QWidget* w) {
@@ -156,9 +160,8 @@ Rail::Rail(QWidget* genitore) : QFrame(genitore) {
     menu_lingua_->addItem(q(n.nome));
     if (n.codice == attuale) menu_lingua_->setCurrentIndex(menu_lingua_->count() - 1);
   }
-  connect(menu_lingua_, &QComboBox::activated, this, [this](int indice) {
-    emit lingua_scelta(menu_lingua_->itemText(indice).toStdString());
-  });
+  connect(menu_lingua_, &QComboBox::activated, this,
+          [this](int indice) { emit lingua_scelta(menu_lingua_->itemText(indice).toStdString()); });
   colonna_piede->addWidget(menu_lingua_);
   colonna_piede->addSpacing(dp(8));
 
@@ -184,7 +187,9 @@ void Rail::segna_attiva(std::string_view chiave) {
   for (auto& [k, v] : voci_) v->imposta_attiva(k == chiave);
 }
 
-void Rail::aggiorna_etichetta_tema(bool scuro) { bottone_tema_->setText(etichetta_tema(scuro)); }
+void Rail::aggiorna_etichetta_tema(bool scuro) {
+  bottone_tema_->setText(etichetta_tema(scuro));
+}
 
 VoceRail* Rail::voce(std::string_view chiave) const {
   const auto it = voci_.find(chiave);

@@ -17,7 +17,7 @@ class QPushButton;
 namespace vocara::gui {
 
 struct VocePagina {
-  std::string_view chiave;   // page key, also the text key of its name
+  std::string_view chiave;  // page key, also the text key of its name
   std::string_view simbolo;
 };
 

@@ -18,6 +18,8 @@ fs::path cartella_risorse() {
   return cartella;
 }
 
-fs::path percorso_risorsa(std::string_view nome) { return cartella_risorse() / fs::path(nome); }
+fs::path percorso_risorsa(std::string_view nome) {
+  return cartella_risorse() / fs::path(nome);
+}
 
 }  // namespace vocara::gui

@@ -9,7 +9,9 @@ namespace {
 double moltiplicatore_corrente = 1.0;
 }
 
-double scala() { return moltiplicatore_corrente; }
+double scala() {
+  return moltiplicatore_corrente;
+}
 
 void imposta_scala(double moltiplicatore) {
   if (std::isfinite(moltiplicatore) && moltiplicatore > 0) moltiplicatore_corrente = moltiplicatore;

@@ -25,7 +25,9 @@ void Tema::applica() {
   emit cambiato();
 }
 
-QColor Tema::tinta(Coppia coppia) const { return QColor(scuro_ ? coppia.scuro : coppia.chiaro); }
+QColor Tema::tinta(Coppia coppia) const {
+  return QColor(scuro_ ? coppia.scuro : coppia.chiaro);
+}
 
 namespace {
 
@@ -38,15 +40,15 @@ QString riempi(QString foglio, bool scuro) {
   };
   // Longer names first, so that @ACCENTO never eats the start of @ACCENTO_HOVER.
   static constexpr Voce voci[] = {
-      {"@ACCENTO_HOVER", ACCENTO_HOVER}, {"@ACCENTO_TENUE", ACCENTO_TENUE},
-      {"@ACCENTO_SCURO", ACCENTO_SCURO}, {"@ACCENTO", ACCENTO},
-      {"@AMBRA_LUCE", AMBRA_LUCE},       {"@SCURO_PIENO", SCURO_PIENO},
+      {"@ACCENTO_HOVER", ACCENTO_HOVER},     {"@ACCENTO_TENUE", ACCENTO_TENUE},
+      {"@ACCENTO_SCURO", ACCENTO_SCURO},     {"@ACCENTO", ACCENTO},
+      {"@AMBRA_LUCE", AMBRA_LUCE},           {"@SCURO_PIENO", SCURO_PIENO},
       {"@SFONDO_FINESTRA", SFONDO_FINESTRA}, {"@SFONDO_RAIL", SFONDO_RAIL},
-      {"@SFONDO_CARTA", SFONDO_CARTA},   {"@BORDO_CARTA", BORDO_CARTA},
-      {"@SFONDO_CAMPO", SFONDO_CAMPO},   {"@CAMPO_HOVER", CAMPO_HOVER},
-      {"@SFONDO_LOG", SFONDO_LOG},       {"@TESTO_CHIARO", TESTO_CHIARO},
-      {"@TESTO_GRIGIO", TESTO_GRIGIO},   {"@BORDO_INPUT", BORDO_INPUT},
-      {"@BORDO_DEFINITO", BORDO_DEFINITO}, {"@ROSSO_REC", ROSSO_REC},
+      {"@SFONDO_CARTA", SFONDO_CARTA},       {"@BORDO_CARTA", BORDO_CARTA},
+      {"@SFONDO_CAMPO", SFONDO_CAMPO},       {"@CAMPO_HOVER", CAMPO_HOVER},
+      {"@SFONDO_LOG", SFONDO_LOG},           {"@TESTO_CHIARO", TESTO_CHIARO},
+      {"@TESTO_GRIGIO", TESTO_GRIGIO},       {"@BORDO_INPUT", BORDO_INPUT},
+      {"@BORDO_DEFINITO", BORDO_DEFINITO},   {"@ROSSO_REC", ROSSO_REC},
   };
   // Sizes first: until the colours are filled in, "#" and a digit always start a size.
   QString uscita;
@@ -136,7 +138,8 @@ QMenu::indicator { width: #12#; height: #12#; left: #8#; }
 QToolTip { background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA; }
 )");
   QString foglio = riempi(modello, scuro);
-  const QString freccia = QString::fromStdString(percorso_risorsa("freccia_giu.svg").generic_string());
+  const QString freccia =
+      QString::fromStdString(percorso_risorsa("freccia_giu.svg").generic_string());
   return foglio.replace(QStringLiteral("@FRECCIA"), freccia);
 }
 

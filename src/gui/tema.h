@@ -63,6 +63,8 @@ class Tema : public QObject {
   bool scuro_ = false;
 };
 
-inline QColor tinta(Coppia coppia) { return Tema::istanza().tinta(coppia); }
+inline QColor tinta(Coppia coppia) {
+  return Tema::istanza().tinta(coppia);
+}
 
 }  // namespace vocara::gui

@@ -18,7 +18,9 @@ namespace vocara::gui {
 
 namespace {
 
-QFont font_toast() { return font_ruolo(Ruolo::ui, 11, QFont::Bold); }
+QFont font_toast() {
+  return font_ruolo(Ruolo::ui, 11, QFont::Bold);
+}
 
 QRect geometria_schermo() {
   const QScreen* s = QGuiApplication::primaryScreen();
@@ -45,9 +47,8 @@ void Toast::disponi() {
   const QRect schermo = geometria_schermo();
   // One line when it fits; otherwise wrapped at the screen width less 160 px.
   const int a_capo = std::min(fm.horizontalAdvance(testo_) + 1, schermo.width() - dp(160));
-  const QRect scatola =
-      fm.boundingRect(QRect(0, 0, std::max(a_capo, 1), 100000), Qt::AlignHCenter | Qt::TextWordWrap,
-                      testo_);
+  const QRect scatola = fm.boundingRect(QRect(0, 0, std::max(a_capo, 1), 100000),
+                                        Qt::AlignHCenter | Qt::TextWordWrap, testo_);
   const int larghezza = scatola.width() + dp(56);
   const int altezza = std::max(scatola.height() + dp(26), dp(54));
   resize(larghezza, altezza);

@@ -12,8 +12,12 @@
 namespace vocara::gui {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString tq(std::string_view chiave) { return q(traduzioni::t(chiave)); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+QString tq(std::string_view chiave) {
+  return q(traduzioni::t(chiave));
+}
 }  // namespace
 
 QImage IconaTray::icona_disegnata() {
@@ -95,7 +99,8 @@ QMenu* IconaTray::sottomenu_radio(const QString& titolo, const Mappa& mappa,
   connect(sotto, &QMenu::aboutToShow, this, [this, sotto, chiave] {
     // Only the mark moves: the entries stay those of the map the menu was built from.
     const std::string attuale = config_.testo(chiave);
-    for (QAction* a : sotto->actions()) a->setChecked(a->data().toString().toStdString() == attuale);
+    for (QAction* a : sotto->actions())
+      a->setChecked(a->data().toString().toStdString() == attuale);
   });
   return sotto;
 }
@@ -125,7 +130,8 @@ void IconaTray::aggiorna_menu() {
   for (QMenu* sotto : {menu_modalita_, menu_uscita_}) {
     const std::string chiave = sotto == menu_modalita_ ? "modalita" : "lingua_uscita";
     const std::string attuale = config_.testo(chiave);
-    for (QAction* a : sotto->actions()) a->setChecked(a->data().toString().toStdString() == attuale);
+    for (QAction* a : sotto->actions())
+      a->setChecked(a->data().toString().toStdString() == attuale);
   }
 }
 
@@ -150,6 +156,8 @@ void IconaTray::ferma() {
   if (icona_) icona_->hide();
 }
 
-bool IconaTray::visibile() const { return icona_ && icona_->isVisible(); }
+bool IconaTray::visibile() const {
+  return icona_ && icona_->isVisible();
+}
 
 }  // namespace vocara::gui

@@ -23,10 +23,10 @@ Aspetto adatta(int larghezza, int altezza, double totale, double moltiplicatore_
     totale = arrotonda(totale - 0.1, 2);
   }
   // A screen smaller than the margins would give a window of no size at all.
-  const int l = std::max(1, std::min(LARGHEZZA_IDEALE,
-                                     static_cast<int>(std::floor((larghezza - MARGINE) / totale))));
-  const int a = std::max(1, std::min(ALTEZZA_IDEALE,
-                                     static_cast<int>(std::floor((altezza - MARGINE) / totale))));
+  const int l = std::max(
+      1, std::min(LARGHEZZA_IDEALE, static_cast<int>(std::floor((larghezza - MARGINE) / totale))));
+  const int a = std::max(
+      1, std::min(ALTEZZA_IDEALE, static_cast<int>(std::floor((altezza - MARGINE) / totale))));
   return Aspetto{arrotonda(totale / moltiplicatore_per_totale, 3), l, a};
 }
 
@@ -38,8 +38,8 @@ double fattore_valido(double fattore) {
 
 Aspetto calcola_aspetto(int larghezza, int altezza, double fattore_dpi) {
   const double fattore = fattore_valido(fattore_dpi);
-  const double totale = std::clamp(
-      arrotonda(static_cast<double>(altezza) / ALTEZZA_RIFERIMENTO, 2), TOTALE_MIN, TOTALE_MAX);
+  const double totale = std::clamp(arrotonda(static_cast<double>(altezza) / ALTEZZA_RIFERIMENTO, 2),
+                                   TOTALE_MIN, TOTALE_MAX);
   // The toolkit multiplies what it is given by the DPI scaling it applies already: giving it the
   // total would enlarge twice.
   return adatta(larghezza, altezza, totale, fattore);

@@ -11,8 +11,8 @@ namespace vocara::platform {
 // and always absent where there is no Network List Manager (Linux).
 std::optional<std::uint32_t> connettivita_nlm();
 
-// Online when the mask has the IPv4- or IPv6-internet bit; without a mask, InternetGetConnectedState
-// decides; when that cannot be called, "connected". On Linux always true.
+// Online when the mask has the IPv4- or IPv6-internet bit; without a mask,
+// InternetGetConnectedState decides; when that cannot be called, "connected". On Linux always true.
 bool misura_connettivita();
 
 }  // namespace vocara::platform

@@ -13,7 +13,7 @@ inline constexpr int ALTEZZA_IDEALE = 720;       // design units
 inline constexpr int MARGINE = 80;               // pixels kept free around the window, each way
 inline constexpr double TOTALE_MIN = 1.0;
 inline constexpr double TOTALE_MAX = 2.0;
-inline constexpr double DPI_NORMALE = 96.0;      // pixels per inch that count as density 1.0
+inline constexpr double DPI_NORMALE = 96.0;  // pixels per inch that count as density 1.0
 
 struct Dimensioni {
   int larghezza = 0;
@@ -48,9 +48,9 @@ struct Area {
 
 // What the toolkit knows of the screen and the main window, which the system side completes.
 struct DatiToolkit {
-  Dimensioni schermo;         // the screen size the toolkit reports, in pixels
-  double fattore_dpi = 1.0;   // the DPI scaling the toolkit applies to the main window
-  double pollice_px = 0.0;    // one inch in pixels as the windowing system reports it; 0 unknown
+  Dimensioni schermo;        // the screen size the toolkit reports, in pixels
+  double fattore_dpi = 1.0;  // the DPI scaling the toolkit applies to the main window
+  double pollice_px = 0.0;   // one inch in pixels as the windowing system reports it; 0 unknown
 };
 
 // Windows rule: the enlargement follows the physical height (900 px = 1.0) and the part the

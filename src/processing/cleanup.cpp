@@ -16,7 +16,8 @@ using indirizzi::Servizio;
 std::string campo(const Json& record, const char* chiave) {
   if (!record.is_object()) return {};
   const auto trovato = record.find(chiave);
-  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>() : std::string();
+  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>()
+                                                         : std::string();
 }
 
 struct ChatCompletions {
@@ -51,7 +52,8 @@ std::string messages_api(const std::string& chiave, const std::string& modello,
   const Json risposta = r.json();
   const Json& blocchi = http::estrai(risposta, {"content"}, r.origine());
   if (!blocchi.is_array()) {
-    throw http::ErroreRisposta("Risposta inattesa da " + r.origine() + ": content non e' una lista");
+    throw http::ErroreRisposta("Risposta inattesa da " + r.origine() +
+                               ": content non e' una lista");
   }
   std::string testo;
   for (const Json& b : blocchi) {
@@ -69,8 +71,8 @@ std::string chat_completions(const ChatCompletions& p, const std::string& chiave
   Json corpo;
   corpo["model"] = modello;
   corpo["max_tokens"] = MAX_TOKEN_RISPOSTA;
-  corpo["messages"] = Json::array({{{"role", "system"}, {"content", sistema}},
-                                   {{"role", "user"}, {"content", utente}}});
+  corpo["messages"] = Json::array(
+      {{{"role", "system"}, {"content", sistema}}, {{"role", "user"}, {"content", utente}}});
   const http::Risposta r = http::esegui({
       .metodo = http::Metodo::post,
       .url = indirizzi::base(p.servizio) + std::string(p.percorso),
@@ -98,7 +100,9 @@ bool contiene_radice(const std::string& minuscolo) {
                      [&](std::string_view r) { return minuscolo.find(r) != std::string::npos; });
 }
 
-bool vuoto(std::string_view testo) { return utf8::senza_spazi_ai_lati(testo).empty(); }
+bool vuoto(std::string_view testo) {
+  return utf8::senza_spazi_ai_lati(testo).empty();
+}
 
 }  // namespace
 
@@ -141,9 +145,9 @@ bool risposta_non_valida(std::string_view originale, std::string_view risultato,
                          std::string_view modalita, std::string_view lingua_uscita) {
   if (vuoto(risultato)) return true;
 
-  const bool testo_integrale = std::find(MODALITA_TESTO_INTEGRALE.begin(),
-                                         MODALITA_TESTO_INTEGRALE.end(),
-                                         modalita) != MODALITA_TESTO_INTEGRALE.end();
+  const bool testo_integrale =
+      std::find(MODALITA_TESTO_INTEGRALE.begin(), MODALITA_TESTO_INTEGRALE.end(), modalita) !=
+      MODALITA_TESTO_INTEGRALE.end();
   // Same reading of "no output language" as the composition: blanks alone name none.
   if (testo_integrale && vuoto(lingua_uscita) && _comando_eseguito(originale, risultato)) {
     return true;

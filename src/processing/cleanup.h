@@ -28,12 +28,12 @@ inline constexpr std::string_view VERSIONE_ANTHROPIC = "2023-06-01";
 
 // Word roots, in several languages, of a spoken request to translate or summarise.
 inline constexpr std::array<std::string_view, 12> RADICI_COMANDO{
-    "traduc", "traduz", "traduis", "translat", "ubersetz", "übersetz",
-    "riassum", "riassunt", "summar", "resum", "résum", "zusammenfass"};
+    "traduc",  "traduz",   "traduis", "translat", "ubersetz", "übersetz",
+    "riassum", "riassunt", "summar",  "resum",    "résum",    "zusammenfass"};
 
 // Modes whose result must still hold the whole text.
 inline constexpr std::array<std::string_view, 3> MODALITA_TESTO_INTEGRALE{"nessuna", "pulizia",
-                                                                         "riscrivi"};
+                                                                          "riscrivi"};
 
 // Per mode: an answer longer than max(minimo, input length x fattore) characters is not the text.
 struct LimiteLunghezza {

@@ -18,7 +18,8 @@ const std::vector<Voce>& modalita_riserva() {
 }
 
 const std::vector<Voce>& stili_riserva() {
-  static const std::vector<Voce> v{{"formale", "Formale"}, {"informale", "Informale"}, {"breve", "Breve"}};
+  static const std::vector<Voce> v{
+      {"formale", "Formale"}, {"informale", "Informale"}, {"breve", "Breve"}};
   return v;
 }
 
@@ -69,7 +70,8 @@ std::vector<Voce> da_json(const Json& lista) {
   return voci;
 }
 
-std::vector<Voce> tradotte(const std::vector<Voce>& riserva, const std::string& prefisso, const Testi& testi) {
+std::vector<Voce> tradotte(const std::vector<Voce>& riserva, const std::string& prefisso,
+                           const Testi& testi) {
   std::vector<Voce> voci = riserva;
   if (!testi) return voci;
   for (Voce& v : voci) {
@@ -86,7 +88,8 @@ double adesso_s() {
 
 }  // namespace
 
-std::optional<Json> cache_da_risposta(const Json& risposta, const std::string& lingua, double quando) {
+std::optional<Json> cache_da_risposta(const Json& risposta, const std::string& lingua,
+                                      double quando) {
   if (!risposta.is_object()) return std::nullopt;
   auto modi = voci_valide(risposta, "modalita");
   auto stili = voci_valide(risposta, "stili");
@@ -130,11 +133,12 @@ bool scaduta(const config::Configurazione& config, const std::string& lingua) {
 
 std::vector<Voce> modalita(const config::Configurazione& config, const Contesto& c) {
   const auto cache = cache_usabile(config, c.lingua);
-  std::vector<Voce> voci = cache ? da_json((*cache)["modalita"]) : tradotte(modalita_riserva(), "mod_", c.testi);
+  std::vector<Voce> voci =
+      cache ? da_json((*cache)["modalita"]) : tradotte(modalita_riserva(), "mod_", c.testi);
   if (c.windows) {
     std::erase_if(voci, [](const Voce& v) {
-      return std::find(std::begin(MODALITA_NASCOSTE_WINDOWS), std::end(MODALITA_NASCOSTE_WINDOWS), v.nome) !=
-             std::end(MODALITA_NASCOSTE_WINDOWS);
+      return std::find(std::begin(MODALITA_NASCOSTE_WINDOWS), std::end(MODALITA_NASCOSTE_WINDOWS),
+                       v.nome) != std::end(MODALITA_NASCOSTE_WINDOWS);
     });
   }
   return voci;

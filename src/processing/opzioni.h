@@ -44,7 +44,8 @@ const std::vector<Voce>& stili_riserva();
 
 // The cache record to store from an answer of GET /v1/config, or nothing when the answer is not
 // usable (not a record, lists missing or empty once entries without `nome` are dropped).
-std::optional<Json> cache_da_risposta(const Json& risposta, const std::string& lingua, double quando);
+std::optional<Json> cache_da_risposta(const Json& risposta, const std::string& lingua,
+                                      double quando);
 
 // Downloads the lists and stores them in the configuration's `opzioni` (one assignment of a whole
 // record); true when new lists were stored. Never fails. Does not save the file.
@@ -55,6 +56,7 @@ bool scaduta(const config::Configurazione& config, const std::string& lingua);
 
 std::vector<Voce> modalita(const config::Configurazione& config, const Contesto& contesto);
 std::vector<Voce> stili(const config::Configurazione& config, const Contesto& contesto);
-bool con_stile(const config::Configurazione& config, const Contesto& contesto, const std::string& modo);
+bool con_stile(const config::Configurazione& config, const Contesto& contesto,
+               const std::string& modo);
 
 }  // namespace vocara::opzioni

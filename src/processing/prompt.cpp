@@ -11,8 +11,10 @@ namespace {
 
 // An embedded file without the line break that ends every text file.
 std::string blocco(std::string_view file) {
-  if (file.ends_with("\r\n")) file.remove_suffix(2);
-  else if (file.ends_with('\n')) file.remove_suffix(1);
+  if (file.ends_with("\r\n"))
+    file.remove_suffix(2);
+  else if (file.ends_with('\n'))
+    file.remove_suffix(1);
   return std::string(file);
 }
 
@@ -59,7 +61,8 @@ std::string chiave_lingua(std::string_view lingua_uscita) {
   while (inizio < punti.size() && utf8::e_spazio(punti[inizio])) ++inizio;
   std::size_t fine = inizio;
   while (fine < punti.size() && !utf8::e_spazio(punti[fine])) ++fine;
-  return utf8::in_minuscolo(utf8::codifica(std::u32string_view(punti).substr(inizio, fine - inizio)));
+  return utf8::in_minuscolo(
+      utf8::codifica(std::u32string_view(punti).substr(inizio, fine - inizio)));
 }
 
 std::string _prompt_per_modalita(std::string_view modalita, std::string_view lingua_uscita,

@@ -15,7 +15,8 @@ using indirizzi::Servizio;
 std::string campo(const Json& record, const char* chiave) {
   if (!record.is_object()) return {};
   const auto trovato = record.find(chiave);
-  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>() : std::string();
+  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>()
+                                                         : std::string();
 }
 
 std::string unisci(const std::vector<std::string>& voci, std::string_view separatore) {

@@ -57,11 +57,17 @@ void imposta_lingua(std::string_view codice) {
   indice_corrente.store(indice, std::memory_order_relaxed);
 }
 
-std::string lingua_corrente() { return std::string(codice_corrente()); }
+std::string lingua_corrente() {
+  return std::string(codice_corrente());
+}
 
-std::string t(std::string_view chiave) { return catalogo().testo(codice_corrente(), chiave); }
+std::string t(std::string_view chiave) {
+  return catalogo().testo(codice_corrente(), chiave);
+}
 
-bool esiste_chiave(std::string_view chiave) { return catalogo().ha_chiave(chiave); }
+bool esiste_chiave(std::string_view chiave) {
+  return catalogo().ha_chiave(chiave);
+}
 
 std::string etichetta_lingua(std::string_view nativo, std::string_view codice) {
   const std::size_t interfaccia = indice_corrente.load(std::memory_order_relaxed);

@@ -43,9 +43,17 @@ class Browser {
     };
     return o;
   }
-  std::string aperto() { std::scoped_lock l(blocco_); return aperto_; }
-  int porta() { std::scoped_lock l(blocco_); return porta_; }
-  void fine() { if (lavoro_.valid()) lavoro_.get(); }
+  std::string aperto() {
+    std::scoped_lock l(blocco_);
+    return aperto_;
+  }
+  int porta() {
+    std::scoped_lock l(blocco_);
+    return porta_;
+  }
+  void fine() {
+    if (lavoro_.valid()) lavoro_.get();
+  }
 
  private:
   Visita visita_;
@@ -63,7 +71,8 @@ class Google : public ::testing::Test {
 };
 
 TEST_F(Google, CodeIsExchangedForTokenAndTheBrowserSeesTheAnswerPage) {
-  servizio.prepara("POST", "/v1/google-token", RispostaFinta::json(200, {{"token", "tok"}, {"email", "a@b.it"}}));
+  servizio.prepara("POST", "/v1/google-token",
+                   RispostaFinta::json(200, {{"token", "tok"}, {"email", "a@b.it"}}));
   std::optional<httplib::Response> pagina;
   Browser browser([&](httplib::Client& c) {
     if (auto r = c.Get("/?codice=abc&errore=ignorato&codice=secondo")) pagina = *r;
@@ -73,7 +82,8 @@ TEST_F(Google, CodeIsExchangedForTokenAndTheBrowserSeesTheAnswerPage) {
   browser.fine();
   EXPECT_EQ(esito.token, "tok");
   EXPECT_EQ(esito.email, "a@b.it");
-  EXPECT_TRUE(browser.aperto().starts_with("https://sito.example/auth/google?redirect=http://127.0.0.1:"));
+  EXPECT_TRUE(
+      browser.aperto().starts_with("https://sito.example/auth/google?redirect=http://127.0.0.1:"));
   ASSERT_TRUE(pagina);
   EXPECT_EQ(pagina->status, 200);
   EXPECT_EQ(pagina->get_header_value("Content-Type"), "text/html; charset=utf-8");
@@ -85,7 +95,10 @@ TEST_F(Google, CodeIsExchangedForTokenAndTheBrowserSeesTheAnswerPage) {
 }
 
 TEST_F(Google, OutcomesWithoutACode) {
-  struct Caso { const char* percorso; const char* errore; };
+  struct Caso {
+    const char* percorso;
+    const char* errore;
+  };
   const Caso casi[] = {
       {"/?errore=accesso%20negato", "login Google: accesso negato"},
       {"/?codice=", "login Google: annullato"},
@@ -116,14 +129,16 @@ TEST_F(Google, TimeOutStopsTheServerAndASecondSignInUsesANewPort) {
   dopo.set_connection_timeout(1);
   EXPECT_FALSE(dopo.Get("/?codice=tardi"));  // nobody listens any more
 
-  servizio.prepara("POST", "/v1/google-token", RispostaFinta::json(200, {{"token", "t2"}, {"email", "e"}}));
+  servizio.prepara("POST", "/v1/google-token",
+                   RispostaFinta::json(200, {{"token", "t2"}, {"email", "e"}}));
   Browser browser([](httplib::Client& c) { c.Get("/?codice=xyz"); });
   EXPECT_EQ(accedi_google(browser.opzioni()).token, "t2");
   browser.fine();
 }
 
 TEST_F(Google, ExchangeRefusedKeepsTheServiceDetail) {
-  servizio.prepara("POST", "/v1/google-token", RispostaFinta::json(401, {{"detail", "codice scaduto"}}));
+  servizio.prepara("POST", "/v1/google-token",
+                   RispostaFinta::json(401, {{"detail", "codice scaduto"}}));
   Browser browser([](httplib::Client& c) { c.Get("/?codice=abc"); });
   try {
     accedi_google(browser.opzioni());
@@ -135,7 +150,8 @@ TEST_F(Google, ExchangeRefusedKeepsTheServiceDetail) {
 }
 
 TEST_F(Google, OnlyGetRequestsCarryTheOutcome) {
-  servizio.prepara("POST", "/v1/google-token", RispostaFinta::json(200, {{"token", "t"}, {"email", "e"}}));
+  servizio.prepara("POST", "/v1/google-token",
+                   RispostaFinta::json(200, {{"token", "t"}, {"email", "e"}}));
   int stato_post = 0;
   Browser browser([&](httplib::Client& c) {
     if (auto r = c.Post("/?codice=rubato", "", "text/plain")) stato_post = r->status;

@@ -12,7 +12,10 @@ using test::RispostaFinta;
 
 TEST(Assistenza, SubjectIsTheFirstLineWithTextCutTo60Characters) {
   const std::string lunga(75, 'x');
-  struct Caso { std::string messaggio; std::string oggetto; };
+  struct Caso {
+    std::string messaggio;
+    std::string oggetto;
+  };
   const Caso casi[] = {
       {lunga + "\nseconda", std::string(60, 'x')},
       {"\n\n  prima riga  \nseconda", "prima riga  "},  // the message is trimmed, not its line
@@ -26,7 +29,8 @@ TEST(Assistenza, SubjectIsTheFirstLineWithTextCutTo60Characters) {
 TEST(Assistenza, TicketFieldsInOrderWithAndWithoutSignIn) {
   test::ServerFinto server;
   test::VariabileAmbiente api("VOCARA_URL_API", server.url().c_str());
-  server.prepara("POST", "/v1/assistenza", RispostaFinta::json(200, {{"ok", true}, {"numero", 12}}));
+  server.prepara("POST", "/v1/assistenza",
+                 RispostaFinta::json(200, {{"ok", true}, {"numero", 12}}));
   const std::string messaggio = std::string(75, 'm') + "\naltro";
   EXPECT_EQ(apri_ticket("a@b.it", messaggio, "problema", "1.19")["numero"], 12);
   nlohmann::ordered_json dettatura = {{"lingua", "it"}, {"quando", "14:32"}};
@@ -51,8 +55,10 @@ TEST(Assistenza, TicketFieldsInOrderWithAndWithoutSignIn) {
 TEST(Assistenza, ListAndReply) {
   test::ServerFinto server;
   test::VariabileAmbiente api("VOCARA_URL_API", server.url().c_str());
-  RispostaFinta lista = RispostaFinta::json(200, {{"ok", true}, {"ticket", nlohmann::ordered_json::array()}});
-  server.prepara("GET", "/v1/assistenza/mie", [&](const test::RichiestaRicevuta&) { return lista; });
+  RispostaFinta lista =
+      RispostaFinta::json(200, {{"ok", true}, {"ticket", nlohmann::ordered_json::array()}});
+  server.prepara("GET", "/v1/assistenza/mie",
+                 [&](const test::RichiestaRicevuta&) { return lista; });
   server.prepara("POST", "/v1/assistenza/42/rispondi", RispostaFinta::json(200, {{"ok", true}}));
   EXPECT_TRUE(richieste_assistenza("tok")["ok"].get<bool>());
   rispondi_assistenza("tok", 42, "va meglio");

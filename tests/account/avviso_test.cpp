@@ -10,10 +10,17 @@ namespace {
 
 using test::RispostaFinta;
 
-Json risposta(const char* avviso) { return Json::parse(std::string(R"({"modalita": [], "avviso": )") + avviso + "}"); }
+Json risposta(const char* avviso) {
+  return Json::parse(std::string(R"({"modalita": [], "avviso": )") + avviso + "}");
+}
 
 TEST(Avviso, ShownOnlyWhenNewAndWithSomethingToSay) {
-  struct Caso { const char* nome; Json risposta; Json visto; bool mostrato; };
+  struct Caso {
+    const char* nome;
+    Json risposta;
+    Json visto;
+    bool mostrato;
+  };
   const Caso casi[] = {
       {"no notice field", Json::parse(R"({"modalita": []})"), Json(), false},
       {"empty notice", risposta("{}"), Json(), false},
@@ -28,20 +35,23 @@ TEST(Avviso, ShownOnlyWhenNewAndWithSomethingToSay) {
       {"id as text", risposta(R"({"id": "7", "titolo": "t"})"), 7, false},
       {"not a record", Json::array(), Json(), false},
   };
-  for (const auto& c : casi) EXPECT_EQ(da_mostrare(c.risposta, c.visto).has_value(), c.mostrato) << c.nome;
+  for (const auto& c : casi)
+    EXPECT_EQ(da_mostrare(c.risposta, c.visto).has_value(), c.mostrato) << c.nome;
 }
 
 TEST(Avviso, AsksWithLanguagePlatformAndVersionInOrderAndFailsSilently) {
   test::ServerFinto server;
   test::VariabileAmbiente api("VOCARA_URL_API", server.url().c_str());
   config::Configurazione config("/nonexistent/config.json", Json::object());
-  RispostaFinta attuale = RispostaFinta::json(200, Json::parse(R"({"avviso": {"id": 3, "titolo": "Ciao", "bloccante": true}})"));
+  RispostaFinta attuale = RispostaFinta::json(
+      200, Json::parse(R"({"avviso": {"id": 3, "titolo": "Ciao", "bloccante": true}})"));
   server.prepara("GET", "/v1/config", [&](const test::RichiestaRicevuta&) { return attuale; });
   const auto a = chiedi(config, "de", "1.19");
   ASSERT_TRUE(a.has_value());
   EXPECT_EQ((*a)["bloccante"], true);
   const auto r = server.richieste();
-  EXPECT_EQ(r[0].query, (test::Coppie{{"lingua", "de"}, {"piattaforma", "windows"}, {"versione", "1.19"}}));
+  EXPECT_EQ(r[0].query,
+            (test::Coppie{{"lingua", "de"}, {"piattaforma", "windows"}, {"versione", "1.19"}}));
   EXPECT_FALSE(r[0].ha_intestazione("Authorization"));
 
   segna_letto(config, *a);

@@ -25,7 +25,8 @@ class Servizio : public ::testing::Test {
   void risponde(const std::string& metodo, const std::string& percorso, RispostaFinta r) {
     const std::string chiave = metodo + " " + percorso;
     if (!attuali.count(chiave)) {
-      server.prepara(metodo, percorso, [this, chiave](const test::RichiestaRicevuta&) { return attuali.at(chiave); });
+      server.prepara(metodo, percorso,
+                     [this, chiave](const test::RichiestaRicevuta&) { return attuali.at(chiave); });
     }
     attuali.insert_or_assign(chiave, std::move(r));
   }
@@ -51,10 +52,16 @@ TEST_F(Servizio, SignUpAndSignInSendExactlyTheirFieldsWithoutAuthorisation) {
 }
 
 TEST_F(Servizio, JsonCallMapsTheStatus) {
-  struct Caso { RispostaFinta risposta; const char* tipo; const char* testo; };
+  struct Caso {
+    RispostaFinta risposta;
+    const char* tipo;
+    const char* testo;
+  };
   const Caso casi[] = {
-      {RispostaFinta::json(401, {{"detail", "password errata"}}), "NonAutorizzato", "password errata"},
-      {RispostaFinta::json(401, nlohmann::ordered_json::object()), "NonAutorizzato", "login scaduto"},
+      {RispostaFinta::json(401, {{"detail", "password errata"}}), "NonAutorizzato",
+       "password errata"},
+      {RispostaFinta::json(401, nlohmann::ordered_json::object()), "NonAutorizzato",
+       "login scaduto"},
       {RispostaFinta::json(409, {{"detail", "esiste"}}), "stato", "409"},
       {RispostaFinta::testo(200, "<html>"), "risposta", ""},
       {RispostaFinta::json(200, {{"altro", 1}}), "risposta", "token"},
@@ -78,7 +85,8 @@ TEST_F(Servizio, JsonCallMapsTheStatus) {
 }
 
 TEST_F(Servizio, TranscriptionUploadsOneFilePartAndTrimsTheText) {
-  server.prepara("POST", "/v1/stt", RispostaFinta::json(200, {{"testo", "  ciao mondo \n"}, {"altro", 1}}));
+  server.prepara("POST", "/v1/stt",
+                 RispostaFinta::json(200, {{"testo", "  ciao mondo \n"}, {"altro", 1}}));
   EXPECT_EQ(trascrivi("tok", wav(), "de")["testo"], "ciao mondo");
   EXPECT_EQ(trascrivi("tok", wav())["testo"], "ciao mondo");
   const auto r = server.richieste();
@@ -95,21 +103,28 @@ TEST_F(Servizio, TranscriptionUploadsOneFilePartAndTrimsTheText) {
 
 TEST_F(Servizio, ProcessingSendsSevenFieldsInOrderAndKeepsTheAnswerAsIs) {
   risponde("POST", "/v1/cleanup", RispostaFinta::json(200, {{"testo", "  Ciao.  "}}));
-  const Ripulito a = ripulisci("tok", "ciao", {}, "riscrivi", "inglese", "formale", "", "selezione");
+  const Ripulito a =
+      ripulisci("tok", "ciao", {}, "riscrivi", "inglese", "formale", "", "selezione");
   EXPECT_EQ(a.testo, "  Ciao.  ");
   EXPECT_FALSE(a.scartato);
   risponde("POST", "/v1/cleanup", RispostaFinta::json(200, {{"testo", "x"}, {"scartato", true}}));
   EXPECT_TRUE(ripulisci("tok", "ciao", {"Vocara", "Müller"}).scartato);
   const auto r = server.richieste();
-  EXPECT_EQ(r[0].corpo,
-            R"({"testo":"ciao","modalita":"riscrivi","lingua_uscita":"inglese","stile":"formale","istruzione":"","sorgente":"selezione","vocabolario":[]})");
-  EXPECT_EQ(r[1].corpo,
-            R"({"testo":"ciao","modalita":"pulizia","lingua_uscita":"","stile":"","istruzione":"","sorgente":"","vocabolario":["Vocara","Müller"]})");
+  EXPECT_EQ(
+      r[0].corpo,
+      R"({"testo":"ciao","modalita":"riscrivi","lingua_uscita":"inglese","stile":"formale","istruzione":"","sorgente":"selezione","vocabolario":[]})");
+  EXPECT_EQ(
+      r[1].corpo,
+      R"({"testo":"ciao","modalita":"pulizia","lingua_uscita":"","stile":"","istruzione":"","sorgente":"","vocabolario":["Vocara","Müller"]})");
   EXPECT_EQ(r[1].intestazione("Authorization"), "Bearer tok");
 }
 
 TEST_F(Servizio, DictationCallsMapQuotaAndExpiredSignIn) {
-  struct Caso { RispostaFinta risposta; const char* tipo; const char* testo; };
+  struct Caso {
+    RispostaFinta risposta;
+    const char* tipo;
+    const char* testo;
+  };
   const Caso casi[] = {
       {RispostaFinta::json(429, nlohmann::ordered_json::object()), "limite", "quota esaurita"},
       {RispostaFinta::json(429, {{"detail", "minuti finiti"}}), "limite", "minuti finiti"},
@@ -120,8 +135,10 @@ TEST_F(Servizio, DictationCallsMapQuotaAndExpiredSignIn) {
     for (const auto& c : casi) {
       risponde("POST", percorso, c.risposta);
       try {
-        if (std::string(percorso) == "/v1/stt") trascrivi("tok", wav());
-        else ripulisci("tok", "x", {});
+        if (std::string(percorso) == "/v1/stt")
+          trascrivi("tok", wav());
+        else
+          ripulisci("tok", "x", {});
         ADD_FAILURE() << percorso << " " << c.tipo;
       } catch (const LimiteRaggiunto& e) {
         EXPECT_STREQ(c.tipo, "limite");
@@ -140,9 +157,10 @@ TEST_F(Servizio, DictationCallsMapQuotaAndExpiredSignIn) {
 
 TEST_F(Servizio, DictionaryDownloadAndUpload) {
   risponde("GET", "/v1/dizionario",
-                 RispostaFinta::json(200, {{"parole", {"beta", 3, "gamma"}}, {"aggiornato_il", "x"}}));
+           RispostaFinta::json(200, {{"parole", {"beta", 3, "gamma"}}, {"aggiornato_il", "x"}}));
   server.prepara("PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
-  EXPECT_EQ(parole_del_dizionario(dizionario_scarica("tok")), (std::vector<std::string>{"beta", "gamma"}));
+  EXPECT_EQ(parole_del_dizionario(dizionario_scarica("tok")),
+            (std::vector<std::string>{"beta", "gamma"}));
   dizionario_salva("tok", {"alfa", "beta"});
   const auto r = server.richieste();
   EXPECT_EQ(r[1].metodo, "PUT");
@@ -155,7 +173,8 @@ TEST_F(Servizio, DictionaryDownloadAndUpload) {
 }
 
 TEST_F(Servizio, UnreachableServiceIsANetworkFailure) {
-  test::VariabileAmbiente chiuso("VOCARA_URL_API", ("http://127.0.0.1:" + std::to_string(test::porta_chiusa())).c_str());
+  test::VariabileAmbiente chiuso(
+      "VOCARA_URL_API", ("http://127.0.0.1:" + std::to_string(test::porta_chiusa())).c_str());
   try {
     accedi("a@b.it", "x");
     ADD_FAILURE();

@@ -36,7 +36,8 @@ class Controllo : public ::testing::Test {
   static std::string sha256_of(const std::filesystem::path& p) { return sha256_file(p); }
 
   Ambiente ambiente(Formato formato = Formato::appimage) {
-    return {sito.url() + "/download/latest.json", cartella.percorso(), false, formato, [] { return false; }};
+    return {sito.url() + "/download/latest.json", cartella.percorso(), false, formato,
+            [] { return false; }};
   }
   void serve_manifest(RispostaFinta r) {
     std::scoped_lock l(blocco_manifest);
@@ -50,8 +51,11 @@ class Controllo : public ::testing::Test {
     }
   }
   void manifest(const std::string& versione, const std::string& digest) {
-    nlohmann::ordered_json m = {{"versione", versione}, {"url", sito.url() + "/setup.exe"}, {"sha256", "x"},
-                                {"linux", {{"appimage", {{"url", sito.url() + "/v.AppImage"}, {"sha256", digest}}}}}};
+    nlohmann::ordered_json m = {
+        {"versione", versione},
+        {"url", sito.url() + "/setup.exe"},
+        {"sha256", "x"},
+        {"linux", {{"appimage", {{"url", sito.url() + "/v.AppImage"}, {"sha256", digest}}}}}};
     serve_manifest(RispostaFinta::json(200, m));
   }
 };
@@ -59,13 +63,16 @@ class Controllo : public ::testing::Test {
 struct Pronti {
   std::vector<std::pair<std::string, std::filesystem::path>> chiamate;
   QuandoPronto callback() {
-    return [this](const std::string& v, const std::filesystem::path& p) { chiamate.emplace_back(v, p); };
+    return [this](const std::string& v, const std::filesystem::path& p) {
+      chiamate.emplace_back(v, p);
+    };
   }
 };
 
 TEST_F(Controllo, DownloadsVerifiesAndOffersANewerVersion) {
   manifest("1.20", impronta);
-  sito.prepara("GET", "/v.AppImage", RispostaFinta::testo(200, INSTALLER, "application/octet-stream"));
+  sito.prepara("GET", "/v.AppImage",
+               RispostaFinta::testo(200, INSTALLER, "application/octet-stream"));
   Pronti pronti;
   EXPECT_EQ(controlla("1.19", pronti.callback(), false, ambiente()), Esito::pronto);
   const auto finale = cartella / "Vocara-v1.20-x86_64.AppImage";
@@ -96,7 +103,8 @@ TEST_F(Controllo, NothingToDoForTheSameOrAnOlderVersionOrAnotherFormat) {
 
 TEST_F(Controllo, WrongDigestNeverLeavesAFileUnderTheFinalName) {
   manifest("1.20", std::string(64, 'a'));
-  sito.prepara("GET", "/v.AppImage", RispostaFinta::testo(200, INSTALLER, "application/octet-stream"));
+  sito.prepara("GET", "/v.AppImage",
+               RispostaFinta::testo(200, INSTALLER, "application/octet-stream"));
   Pronti pronti;
   try {
     controlla("1.19", pronti.callback(), false, ambiente());
@@ -111,7 +119,8 @@ TEST_F(Controllo, WrongDigestNeverLeavesAFileUnderTheFinalName) {
 
 TEST_F(Controllo, AMeteredConnectionPostponesOnlyTheAutomaticDownload) {
   manifest("1.20", impronta);
-  sito.prepara("GET", "/v.AppImage", RispostaFinta::testo(200, INSTALLER, "application/octet-stream"));
+  sito.prepara("GET", "/v.AppImage",
+               RispostaFinta::testo(200, INSTALLER, "application/octet-stream"));
   Ambiente a = ambiente();
   a.a_consumo = [] { return true; };
   Pronti pronti;
@@ -156,10 +165,14 @@ TEST_F(Controllo, ManualCheckReportsLatestOrError) {
 TEST_F(Controllo, OverlappingChecksDownloadOnceAndBothOfferTheFile) {
   manifest("1.20", impronta);
   // A slow download, so that the second check arrives while the first one writes.
-  sito.prepara("GET", "/v.AppImage", RispostaFinta::goccia(INSTALLER, 5, std::chrono::milliseconds(60)));
+  sito.prepara("GET", "/v.AppImage",
+               RispostaFinta::goccia(INSTALLER, 5, std::chrono::milliseconds(60)));
   std::mutex m;
   int pronti = 0;
-  QuandoPronto conta = [&](const std::string&, const std::filesystem::path&) { std::scoped_lock l(m); ++pronti; };
+  QuandoPronto conta = [&](const std::string&, const std::filesystem::path&) {
+    std::scoped_lock l(m);
+    ++pronti;
+  };
   std::thread primo([&] { controlla("1.19", conta, false, ambiente()); });
   std::thread secondo([&] { controlla("1.19", conta, true, ambiente()); });
   primo.join();

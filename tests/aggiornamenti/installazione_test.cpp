@@ -19,7 +19,9 @@ struct SistemaFinto {
   bool terminato = false;
   Sistema sistema(std::string appimage = "", bool windows = false) {
     Sistema s;
-    s.avvia = [this](const std::string& p, const std::vector<std::string>& a) { avviati.push_back({p, a}); };
+    s.avvia = [this](const std::string& p, const std::vector<std::string>& a) {
+      avviati.push_back({p, a});
+    };
     s.esiste = [this](const std::string& p) { return programmi.count(p) > 0; };
     s.termina = [this] { terminato = true; };
     s.appimage = std::move(appimage);
@@ -34,8 +36,9 @@ TEST(Installazione, AppImageReplacesTheRunningOneThroughPositionalArguments) {
   ASSERT_EQ(f.avviati.size(), 1u);
   EXPECT_EQ(f.avviati[0].programma, "setsid");
   EXPECT_EQ(f.avviati[0].argomenti,
-            (std::vector<std::string>{"sh", "-c", R"(sleep 1 && cp "$1" "$2" && chmod +x "$2" && "$2" &)", "_",
-                                      "/tmp/Vocara-v1.20-x86_64.AppImage", "/home/u/Vocara.AppImage"}));
+            (std::vector<std::string>{
+                "sh", "-c", R"(sleep 1 && cp "$1" "$2" && chmod +x "$2" && "$2" &)", "_",
+                "/tmp/Vocara-v1.20-x86_64.AppImage", "/home/u/Vocara.AppImage"}));
   EXPECT_TRUE(f.terminato);
 }
 
@@ -45,9 +48,10 @@ TEST(Installazione, DebianPackageGoesThroughPkexecAndAptGet) {
   ASSERT_EQ(f.avviati.size(), 1u);
   EXPECT_EQ(f.avviati[0].programma, "setsid");
   EXPECT_EQ(f.avviati[0].argomenti,
-            (std::vector<std::string>{"sh", "-c",
-                                      R"(pkexec apt-get install -y --allow-downgrades "$1" && exec /usr/bin/vocara)", "_",
-                                      "/tmp/vocara-linux_1.20_amd64.deb"}));
+            (std::vector<std::string>{
+                "sh", "-c",
+                R"(pkexec apt-get install -y --allow-downgrades "$1" && exec /usr/bin/vocara)", "_",
+                "/tmp/vocara-linux_1.20_amd64.deb"}));
   EXPECT_TRUE(f.terminato);
 }
 
@@ -67,19 +71,27 @@ TEST(Installazione, WindowsSetupRunsSilently) {
   installa("C:/Temp/VocaraSetup-v1.20.exe", f.sistema("", true));
   ASSERT_EQ(f.avviati.size(), 1u);
   EXPECT_EQ(f.avviati[0].programma, "C:/Temp/VocaraSetup-v1.20.exe");
-  EXPECT_EQ(f.avviati[0].argomenti, (std::vector<std::string>{"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART"}));
+  EXPECT_EQ(f.avviati[0].argomenti,
+            (std::vector<std::string>{"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART"}));
 }
 
 TEST(Installazione, FailuresTellTheUserWhatToDoAndKeepTheProgramRunning) {
-  struct Caso { const char* percorso; const char* appimage; bool pkexec; const char* testo; };
+  struct Caso {
+    const char* percorso;
+    const char* appimage;
+    bool pkexec;
+    const char* testo;
+  };
   const Caso casi[] = {
       {"/tmp/Vocara-v1.20-x86_64.AppImage", "", true,
-       "Impossibile determinare il percorso dell'AppImage in esecuzione. Il nuovo file e' gia' pronto qui: "
+       "Impossibile determinare il percorso dell'AppImage in esecuzione. Il nuovo file e' gia' "
+       "pronto qui: "
        "/tmp/Vocara-v1.20-x86_64.AppImage"},
       {"/tmp/vocara-linux_1.20_amd64.deb", "", false,
        "pkexec non trovato. Per installare l'aggiornamento esegui da terminale: sudo apt install "
        "/tmp/vocara-linux_1.20_amd64.deb"},
-      {"/tmp/vocara.rpm", "", true, "Tipo di pacchetto Linux sconosciuto: /tmp/vocara.rpm. Prova a installarlo manualmente."},
+      {"/tmp/vocara.rpm", "", true,
+       "Tipo di pacchetto Linux sconosciuto: /tmp/vocara.rpm. Prova a installarlo manualmente."},
   };
   for (const auto& c : casi) {
     SistemaFinto f;
@@ -98,7 +110,9 @@ TEST(Installazione, FailuresTellTheUserWhatToDoAndKeepTheProgramRunning) {
 TEST(Installazione, AFailedStartReachesTheCallerAndTheProgramGoesOn) {
   SistemaFinto f;
   Sistema s = f.sistema("/home/u/Vocara.AppImage");
-  s.avvia = [](const std::string&, const std::vector<std::string>&) { throw std::runtime_error("exec failed"); };
+  s.avvia = [](const std::string&, const std::vector<std::string>&) {
+    throw std::runtime_error("exec failed");
+  };
   EXPECT_THROW(installa("/tmp/x.AppImage", s), std::runtime_error);
   EXPECT_FALSE(f.terminato);
 }

@@ -11,13 +11,22 @@ namespace {
 using nlohmann::json;
 
 TEST(Versioni, ComparesNumbersPartByPart) {
-  struct Caso { const char* remota; const char* locale; bool piu_recente; };
+  struct Caso {
+    const char* remota;
+    const char* locale;
+    bool piu_recente;
+  };
   const Caso casi[] = {
-      {"1.19", "1.19", false}, {"1.2", "1.19", false},   {"1.20", "1.19", true},
-      {"1.20.1", "1.20", true}, {"1.20", "1.20.1", false}, {"2", "1.99", true},
+      {"1.19", "1.19", false},
+      {"1.2", "1.19", false},
+      {"1.20", "1.19", true},
+      {"1.20.1", "1.20", true},
+      {"1.20", "1.20.1", false},
+      {"2", "1.99", true},
       {"1.20-beta", "1.19", false},  // "20-beta" is not made of digits alone: 1 < 1.19
       {"1.0-beta.5", "1.0", true},   // 1.5 against 1.0
-      {"", "1.19", false},           {"abc", "1.19", false},
+      {"", "1.19", false},
+      {"abc", "1.19", false},
       {"99999999999999999999999.1", "1.19", false},  // a part too long to be a number is dropped
   };
   for (const auto& c : casi) EXPECT_EQ(piu_recente(c.remota, c.locale), c.piu_recente) << c.remota;
@@ -31,10 +40,16 @@ const json MANIFEST = json::parse(R"({
 })");
 
 TEST(Versioni, PicksTheArtefactOfThePlatformAndFormat) {
-  struct Caso { bool windows; Formato formato; const char* url; const char* nome; };
+  struct Caso {
+    bool windows;
+    Formato formato;
+    const char* url;
+    const char* nome;
+  };
   const Caso casi[] = {
       {true, Formato::altro, "https://example.invalid/VocaraSetup.exe", "VocaraSetup-v1.20.exe"},
-      {false, Formato::appimage, "https://example.invalid/v.AppImage", "Vocara-v1.20-x86_64.AppImage"},
+      {false, Formato::appimage, "https://example.invalid/v.AppImage",
+       "Vocara-v1.20-x86_64.AppImage"},
       {false, Formato::altro, "https://example.invalid/v.AppImage", "Vocara-v1.20-x86_64.AppImage"},
       {false, Formato::deb, "https://example.invalid/v.deb", "vocara-linux_1.20_amd64.deb"},
   };
@@ -54,7 +69,12 @@ TEST(Versioni, NoUpdateWithoutAUsableArtefact) {
     m.at(p.parent_pointer()).erase(p.back());
     return m;
   };
-  struct Caso { const char* nome; json manifest; const char* locale; Formato formato; };
+  struct Caso {
+    const char* nome;
+    json manifest;
+    const char* locale;
+    Formato formato;
+  };
   const Caso casi[] = {
       {"same version", MANIFEST, "1.20", Formato::appimage},
       {"AppImage copy, only a deb", senza("/linux/appimage"), "1.19", Formato::appimage},
@@ -62,12 +82,31 @@ TEST(Versioni, NoUpdateWithoutAUsableArtefact) {
       {"no digest", senza("/linux/appimage/sha256"), "1.19", Formato::appimage},
       {"no address", senza("/linux/appimage/url"), "1.19", Formato::appimage},
       {"no linux section", senza("/linux"), "1.19", Formato::altro},
-      {"version with a slash", [] { json m = MANIFEST; m["versione"] = "1.20/../../x"; return m; }(), "1.19", Formato::altro},
-      {"version with a space", [] { json m = MANIFEST; m["versione"] = "1.20 x"; return m; }(), "1.19", Formato::altro},
+      {"version with a slash",
+       [] {
+         json m = MANIFEST;
+         m["versione"] = "1.20/../../x";
+         return m;
+       }(),
+       "1.19", Formato::altro},
+      {"version with a space",
+       [] {
+         json m = MANIFEST;
+         m["versione"] = "1.20 x";
+         return m;
+       }(),
+       "1.19", Formato::altro},
       {"not an object", json::array({1, 2}), "1.19", Formato::altro},
-      {"version not a text", [] { json m = MANIFEST; m["versione"] = 2; return m; }(), "1.19", Formato::altro},
+      {"version not a text",
+       [] {
+         json m = MANIFEST;
+         m["versione"] = 2;
+         return m;
+       }(),
+       "1.19", Formato::altro},
   };
-  for (const auto& c : casi) EXPECT_FALSE(scegli_artefatto(c.manifest, c.locale, false, c.formato)) << c.nome;
+  for (const auto& c : casi)
+    EXPECT_FALSE(scegli_artefatto(c.manifest, c.locale, false, c.formato)) << c.nome;
 }
 
 TEST(Versioni, InstallationFormatOfTheRunningCopy) {
@@ -85,8 +124,10 @@ TEST(Impronta, Sha256OfAFileAndCaseInsensitiveComparison) {
   test::CartellaTemporanea c;
   test::scrivi_file(c / "vuoto", "");
   test::scrivi_file(c / "abc", "abc");
-  EXPECT_EQ(sha256_file(c / "vuoto"), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(sha256_file(c / "abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(sha256_file(c / "vuoto"),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256_file(c / "abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_TRUE(stessa_impronta("BA7816BF", "ba7816bf"));
   EXPECT_FALSE(stessa_impronta("ba7816bf", "ba7816b"));
   EXPECT_THROW(sha256_file(c / "manca"), std::runtime_error);

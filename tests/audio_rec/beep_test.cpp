@@ -10,15 +10,21 @@ namespace vocara::platform {
 namespace {
 
 float seno(double frequenza, std::size_t i) {
-  return static_cast<float>(AMPIEZZA_BEEP * std::sin(2 * std::numbers::pi * frequenza * static_cast<double>(i) / 44100));
+  return static_cast<float>(
+      AMPIEZZA_BEEP * std::sin(2 * std::numbers::pi * frequenza * static_cast<double>(i) / 44100));
 }
 
 TEST(SintetizzaTono, SampleCountOfTheThreeBeeps) {
-  const struct { double frequenza; int ms; std::size_t campioni; } casi[] = {
+  const struct {
+    double frequenza;
+    int ms;
+    std::size_t campioni;
+  } casi[] = {
       {880, 120, 5292}, {440, 120, 5292}, {220, 350, 15435},  // 44100 × 0.35, not one short
       {440, 0, 0},      {440, -5, 0},
   };
-  for (const auto& c : casi) EXPECT_EQ(sintetizza_tono(c.frequenza, c.ms).size(), c.campioni) << c.ms;
+  for (const auto& c : casi)
+    EXPECT_EQ(sintetizza_tono(c.frequenza, c.ms).size(), c.campioni) << c.ms;
 }
 
 TEST(SintetizzaTono, StraightFadeOverTheFirstAndLast220Samples) {

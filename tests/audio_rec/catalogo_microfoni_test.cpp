@@ -30,27 +30,33 @@ TEST(MicrofoniDaDispositivi, InputsOfTheDefaultHostApiEachNameOnce) {
 }
 
 TEST(IndiceDaDispositivi, DefaultHostApiFirstThenAnyThenAbsent) {
-  const struct { const char* nome; int api; std::optional<int> atteso; } casi[] = {
-      {"", MME, std::nullopt},                         // the default input
+  const struct {
+    const char* nome;
+    int api;
+    std::optional<int> atteso;
+  } casi[] = {
+      {"", MME, std::nullopt},  // the default input
       {"Microfono (USB Audio)", MME, 1},
-      {"Microfono (USB Audio)", WASAPI, 5},            // later in the list, but the default API
-      {"Solo WASAPI", MME, 7},                         // no MME device: the first of any API
-      {"Altoparlanti (Realtek)", MME, std::nullopt},   // an output, not a microphone
-      {"Microfono scollegato", MME, std::nullopt},     // a name no device has any more
-      {"microfono (usb audio)", MME, std::nullopt},    // names match exactly
+      {"Microfono (USB Audio)", WASAPI, 5},           // later in the list, but the default API
+      {"Solo WASAPI", MME, 7},                        // no MME device: the first of any API
+      {"Altoparlanti (Realtek)", MME, std::nullopt},  // an output, not a microphone
+      {"Microfono scollegato", MME, std::nullopt},    // a name no device has any more
+      {"microfono (usb audio)", MME, std::nullopt},   // names match exactly
   };
-  for (const auto& c : casi) EXPECT_EQ(indice_da_dispositivi(c.nome, WINDOWS, c.api), c.atteso) << c.nome;
+  for (const auto& c : casi)
+    EXPECT_EQ(indice_da_dispositivi(c.nome, WINDOWS, c.api), c.atteso) << c.nome;
 }
 
 TEST(FrequenzaCattura, SixteenKilohertzElseTheDevicesOwnElseFortyEight) {
-  const struct { bool accetta; std::optional<double> predefinita; int attesa; } casi[] = {
-      {true, 44100.0, 16000},
-      {true, std::nullopt, 16000},
-      {false, 44100.0, 44100},
-      {false, 47999.9, 47999},        // whole part
-      {false, 0.0, 48000},            // reports no rate
-      {false, -1.0, 48000},
-      {false, std::nullopt, 48000},   // could not be asked
+  const struct {
+    bool accetta;
+    std::optional<double> predefinita;
+    int attesa;
+  } casi[] = {
+      {true, 44100.0, 16000},  {true, std::nullopt, 16000},
+      {false, 44100.0, 44100}, {false, 47999.9, 47999},       // whole part
+      {false, 0.0, 48000},                                    // reports no rate
+      {false, -1.0, 48000},    {false, std::nullopt, 48000},  // could not be asked
   };
   for (const auto& c : casi) {
     EXPECT_EQ(frequenza_cattura(c.accetta, c.predefinita), c.attesa)

@@ -11,7 +11,9 @@ namespace {
 using namespace vocara::test;
 
 // 3 quiet and 7 loud windows: exactly 4800 samples at 16 kHz that hold speech.
-std::vector<int> voce_breve() { return unisci(ripeti(0, 3), ripeti(6000, 7)); }
+std::vector<int> voce_breve() {
+  return unisci(ripeti(0, 3), ripeti(6000, 7));
+}
 
 TEST(PreparaWav, LengthRateAndSpeechDecideWhetherATakeBecomesAFile) {
   const struct {
@@ -21,10 +23,23 @@ TEST(PreparaWav, LengthRateAndSpeechDecideWhetherATakeBecomesAFile) {
     std::optional<std::size_t> campioni_file;  // absent: no file
   } casi[] = {
       {"exactly 4800 samples at 16 kHz", finestre(voce_breve()), 16000, 4800},
-      {"one sample fewer", [] { auto s = finestre(voce_breve()); s.pop_back(); return s; }(), 16000, std::nullopt},
+      {"one sample fewer",
+       [] {
+         auto s = finestre(voce_breve());
+         s.pop_back();
+         return s;
+       }(),
+       16000, std::nullopt},
       {"exactly 14400 samples at 48 kHz, resampled", finestre(voce_breve(), 1440), 48000, 4800},
-      {"14399 at 48 kHz", [] { auto s = finestre(voce_breve(), 1440); s.pop_back(); return s; }(), 48000, std::nullopt},
-      {"2.0 s at 44.1 kHz", concatena(tono(220, 8000, 1.0, 44100), silenzio(1.0, 44100)), 44100, 32000},
+      {"14399 at 48 kHz",
+       [] {
+         auto s = finestre(voce_breve(), 1440);
+         s.pop_back();
+         return s;
+       }(),
+       48000, std::nullopt},
+      {"2.0 s at 44.1 kHz", concatena(tono(220, 8000, 1.0, 44100), silenzio(1.0, 44100)), 44100,
+       32000},
       {"long enough but silent", silenzio(3.0), 16000, std::nullopt},
       {"fan noise only", fruscio(3000, 3.0, 48000), 48000, std::nullopt},
       {"no samples", {}, 16000, std::nullopt},

@@ -36,7 +36,8 @@ TEST(RaccoltaCampioni, BlocksFromTheAudioThreadArriveWholeAndInOrder) {
   for (std::size_t i = 0; i < take.size(); i += LUNGHEZZA) {
     const std::int16_t numero = take[i];
     EXPECT_GT(numero, precedente) << "block out of order at sample " << i;
-    for (std::size_t k = 1; k < LUNGHEZZA; ++k) ASSERT_EQ(take[i + k], numero) << "torn block at " << i;
+    for (std::size_t k = 1; k < LUNGHEZZA; ++k)
+      ASSERT_EQ(take[i + k], numero) << "torn block at " << i;
     precedente = numero;
   }
 }

@@ -226,14 +226,20 @@ TEST_F(ConMicrofono, SilenceGivesNoFileAndKeepsThePreviousOne) {
   RegistratoreAudio registratore;
   registratore.avvia(std::nullopt);
   ASSERT_TRUE(attendi(
-      [&] { return registratore.campioni_ricevuti() >= 1u * static_cast<std::size_t>(registratore.frequenza_reg()); },
+      [&] {
+        return registratore.campioni_ricevuti() >=
+               1u * static_cast<std::size_t>(registratore.frequenza_reg());
+      },
       10s));
   EXPECT_FALSE(registratore.ferma());
   EXPECT_EQ(test::leggi_file(percorso_wav()), "the previous take");
 }
 
 TEST_F(ConMicrofono, AMicrophoneThatIsGoneRecordsFromTheDefaultInput) {
-  const struct { const char* nome; std::optional<int> dispositivo; } casi[] = {
+  const struct {
+    const char* nome;
+    std::optional<int> dispositivo;
+  } casi[] = {
       // The configuration names a microphone no device has any more.
       {"name no device has", indice_microfono("Microfono USB scollegato")},
       // The index of a microphone unplugged after it was looked up: opening it fails, PortAudio
@@ -257,7 +263,10 @@ TEST_F(ConMicrofono, TheErrorBeepReachesTheDefaultOutput) {
   const std::size_t prima = registratore.campioni_ricevuti();
   ASSERT_TRUE(platform::suona(platform::sintetizza_tono(220, 350)));
   ASSERT_TRUE(attendi(
-      [&] { return registratore.campioni_ricevuti() >= prima + static_cast<std::size_t>(registratore.frequenza_reg()); },
+      [&] {
+        return registratore.campioni_ricevuti() >=
+               prima + static_cast<std::size_t>(registratore.frequenza_reg());
+      },
       10s));
   const auto percorso = registratore.ferma();
   ASSERT_TRUE(percorso) << "350 ms of tone is loud enough to count as sound";

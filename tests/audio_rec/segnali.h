@@ -18,14 +18,17 @@ inline std::vector<std::int16_t> finestre(const std::vector<int>& ampiezze,
   s.reserve(ampiezze.size() * per_finestra);
   for (int a : ampiezze) {
     for (std::size_t k = 0; k < per_finestra; ++k) {
-      s.push_back(static_cast<std::int16_t>((k / (per_finestra / CAMPIONI_FINESTRA_16K)) % 2 ? -a : a));
+      s.push_back(
+          static_cast<std::int16_t>((k / (per_finestra / CAMPIONI_FINESTRA_16K)) % 2 ? -a : a));
     }
   }
   return s;
 }
 
 // `quante` windows of amplitude a.
-inline std::vector<int> ripeti(int a, std::size_t quante) { return std::vector<int>(quante, a); }
+inline std::vector<int> ripeti(int a, std::size_t quante) {
+  return std::vector<int>(quante, a);
+}
 
 inline std::vector<int> unisci(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -37,14 +40,16 @@ inline std::vector<std::int16_t> tono(double frequenza_hz, double ampiezza, doub
   const auto n = static_cast<std::size_t>(secondi * frequenza_campioni);
   std::vector<std::int16_t> s(n);
   for (std::size_t i = 0; i < n; ++i) {
-    s[i] = static_cast<std::int16_t>(
-        ampiezza * std::sin(2 * std::numbers::pi * frequenza_hz * static_cast<double>(i) / frequenza_campioni));
+    s[i] =
+        static_cast<std::int16_t>(ampiezza * std::sin(2 * std::numbers::pi * frequenza_hz *
+                                                      static_cast<double>(i) / frequenza_campioni));
   }
   return s;
 }
 
 // Deterministic white noise, uniform in ±ampiezza: the hiss of a fan.
-inline std::vector<std::int16_t> fruscio(int ampiezza, double secondi, int frequenza_campioni = 16000) {
+inline std::vector<std::int16_t> fruscio(int ampiezza, double secondi,
+                                         int frequenza_campioni = 16000) {
   const auto n = static_cast<std::size_t>(secondi * frequenza_campioni);
   std::vector<std::int16_t> s(n);
   std::uint32_t stato = 12345;
@@ -59,7 +64,8 @@ inline std::vector<std::int16_t> silenzio(double secondi, int frequenza_campioni
   return std::vector<std::int16_t>(static_cast<std::size_t>(secondi * frequenza_campioni), 0);
 }
 
-inline std::vector<std::int16_t> concatena(std::vector<std::int16_t> a, const std::vector<std::int16_t>& b) {
+inline std::vector<std::int16_t> concatena(std::vector<std::int16_t> a,
+                                           const std::vector<std::int16_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }

@@ -15,20 +15,20 @@ std::string u32(std::uint32_t v) {
   return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
 }
-std::string u16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string u16(std::uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
 
 TEST(ContenutoWav, CanonicalHeaderThenLittleEndianSamples) {
   const std::vector<std::int16_t> campioni{1, -2, 32767};
-  const std::string atteso =
-      "RIFF"s + "\x2A\x00\x00\x00"s + "WAVE" + "fmt " + "\x10\x00\x00\x00"s +
-      "\x01\x00"s +          // PCM
-      "\x01\x00"s +          // mono
-      "\x80\x3E\x00\x00"s +  // 16000 Hz
-      "\x00\x7D\x00\x00"s +  // 32000 bytes per second
-      "\x02\x00"s +          // block alignment
-      "\x10\x00"s +          // 16 bits
-      "data" + "\x06\x00\x00\x00"s +
-      "\x01\x00"s + "\xFE\xFF"s + "\xFF\x7F"s;
+  const std::string atteso = "RIFF"s + "\x2A\x00\x00\x00"s + "WAVE" + "fmt " + "\x10\x00\x00\x00"s +
+                             "\x01\x00"s +          // PCM
+                             "\x01\x00"s +          // mono
+                             "\x80\x3E\x00\x00"s +  // 16000 Hz
+                             "\x00\x7D\x00\x00"s +  // 32000 bytes per second
+                             "\x02\x00"s +          // block alignment
+                             "\x10\x00"s +          // 16 bits
+                             "data" + "\x06\x00\x00\x00"s + "\x01\x00"s + "\xFE\xFF"s + "\xFF\x7F"s;
   EXPECT_EQ(contenuto_wav(campioni, 16000), atteso);
   EXPECT_EQ(contenuto_wav({}, 16000).size(), LUNGHEZZA_INTESTAZIONE_WAV);
 }
@@ -67,16 +67,21 @@ TEST(ScriviWav, FromTheTakesOwnBufferTheFileIsTheSame) {
 
 TEST(ScriviWav, AFolderThatCannotBeWrittenThrowsAndLeavesNothing) {
   CartellaTemporanea cartella;
-  EXPECT_THROW(scrivi_wav(cartella / "manca" / "dettatura_rec.wav", std::vector<std::int16_t>{1}, 16000),
-               std::system_error);
+  EXPECT_THROW(
+      scrivi_wav(cartella / "manca" / "dettatura_rec.wav", std::vector<std::int16_t>{1}, 16000),
+      std::system_error);
   EXPECT_TRUE(std::filesystem::is_empty(cartella.percorso()));
 }
 
 TEST(DurataWav, FramesOverRateWithOneDecimal) {
-  const struct { std::size_t frame; int frequenza; const char* attesa; } casi[] = {
-      {32000, 16000, "2.0"}, {4800, 16000, "0.3"}, {54400, 16000, "3.4"},
+  const struct {
+    std::size_t frame;
+    int frequenza;
+    const char* attesa;
+  } casi[] = {
+      {32000, 16000, "2.0"}, {4800, 16000, "0.3"},  {54400, 16000, "3.4"},
       {20000, 16000, "1.2"},  // 1.25 is exact in binary and rounds to the even digit
-      {0, 16000, "0.0"},      {66150, 44100, "1.5"},
+      {0, 16000, "0.0"},     {66150, 44100, "1.5"},
   };
   CartellaTemporanea cartella;
   for (const auto& c : casi) {
@@ -90,20 +95,31 @@ TEST(DurataWav, ChunksOfOtherToolsAndFilesCutShort) {
   // 44.1 kHz stereo with a LIST chunk of odd length (padded) before the data: 44100 frames.
   const std::string dati(44100 * 4, '\0');
   const std::string lista = "LIST"s + u32(5) + "INFOx" + '\0';
-  const std::string fmt = "fmt "s + u32(16) + u16(1) + u16(2) + u32(44100) + u32(176400) + u16(4) + u16(16);
-  const std::string corpo = "WAVE" + fmt + lista + "data" + u32(static_cast<std::uint32_t>(dati.size())) + dati;
-  const std::string altro_strumento = "RIFF" + u32(static_cast<std::uint32_t>(corpo.size())) + corpo;
+  const std::string fmt =
+      "fmt "s + u32(16) + u16(1) + u16(2) + u32(44100) + u32(176400) + u16(4) + u16(16);
+  const std::string corpo =
+      "WAVE" + fmt + lista + "data" + u32(static_cast<std::uint32_t>(dati.size())) + dati;
+  const std::string altro_strumento =
+      "RIFF" + u32(static_cast<std::uint32_t>(corpo.size())) + corpo;
 
   CartellaTemporanea cartella;
-  const struct { const char* nome; std::string byte; const char* attesa; } casi[] = {
+  const struct {
+    const char* nome;
+    std::string byte;
+    const char* attesa;
+  } casi[] = {
       {"LIST chunk before the data", altro_strumento, "1.0"},
-      {"half the data is missing", altro_strumento.substr(0, altro_strumento.size() - dati.size() / 2), "0.5"},
+      {"half the data is missing",
+       altro_strumento.substr(0, altro_strumento.size() - dati.size() / 2), "0.5"},
       {"empty file", "", ""},
       {"not a WAV", "{\"testo\": \"ciao\"}", ""},
       {"header cut in the format chunk", altro_strumento.substr(0, 20), ""},
       {"no data chunk", "RIFF"s + u32(28) + "WAVE" + fmt, ""},
       {"data before any format", "RIFF"s + u32(12) + "WAVE" + "data" + u32(0), ""},
-      {"rate 0", "RIFF"s + u32(36) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(0) + u32(0) + u16(2) + u16(16) + "data" + u32(0), ""},
+      {"rate 0",
+       "RIFF"s + u32(36) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(0) + u32(0) + u16(2) +
+           u16(16) + "data" + u32(0),
+       ""},
   };
   for (const auto& c : casi) {
     const auto p = cartella / "altro.wav";

@@ -49,10 +49,16 @@ class VariabileAmbiente {
  public:
   VariabileAmbiente(const char* nome, const char* valore) : nome_(nome) {
     if (const char* vecchio = std::getenv(nome)) vecchio_ = vecchio, c_era_ = true;
-    if (valore) ::setenv(nome, valore, 1); else ::unsetenv(nome);
+    if (valore)
+      ::setenv(nome, valore, 1);
+    else
+      ::unsetenv(nome);
   }
   ~VariabileAmbiente() {
-    if (c_era_) ::setenv(nome_.c_str(), vecchio_.c_str(), 1); else ::unsetenv(nome_.c_str());
+    if (c_era_)
+      ::setenv(nome_.c_str(), vecchio_.c_str(), 1);
+    else
+      ::unsetenv(nome_.c_str());
   }
   VariabileAmbiente(const VariabileAmbiente&) = delete;
   VariabileAmbiente& operator=(const VariabileAmbiente&) = delete;

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <regex>
-#include <thread>
 #include <stdexcept>
+#include <thread>
 
 #include "comune/cartella_temporanea.h"
 
@@ -18,7 +18,10 @@ using test::leggi_file;
 using test::scrivi_file;
 
 TEST(Classifica, ReadsTheWordsOfTheFailureInOrder) {
-  struct Caso { const char* testo; std::string_view categoria; };
+  struct Caso {
+    const char* testo;
+    std::string_view categoria;
+  };
   const Caso casi[] = {
       {"429 Client Error: Too Many Requests", LIMITE},
       {"insufficient_quota", LIMITE},
@@ -29,7 +32,7 @@ TEST(Classifica, ReadsTheWordsOfTheFailureInOrder) {
       {"Connection refused", RETE},
       {"CONNECTION RESET", RETE},
       {"read timeout=120", RETE},
-      {"Read timed out", SERVIZIO},             // "timed out" is not "timeout"
+      {"Read timed out", SERVIZIO},  // "timed out" is not "timeout"
       {"Temporarily unavailable", RETE},
       {"getaddrinfo failed", RETE},
       {"DNS lookup failed", RETE},
@@ -41,13 +44,22 @@ TEST(Classifica, ReadsTheWordsOfTheFailureInOrder) {
 }
 
 TEST(Classifica, PicksTheToastByCategoryAndWhoPays) {
-  struct Caso { std::string_view categoria; bool propria; std::string_view chiave; };
+  struct Caso {
+    std::string_view categoria;
+    bool propria;
+    std::string_view chiave;
+  };
   const Caso casi[] = {
-      {AUDIO, true, "err_audio"},          {AUDIO, false, "err_audio"},
-      {RETE, true, "err_rete"},            {RETE, false, "err_rete"},
-      {LIMITE, true, "err_limite_propria"}, {LIMITE, false, "err_limite_servizio"},
-      {SERVIZIO, true, "err_servizio_propria"}, {SERVIZIO, false, "err_servizio"},
-      {"sconosciuta", true, "err_servizio_propria"}, {"sconosciuta", false, "err_servizio"},
+      {AUDIO, true, "err_audio"},
+      {AUDIO, false, "err_audio"},
+      {RETE, true, "err_rete"},
+      {RETE, false, "err_rete"},
+      {LIMITE, true, "err_limite_propria"},
+      {LIMITE, false, "err_limite_servizio"},
+      {SERVIZIO, true, "err_servizio_propria"},
+      {SERVIZIO, false, "err_servizio"},
+      {"sconosciuta", true, "err_servizio_propria"},
+      {"sconosciuta", false, "err_servizio"},
   };
   for (const auto& c : casi) EXPECT_EQ(chiave_messaggio(c.categoria, c.propria), c.chiave);
 }
@@ -70,9 +82,11 @@ TEST(ErrorLog, AppendsOneTabSeparatedLine) {
   registra(c / "errori.log", SERVIZIO, "LLM_RISPOSTA_NON_VALIDA", "groq: risposta scartata");
   const auto r = righe(leggi_file(c / "errori.log"));
   ASSERT_EQ(r.size(), 2u);
-  const std::regex formato(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\trete\tSTT groq\truntime_error: Connection refused)");
+  const std::regex formato(
+      R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\trete\tSTT groq\truntime_error: Connection refused)");
   EXPECT_TRUE(std::regex_match(r[0], formato)) << r[0];
-  EXPECT_TRUE(r[1].ends_with("\tservizio\tLLM_RISPOSTA_NON_VALIDA\tgroq: risposta scartata")) << r[1];
+  EXPECT_TRUE(r[1].ends_with("\tservizio\tLLM_RISPOSTA_NON_VALIDA\tgroq: risposta scartata"))
+      << r[1];
   EXPECT_TRUE(leggi_file(c / "errori.log").ends_with("\n"));
 }
 
@@ -117,7 +131,8 @@ TEST(ErrorLog, ConcurrentAppendsLoseNothing) {
   std::vector<std::thread> fili;
   for (int t = 0; t < 4; ++t) {
     fili.emplace_back([&, t] {
-      for (int i = 0; i < 25; ++i) registra(c / "errori.log", SERVIZIO, "T" + std::to_string(t), "x");
+      for (int i = 0; i < 25; ++i)
+        registra(c / "errori.log", SERVIZIO, "T" + std::to_string(t), "x");
     });
   }
   for (auto& f : fili) f.join();

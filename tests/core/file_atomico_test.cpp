@@ -16,7 +16,7 @@ TEST(FileAtomico, ReplacesTheFileOwnerOnlyAndLeavesNoTemporary) {
   ::chmod((c / "a.json").c_str(), 0644);
   scrivi_atomico(c / "a.json", "nuovo");
   EXPECT_EQ(test::leggi_file(c / "a.json"), "nuovo");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((c / "a.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   int file = 0;

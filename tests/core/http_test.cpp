@@ -84,9 +84,10 @@ TEST(Http, PostAndPutSendJsonBodiesWithTheirType) {
   corpo["email"] = "ada@example.org";
   corpo["password"] = "pàss \"x\"";
 
-  EXPECT_EQ(esegui({.metodo = Metodo::post, .url = s.url() + "/v1/login", .corpo = corpo_json(corpo)})
-                .json()["token"],
-            "abc");
+  EXPECT_EQ(
+      esegui({.metodo = Metodo::post, .url = s.url() + "/v1/login", .corpo = corpo_json(corpo)})
+          .json()["token"],
+      "abc");
   esegui({.metodo = Metodo::put,
           .url = s.url() + "/v1/dizionario",
           .corpo = corpo_json({{"parole", {"Vocara", "Ada"}}})});
@@ -110,11 +111,11 @@ TEST(Http, MultipartKeepsFieldOrderFileNameAndTypeAndReadsTheFileWhole) {
 
   esegui({.metodo = Metodo::post,
           .url = s.url() + "/carica",
-          .corpo = Modulo{ParteModulo::testo("model", "whisper"),
-                          ParteModulo::testo("response_format", "verbose_json"),
-                          ParteModulo::file("file", cartella / "registrazione.wav", "audio.wav",
-                                            "audio/wav"),
-                          ParteModulo::testo("prompt", "Glossario: a, b")}});
+          .corpo = Modulo{
+              ParteModulo::testo("model", "whisper"),
+              ParteModulo::testo("response_format", "verbose_json"),
+              ParteModulo::file("file", cartella / "registrazione.wav", "audio.wav", "audio/wav"),
+              ParteModulo::testo("prompt", "Glossario: a, b")}});
 
   ASSERT_EQ(s.numero_richieste(), 1u);
   const auto q = s.richieste()[0];
@@ -137,7 +138,8 @@ TEST(Http, RawFileBodyLargerThanAnyBufferIsStreamedByteForByte) {
   CartellaTemporanea cartella;
   // Many times curl's upload buffer (64 KiB), and not a multiple of it.
   std::string dati(9 * 1024 * 1024 + 3, '\0');
-  for (std::size_t i = 0; i < dati.size(); ++i) dati[i] = static_cast<char>((i * 31 + i / 4096) % 256);
+  for (std::size_t i = 0; i < dati.size(); ++i)
+    dati[i] = static_cast<char>((i * 31 + i / 4096) % 256);
   test::scrivi_file(cartella / "grande.wav", dati);
   ServerFinto s;
   s.prepara("POST", "/v1/listen", RispostaFinta::json(200, nlohmann::ordered_json::object()));
@@ -161,7 +163,8 @@ TEST(Http, AMissingUploadFileFailsBeforeAnythingIsSent) {
   for (const Corpo& corpo : {Corpo(CorpoFile{cartella / "assente.wav", "audio/wav"}),
                              Corpo(Modulo{ParteModulo::file("file", cartella / "assente.wav",
                                                             "audio.wav", "audio/wav")})}) {
-    EXPECT_THROW(invia({.metodo = Metodo::post, .url = s.url() + "/x", .corpo = corpo}), ErroreFile);
+    EXPECT_THROW(invia({.metodo = Metodo::post, .url = s.url() + "/x", .corpo = corpo}),
+                 ErroreFile);
   }
   EXPECT_EQ(s.numero_richieste(), 0u);
 }
@@ -169,7 +172,8 @@ TEST(Http, AMissingUploadFileFailsBeforeAnythingIsSent) {
 TEST(Http, AHeaderValueWithALineBreakIsRefusedWithoutQuotingIt) {
   ServerFinto s;
   try {
-    invia({.url = s.url() + "/x", .intestazioni = {{"Authorization", "Bearer sk-segreto\r\nX: y"}}});
+    invia(
+        {.url = s.url() + "/x", .intestazioni = {{"Authorization", "Bearer sk-segreto\r\nX: y"}}});
     FAIL() << "the header was accepted";
   } catch (const Errore& e) {
     EXPECT_THAT(e.what(), Not(HasSubstr("sk-segreto")));
@@ -192,7 +196,8 @@ TEST(Http, StatusErrorsStartWithTheCodeNameTheAddressAndClassifyByIt) {
       {403, "403 Forbidden: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
       {400, "400 Bad Request: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
       {413, "413 Content Too Large: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
-      {500, "500 Internal Server Error: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
+      {500, "500 Internal Server Error: POST http://127.0.0.1/v1/chat/completions",
+       errori::SERVIZIO},
       {599, "599 Server Error: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
   };
   for (const auto& c : casi) {
@@ -200,11 +205,12 @@ TEST(Http, StatusErrorsStartWithTheCodeNameTheAddressAndClassifyByIt) {
     // The body echoes part of the key, as some providers do: it must stay out of the text.
     s.prepara("POST", "/v1/chat/completions",
               RispostaFinta::json(c.stato, {{"error", "Incorrect API key provided: sk-segreto"}}));
-    const ErroreStato e = fallimento_stato({.metodo = Metodo::post,
-                                            .url = s.url() + "/v1/chat/completions",
-                                            .query = {{"key", "sk-segreto"}},
-                                            .intestazioni = {{"Authorization", "Bearer sk-segreto"}},
-                                            .corpo = corpo_json({{"a", 1}})});
+    const ErroreStato e =
+        fallimento_stato({.metodo = Metodo::post,
+                          .url = s.url() + "/v1/chat/completions",
+                          .query = {{"key", "sk-segreto"}},
+                          .intestazioni = {{"Authorization", "Bearer sk-segreto"}},
+                          .corpo = corpo_json({{"a", 1}})});
     EXPECT_STREQ(e.what(), c.testo);
     EXPECT_EQ(e.stato(), c.stato);
     EXPECT_THAT(e.corpo(), HasSubstr("sk-segreto"));  // available to callers that read `detail`
@@ -288,7 +294,8 @@ TEST(Http, DownloadStreamsTheBodyToTheFileAndReportsProgress) {
   std::string dati(3 * 1024 * 1024 + 11, 'v');
   dati[12345] = 'X';
   ServerFinto s;
-  s.prepara("GET", "/download/setup.exe", RispostaFinta::testo(200, dati, "application/octet-stream"));
+  s.prepara("GET", "/download/setup.exe",
+            RispostaFinta::testo(200, dati, "application/octet-stream"));
   std::uint64_t ultimo = 0, totale = 0;
 
   const Risposta r = esegui({.url = s.url() + "/download/setup.exe",
@@ -311,12 +318,14 @@ TEST(Http, AFailedDownloadLeavesNoFileBehind) {
   s.prepara("GET", "/assente", RispostaFinta::json(404, {{"detail", "no"}}));
   s.prepara("GET", "/troncato", RispostaFinta::tronca(std::string(100'000, 'a'), 500'000));
 
-  const ErroreStato e = fallimento_stato({.url = s.url() + "/assente", .destinazione = cartella / "a"});
+  const ErroreStato e =
+      fallimento_stato({.url = s.url() + "/assente", .destinazione = cartella / "a"});
   EXPECT_EQ(e.stato(), 404);
   EXPECT_EQ(e.corpo(), R"({"detail":"no"})");  // the error body is not written to the file
   EXPECT_FALSE(std::filesystem::exists(cartella / "a"));
 
-  const ErroreTrasporto t = fallimento_trasporto({.url = s.url() + "/troncato", .destinazione = cartella / "b"});
+  const ErroreTrasporto t =
+      fallimento_trasporto({.url = s.url() + "/troncato", .destinazione = cartella / "b"});
   EXPECT_EQ(t.tipo(), Tipo::interrotta);
   EXPECT_THAT(t.what(), HasSubstr("Connection lost: GET http://127.0.0.1/troncato: "));
   EXPECT_EQ(errori::classifica(t), errori::RETE);
@@ -327,7 +336,8 @@ TEST(Http, AnUnwritableDestinationIsAFileFailure) {
   CartellaTemporanea cartella;
   ServerFinto s;
   s.prepara("GET", "/f", RispostaFinta::testo(200, "dati"));
-  EXPECT_THROW(invia({.url = s.url() + "/f", .destinazione = cartella / "manca" / "f"}), ErroreFile);
+  EXPECT_THROW(invia({.url = s.url() + "/f", .destinazione = cartella / "manca" / "f"}),
+               ErroreFile);
 }
 
 // ---- time-outs and lost connections -------------------------------------------------------------
@@ -340,8 +350,9 @@ TEST(Http, ASilentServerEndsAtTheAnswerTimeOut) {
                                                   .corpo = corpo_json({{"a", 1}}),
                                                   .tempi = {5, 0.5}});
   EXPECT_EQ(e.tipo(), Tipo::tempo_risposta);
-  EXPECT_STREQ(e.what(),
-               "Read timeout: POST http://127.0.0.1/v1/audio/transcriptions: nothing received for 0.5 s");
+  EXPECT_STREQ(
+      e.what(),
+      "Read timeout: POST http://127.0.0.1/v1/audio/transcriptions: nothing received for 0.5 s");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
   EXPECT_EQ(s.numero_richieste(), 1u);
 }
@@ -429,9 +440,9 @@ TEST(Http, AServerWhoseCertificateIsNotTrustedIsRefused) {
   std::thread ascolto([&] { server.listen_after_bind(); });
   for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(10ms);
 
-  const ErroreTrasporto e = fallimento_trasporto(
-      {.url = "https://127.0.0.1:" + std::to_string(porta) + "/v1/login",
-       .intestazioni = {{"Authorization", "Bearer t0k"}}});
+  const ErroreTrasporto e =
+      fallimento_trasporto({.url = "https://127.0.0.1:" + std::to_string(porta) + "/v1/login",
+                            .intestazioni = {{"Authorization", "Bearer t0k"}}});
   server.stop();
   ascolto.join();
 
@@ -448,7 +459,9 @@ TEST(Http, AServerWhoseCertificateIsNotTrustedIsRefused) {
 TEST(Http, TheResolveEntryListsIpv4AddressesFirst) {
   using risoluzione::Indirizzo;
   EXPECT_EQ(voce_risoluzione("api.groq.com", 443,
-                             {{true, "2001:db8::1"}, {false, "192.0.2.7"}, {true, "2001:db8::2"},
+                             {{true, "2001:db8::1"},
+                              {false, "192.0.2.7"},
+                              {true, "2001:db8::2"},
                               {false, "192.0.2.1"}}),
             "api.groq.com:443:192.0.2.7,192.0.2.1,[2001:db8::1],[2001:db8::2]");
 }
@@ -470,7 +483,8 @@ struct RisolutoreFinto {
 std::vector<std::string> tentativi(const std::vector<std::string>& traccia) {
   std::vector<std::string> v;
   for (const auto& riga : traccia) {
-    if (riga.find("Trying ") != std::string::npos) v.push_back(riga.substr(riga.find("Trying ") + 7));
+    if (riga.find("Trying ") != std::string::npos)
+      v.push_back(riga.substr(riga.find("Trying ") + 7));
   }
   return v;
 }
@@ -482,9 +496,10 @@ TEST(Http, AHostWithBothFamiliesIsReachedThroughItsIpv4AddressFirst) {
   RisolutoreFinto finto{{{true, "::1"}, {false, "127.0.0.1"}}};
   std::vector<std::string> traccia;
 
-  const Risposta r = esegui({.url = "http://doppio.vocara.invalid:" + std::to_string(s.porta()) + "/ciao",
-                             .risolutore = finto(),
-                             .traccia = [&](std::string_view riga) { traccia.emplace_back(riga); }});
+  const Risposta r =
+      esegui({.url = "http://doppio.vocara.invalid:" + std::to_string(s.porta()) + "/ciao",
+              .risolutore = finto(),
+              .traccia = [&](std::string_view riga) { traccia.emplace_back(riga); }});
 
   EXPECT_EQ(r.corpo, "ciao");
   EXPECT_EQ(r.ip_remoto, "127.0.0.1");
@@ -499,14 +514,13 @@ TEST(Http, Ipv6StaysAFallbackWhenIpv4Fails) {
   const int porta = test::porta_chiusa();
   RisolutoreFinto finto{{{false, "127.0.0.1"}, {true, "::1"}}};
   std::vector<std::string> traccia;
-  const ErroreTrasporto e = fallimento_trasporto(
-      {.url = "http://doppio.vocara.invalid:" + std::to_string(porta) + "/x",
-       .risolutore = finto(),
-       .traccia = [&](std::string_view riga) { traccia.emplace_back(riga); }});
+  const ErroreTrasporto e =
+      fallimento_trasporto({.url = "http://doppio.vocara.invalid:" + std::to_string(porta) + "/x",
+                            .risolutore = finto(),
+                            .traccia = [&](std::string_view riga) { traccia.emplace_back(riga); }});
   EXPECT_EQ(e.tipo(), Tipo::connessione);
-  EXPECT_THAT(tentativi(traccia),
-              ElementsAre("127.0.0.1:" + std::to_string(porta) + "...",
-                          "[::1]:" + std::to_string(porta) + "..."));
+  EXPECT_THAT(tentativi(traccia), ElementsAre("127.0.0.1:" + std::to_string(porta) + "...",
+                                              "[::1]:" + std::to_string(porta) + "..."));
 }
 
 TEST(Http, AHostThatDoesNotResolveFailsAsAConnectionFailure) {

@@ -10,7 +10,11 @@ namespace {
 using test::VariabileAmbiente;
 
 TEST(Indirizzi, EachServiceHasItsDefaultAndItsVariable) {
-  struct Caso { Servizio s; const char* variabile; const char* predefinito; };
+  struct Caso {
+    Servizio s;
+    const char* variabile;
+    const char* predefinito;
+  };
   const Caso casi[] = {
       {Servizio::api, "VOCARA_URL_API", "https://api.vocara.app"},
       {Servizio::sito, "VOCARA_URL_SITO", "https://vocara.app"},

@@ -9,7 +9,11 @@ struct Banco {
   double ora = 1000.0;
   int misure = 0;
   bool online = true;
-  Connettivita c{[this] { ++misure; return online; }, [this] { return ora; }};
+  Connettivita c{[this] {
+                   ++misure;
+                   return online;
+                 },
+                 [this] { return ora; }};
 };
 
 TEST(Connettivita, CachesTheSystemAnswerForTwoSeconds) {
@@ -45,7 +49,9 @@ TEST(Connettivita, ASuccessEndsTheOfflineMinuteAndMeasuresAfresh) {
   EXPECT_EQ(b.misure, 2);
 }
 
-TEST(Connettivita, ProcessWideAnswerIsConnectedAtStart) { EXPECT_TRUE(connessa()); }
+TEST(Connettivita, ProcessWideAnswerIsConnectedAtStart) {
+  EXPECT_TRUE(connessa());
+}
 
 }  // namespace
 }  // namespace vocara::rete

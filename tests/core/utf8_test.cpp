@@ -10,17 +10,24 @@ TEST(Utf8, CountsCodePointsNotBytes) {
   EXPECT_EQ(lunghezza("abc"), 3u);
   EXPECT_EQ(lunghezza("Übersetze"), 9u);
   EXPECT_EQ(lunghezza("हिन्दी"), 6u);
-  EXPECT_EQ(lunghezza("a\xFF" "b"), 3u);  // an invalid byte counts as one
+  EXPECT_EQ(lunghezza("a\xFF"
+                      "b"),
+            3u);  // an invalid byte counts as one
 }
 
 TEST(Utf8, RepairsInvalidSequencesWithReplacementCharacter) {
-  struct Caso { std::string ingresso, atteso; };
+  struct Caso {
+    std::string ingresso, atteso;
+  };
   const Caso casi[] = {
       {"ciao", "ciao"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xC3", "\xEF\xBF\xBD"},                           // truncated two-byte sequence
-      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // truncated three-byte sequence
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // overlong slash
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC3", "\xEF\xBF\xBD"},                                  // truncated two-byte sequence
+      {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // truncated three-byte sequence
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong slash
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"caf\xC3\xA9", "caf\xC3\xA9"},
   };

@@ -55,24 +55,26 @@ TEST_P(RifiutoPressione, RefusedPressChangesNothingButBeepsAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, RifiutoPressione,
-    ::testing::Values(
-        Rifiuto{"offline", [](BancoDettatura& b) { b.online = false; }, "toast_offline",
-                "[RETE] Nessuna connessione: dettatura non disponibile."},
-        Rifiuto{"no_speech_key",
-                [](BancoDettatura& b) {
-                  b.config->imposta_in("/stt/groq/api_key", "");
-                  b.app->ricarica_provider();
-                },
-                "toast_serve_chiave", nullptr},
-        Rifiuto{"microphone", [](BancoDettatura& b) { b.registratore->microfono_guasto = true; }, "err_audio",
-                "[MICROFONO] Nessun microfono: Invalid device"}),
+    ::testing::Values(Rifiuto{"offline", [](BancoDettatura& b) { b.online = false; },
+                              "toast_offline",
+                              "[RETE] Nessuna connessione: dettatura non disponibile."},
+                      Rifiuto{"no_speech_key",
+                              [](BancoDettatura& b) {
+                                b.config->imposta_in("/stt/groq/api_key", "");
+                                b.app->ricarica_provider();
+                              },
+                              "toast_serve_chiave", nullptr},
+                      Rifiuto{"microphone",
+                              [](BancoDettatura& b) { b.registratore->microfono_guasto = true; },
+                              "err_audio", "[MICROFONO] Nessun microfono: Invalid device"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Dettatura, MicrophoneFailureIsWrittenToTheErrorLog) {
   avvia();
   registratore->microfono_guasto = true;
   app->inizio_pressione();
-  EXPECT_NE(log_errori().find("\taudio\tMICROFONO\truntime_error: Nessun microfono"), std::string::npos);
+  EXPECT_NE(log_errori().find("\taudio\tMICROFONO\truntime_error: Nessun microfono"),
+            std::string::npos);
 }
 
 TEST_F(Dettatura, TakeWithoutSpeechAndEmptyTranscriptEndQuietly) {
@@ -131,13 +133,19 @@ TEST_F(Dettatura, AiAnswerThatIsNotTheTextIsDiscarded) {
   EXPECT_EQ(incollati(), (std::vector<std::string>{"Traduci in inglese questa frase per favore"}));
   EXPECT_EQ(beep().back(), "errore");
   EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_llm_rifiuto")}));
-  EXPECT_TRUE(nel_log("[LLM] Risposta non valida (messaggio invece del testo): uso la trascrizione."));
-  EXPECT_NE(log_errori().find("\tservizio\tLLM_RISPOSTA_NON_VALIDA\tgroq: risposta scartata\n"), std::string::npos);
+  EXPECT_TRUE(
+      nel_log("[LLM] Risposta non valida (messaggio invece del testo): uso la trascrizione."));
+  EXPECT_NE(log_errori().find("\tservizio\tLLM_RISPOSTA_NON_VALIDA\tgroq: risposta scartata\n"),
+            std::string::npos);
   EXPECT_EQ(app->storia().at(0).llm, "groq");
 }
 
 TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
-  struct Caso { int stato; std::vector<std::string> toast; const char* categoria; };
+  struct Caso {
+    int stato;
+    std::vector<std::string> toast;
+    const char* categoria;
+  };
   const Caso casi[] = {
       {429, {t("err_limite_propria")}, "\tlimite\tLLM groq\t"},
       {500, {t("err_servizio_propria")}, "\tservizio\tLLM groq\t"},
@@ -145,7 +153,11 @@ TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
   avvia();
   for (const auto& c : casi) {
     SCOPED_TRACE(c.stato);
-    registro.con([&] { registro.toast.clear(); registro.incollati.clear(); return 0; });
+    registro.con([&] {
+      registro.toast.clear();
+      registro.incollati.clear();
+      return 0;
+    });
     trascrive("ciao mondo");
     chat(RispostaFinta::json(c.stato, {{"error", {{"message", "no"}}}}));
     detta();
@@ -159,7 +171,11 @@ TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
 }
 
 TEST_F(Dettatura, TranscriptionFailuresPasteNothing) {
-  struct Caso { int stato; const char* toast; const char* errore_log; };
+  struct Caso {
+    int stato;
+    const char* toast;
+    const char* errore_log;
+  };
   const Caso casi[] = {
       {429, "err_limite_propria", "\tlimite\tSTT groq\t"},
       {401, "err_limite_propria", "\tlimite\tSTT groq\t"},
@@ -168,7 +184,10 @@ TEST_F(Dettatura, TranscriptionFailuresPasteNothing) {
   avvia();
   for (const auto& c : casi) {
     SCOPED_TRACE(c.stato);
-    registro.con([&] { registro.toast.clear(); return 0; });
+    registro.con([&] {
+      registro.toast.clear();
+      return 0;
+    });
     trascrizione(RispostaFinta::json(c.stato, {{"error", "x"}}));
     detta();
     EXPECT_TRUE(incollati().empty());
@@ -192,7 +211,8 @@ TEST_F(Dettatura, ServiceRouteSendsTheDictationToTheAccount) {
   EXPECT_EQ(app->storia().at(0).llm, "vocara");
   EXPECT_EQ(provider.numero_richieste(), 0u);
   for (const auto& r : servizio.richieste()) {
-    if (r.percorso == "/v1/cleanup") EXPECT_EQ(r.json()["testo"], "Buongiorno");  // corrected locally first
+    if (r.percorso == "/v1/cleanup")
+      EXPECT_EQ(r.json()["testo"], "Buongiorno");  // corrected locally first
   }
 }
 
@@ -229,7 +249,8 @@ TEST_F(Dettatura, NetworkFailureKeepsTheDictationForARetry) {
   detta();
   const auto tenuto = cartella / NOME_WAV_RIPROVA;
   ASSERT_EQ(app->wav_in_attesa(), tenuto);
-  EXPECT_EQ(vocara::test::leggi_file(tenuto), vocara::test::leggi_file(cartella / "dettatura_rec.wav"));
+  EXPECT_EQ(vocara::test::leggi_file(tenuto),
+            vocara::test::leggi_file(cartella / "dettatura_rec.wav"));
   EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
   EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_dettato_in_attesa"), t("err_rete")}));
   EXPECT_TRUE(nel_log("[RIPROVA] Rete assente: dettato tenuto da parte, pronto da rimandare."));
@@ -259,7 +280,8 @@ TEST_F(Dettatura, NetworkFailureKeepsTheDictationForARetry) {
   EXPECT_FALSE(app->wav_in_attesa());
   EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
   const auto inviata = provider.richieste();
-  EXPECT_EQ(inviata.at(inviata.size() - 2).parti.back().contenuto, vocara::test::leggi_file(tenuto));
+  EXPECT_EQ(inviata.at(inviata.size() - 2).parti.back().contenuto,
+            vocara::test::leggi_file(tenuto));
 }
 
 TEST_F(Dettatura, RetryThatFailsAgainKeepsTheSameFileAndDiscardDeletesIt) {
@@ -280,8 +302,9 @@ TEST_F(Dettatura, RetryThatFailsAgainKeepsTheSameFileAndDiscardDeletesIt) {
 }
 
 TEST_F(Dettatura, ARefusedConnectionIsANetworkFailure) {
-  vocara::test::VariabileAmbiente chiuso("VOCARA_URL_GROQ",
-                                         ("http://127.0.0.1:" + std::to_string(vocara::test::porta_chiusa())).c_str());
+  vocara::test::VariabileAmbiente chiuso(
+      "VOCARA_URL_GROQ",
+      ("http://127.0.0.1:" + std::to_string(vocara::test::porta_chiusa())).c_str());
   avvia();
   detta();
   EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
@@ -290,7 +313,8 @@ TEST_F(Dettatura, ARefusedConnectionIsANetworkFailure) {
 
 TEST_F(Dettatura, CancelDuringProcessingDropsTheLateAnswer) {
   avvia();
-  trascrizione(RispostaFinta::json(200, {{"text", "ciao"}, {"segments", Json::array()}}).con_ritardo(300ms));
+  trascrizione(
+      RispostaFinta::json(200, {{"text", "ciao"}, {"segments", Json::array()}}).con_ritardo(300ms));
   registratore->prossimo = wav();
   app->inizio_pressione();
   app->fine_pressione();
@@ -315,10 +339,13 @@ TEST_F(Dettatura, TwoJobsPasteTheirOwnTextsAndOneCancelDropsBoth) {
   avvia();
   trascrizione(RispostaFinta::json(200, {{"text", "testo"}}).con_ritardo(150ms));
   // Each job sends its own dictionary: the answer tells the two jobs apart.
-  risponde(provider, "POST", "/openai/v1/chat/completions", [](const vocara::test::RichiestaRicevuta& r) {
-    const bool primo = r.corpo.find("Zebrafish") != std::string::npos;
-    return RispostaFinta::json(200, {{"choices", Json::array({{{"message", {{"content", primo ? "UNO" : "DUE"}}}}})}});
-  });
+  risponde(provider, "POST", "/openai/v1/chat/completions",
+           [](const vocara::test::RichiestaRicevuta& r) {
+             const bool primo = r.corpo.find("Zebrafish") != std::string::npos;
+             return RispostaFinta::json(
+                 200,
+                 {{"choices", Json::array({{{"message", {{"content", primo ? "UNO" : "DUE"}}}}})}});
+           });
   config->imposta("vocabolario", Json::array({"Zebrafish"}));
   registratore->prossimo = wav();
   app->inizio_pressione();
@@ -332,7 +359,10 @@ TEST_F(Dettatura, TwoJobsPasteTheirOwnTextsAndOneCancelDropsBoth) {
   std::sort(testi.begin(), testi.end());
   EXPECT_EQ(testi, (std::vector<std::string>{"DUE", "UNO"}));
 
-  registro.con([&] { registro.incollati.clear(); return 0; });
+  registro.con([&] {
+    registro.incollati.clear();
+    return 0;
+  });
   app->inizio_pressione();
   app->fine_pressione();
   app->inizio_pressione();
@@ -376,7 +406,8 @@ TEST_F(Dettatura, ProvidersAlignToTheFirstWithAKey) {
   EXPECT_FALSE(app->llm_attivo());
   EXPECT_EQ(config->testo("llm_attivo"), "");
   EXPECT_EQ(app->descrizione_stato(),
-            "Trascrizione: groq/whisper-large-v3-turbo | Modello AI: nessun motore (aggiungi una API key LLM)");
+            "Trascrizione: groq/whisper-large-v3-turbo | Modello AI: nessun motore (aggiungi una "
+            "API key LLM)");
   config->imposta_in("/stt/groq/api_key", "");
   app->ricarica_provider();
   EXPECT_EQ(app->descrizione_stato(),

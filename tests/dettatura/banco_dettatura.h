@@ -26,9 +26,9 @@ using Json = nlohmann::ordered_json;
 struct Registro {
   mutable std::mutex m;
   std::condition_variable cambiato;
-  std::vector<std::string> beep;      // "avvio", "stop", "errore"
+  std::vector<std::string> beep;  // "avvio", "stop", "errore"
   std::vector<std::string> incollati;
-  std::vector<std::string> appunti;   // clipboard only
+  std::vector<std::string> appunti;  // clipboard only
   std::vector<std::string> toast;
   std::vector<std::string> log;
   std::vector<std::string> avvisi;
@@ -69,7 +69,9 @@ class RegistratoreFinto : public Registratore {
   std::atomic<bool> attivo_{false};
 };
 
-inline std::string t(const char* chiave) { return traduzioni::t(chiave); }
+inline std::string t(const char* chiave) {
+  return traduzioni::t(chiave);
+}
 
 class BancoDettatura : public ::testing::Test {
  public:  // the cases of a table reach into the bench
@@ -155,7 +157,8 @@ class BancoDettatura : public ::testing::Test {
   // A one-second take of a steady tone, as the recorder would write it.
   std::filesystem::path wav(const std::string& nome = "dettatura_rec.wav") {
     std::vector<std::int16_t> campioni(16000, 0);
-    for (std::size_t i = 0; i < campioni.size(); ++i) campioni[i] = static_cast<std::int16_t>((i % 40) * 500);
+    for (std::size_t i = 0; i < campioni.size(); ++i)
+      campioni[i] = static_cast<std::int16_t>((i % 40) * 500);
     audio::scrivi_wav(cartella / nome, campioni, 16000);
     return cartella / nome;
   }
@@ -168,7 +171,8 @@ class BancoDettatura : public ::testing::Test {
     ASSERT_TRUE(app->attendi_lavori(std::chrono::seconds(30)));
   }
 
-  void risponde(ServerFinto& server, const std::string& metodo, const std::string& percorso, vocara::test::Gestore g) {
+  void risponde(ServerFinto& server, const std::string& metodo, const std::string& percorso,
+                vocara::test::Gestore g) {
     const std::string chiave = server.url() + " " + metodo + " " + percorso;
     std::scoped_lock l(blocco_risposte);
     if (!risposte.count(chiave)) {
@@ -183,23 +187,38 @@ class BancoDettatura : public ::testing::Test {
     }
     risposte.insert_or_assign(chiave, std::move(g));
   }
-  void risponde(ServerFinto& server, const std::string& metodo, const std::string& percorso, RispostaFinta r) {
+  void risponde(ServerFinto& server, const std::string& metodo, const std::string& percorso,
+                RispostaFinta r) {
     risponde(server, metodo, percorso, [r](const vocara::test::RichiestaRicevuta&) { return r; });
   }
 
-  void trascrizione(RispostaFinta r) { risponde(provider, "POST", "/openai/v1/audio/transcriptions", std::move(r)); }
-  void trascrive(const std::string& testo) {
-    trascrizione(RispostaFinta::json(200, {{"text", testo}, {"segments", Json::array({{{"no_speech_prob", 0.01}}})}}));
+  void trascrizione(RispostaFinta r) {
+    risponde(provider, "POST", "/openai/v1/audio/transcriptions", std::move(r));
   }
-  void chat(RispostaFinta r) { risponde(provider, "POST", "/openai/v1/chat/completions", std::move(r)); }
+  void trascrive(const std::string& testo) {
+    trascrizione(RispostaFinta::json(
+        200, {{"text", testo}, {"segments", Json::array({{{"no_speech_prob", 0.01}}})}}));
+  }
+  void chat(RispostaFinta r) {
+    risponde(provider, "POST", "/openai/v1/chat/completions", std::move(r));
+  }
   void risponde_ai(const std::string& testo) {
-    chat(RispostaFinta::json(200, {{"choices", Json::array({{{"message", {{"content", testo}}}}})}}));
+    chat(RispostaFinta::json(200,
+                             {{"choices", Json::array({{{"message", {{"content", testo}}}}})}}));
   }
 
-  std::vector<std::string> beep() const { return registro.con([&] { return registro.beep; }); }
-  std::vector<std::string> toast() const { return registro.con([&] { return registro.toast; }); }
-  std::vector<std::string> incollati() const { return registro.con([&] { return registro.incollati; }); }
-  std::vector<std::string> log() const { return registro.con([&] { return registro.log; }); }
+  std::vector<std::string> beep() const {
+    return registro.con([&] { return registro.beep; });
+  }
+  std::vector<std::string> toast() const {
+    return registro.con([&] { return registro.toast; });
+  }
+  std::vector<std::string> incollati() const {
+    return registro.con([&] { return registro.incollati; });
+  }
+  std::vector<std::string> log() const {
+    return registro.con([&] { return registro.log; });
+  }
   bool nel_log(const std::string& inizio) const {
     for (const auto& riga : log()) {
       if (riga.starts_with(inizio)) return true;

@@ -19,7 +19,9 @@ class Comandi : public BancoDettatura {
     EXPECT_TRUE(app->applica_alla_selezione(testo));
     ASSERT_TRUE(app->attendi_lavori(10s));
   }
-  std::vector<std::string> avvisi() const { return registro.con([&] { return registro.avvisi; }); }
+  std::vector<std::string> avvisi() const {
+    return registro.con([&] { return registro.avvisi; });
+  }
 };
 
 TEST_F(Comandi, VerbatimWithoutOutputLanguageHasNothingToDo) {
@@ -80,7 +82,8 @@ TEST_F(Comandi, AChangedSelectionPutsTheResultOnTheClipboardOnly) {
   selezione_attuale = "altro testo";
   applica();
   EXPECT_TRUE(incollati().empty());
-  EXPECT_EQ(registro.con([&] { return registro.appunti; }), (std::vector<std::string>{"Risultato."}));
+  EXPECT_EQ(registro.con([&] { return registro.appunti; }),
+            (std::vector<std::string>{"Risultato."}));
   EXPECT_EQ(toast(), (std::vector<std::string>{t("cmd_selezione_cambiata")}));
   EXPECT_TRUE(app->storia().empty());
 
@@ -105,7 +108,8 @@ TEST_F(Comandi, DiscardedAnswerLeavesTheSelection) {
   applica();
   EXPECT_TRUE(incollati().empty());
   EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_llm_rifiuto")}));
-  EXPECT_NE(log_errori().find("\tLLM_RISPOSTA_NON_VALIDA\tgroq: risposta scartata (selezione)\n"), std::string::npos);
+  EXPECT_NE(log_errori().find("\tLLM_RISPOSTA_NON_VALIDA\tgroq: risposta scartata (selezione)\n"),
+            std::string::npos);
 }
 
 TEST_F(Comandi, FailuresAndTheMissingEngine) {
@@ -114,7 +118,8 @@ TEST_F(Comandi, FailuresAndTheMissingEngine) {
   applica();
   EXPECT_EQ(beep(), (std::vector<std::string>{"errore"}));
   EXPECT_NE(log_errori().find("\tservizio\tSELEZIONE \t"), std::string::npos) << log_errori();
-  EXPECT_NE(log_errori().find(": nessun motore AI configurato\n"), std::string::npos) << log_errori();
+  EXPECT_NE(log_errori().find(": nessun motore AI configurato\n"), std::string::npos)
+      << log_errori();
 
   config->imposta_in("/account/token", "tok");
   risponde(servizio, "POST", "/v1/cleanup", RispostaFinta::json(401, Json::object()));
@@ -131,7 +136,8 @@ TEST_F(Comandi, FailuresAndTheMissingEngine) {
 
 TEST_F(Comandi, ACancelledCommandDoesNothing) {
   avvia();
-  chat(RispostaFinta::json(200, {{"choices", Json::array({{{"message", {{"content", "tardi"}}}}})}}).con_ritardo(300ms));
+  chat(RispostaFinta::json(200, {{"choices", Json::array({{{"message", {{"content", "tardi"}}}}})}})
+           .con_ritardo(300ms));
   EXPECT_TRUE(app->applica_alla_selezione("testo selezionato"));
   ASSERT_TRUE(provider.attendi_richieste(1, 10s));
   EXPECT_EQ(app->stato_indicatore(), Stato::lavoro);

@@ -44,7 +44,8 @@ TEST(Config, FirstStartWritesTheDefaultsInOrderWithTheDetectedLanguage) {
                         "account", "stt_attivo", "llm_attivo", "stt", "llm"}));
   std::vector<std::string> llm;
   for (const auto& [k, v] : scritto["llm"].items()) llm.push_back(k);
-  EXPECT_EQ(llm, (std::vector<std::string>{"nessuno", "anthropic", "openai", "groq", "deepseek", "qwen"}));
+  EXPECT_EQ(llm, (std::vector<std::string>{"nessuno", "anthropic", "openai", "groq", "deepseek",
+                                           "qwen"}));
   EXPECT_EQ(scritto["lingua_ui"], "de");
   EXPECT_EQ(scritto["stt"]["deepgram"]["modello"], "nova-2");
   EXPECT_EQ(scritto["llm"]["qwen"]["modello"], "qwen-plus");
@@ -56,7 +57,7 @@ TEST(Config, FilesArePrivateFromTheirCreation) {
   const mode_t vecchia = ::umask(0);
   auto config = carica_config(c / "config.json", opzioni());
   ::umask(vecchia);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((c / "config.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -83,20 +84,25 @@ TEST(Config, LoadingRepairsAndMigratesWithoutWriting) {
   };
   const Caso casi[] = {
       {"old translation mode", R"({"modalita": "traduci:inglese"})", false, "/modalita", "pulizia"},
-      {"old translation language", R"({"modalita": "traduci:inglese"})", false, "/lingua_uscita", "inglese"},
-      {"colon inside the language", R"({"modalita": "traduci:a:b"})", false, "/lingua_uscita", "a:b"},
+      {"old translation language", R"({"modalita": "traduci:inglese"})", false, "/lingua_uscita",
+       "inglese"},
+      {"colon inside the language", R"({"modalita": "traduci:a:b"})", false, "/lingua_uscita",
+       "a:b"},
       {"coding on Windows", R"({"modalita": "coding"})", true, "/modalita", "pulizia"},
       {"coding on Linux", R"({"modalita": "coding"})", false, "/modalita", "coding"},
-      {"hinglish with a suffix", R"({"lingua_uscita": "hinglish romanised"})", false, "/lingua_uscita", "hinglish"},
+      {"hinglish with a suffix", R"({"lingua_uscita": "hinglish romanised"})", false,
+       "/lingua_uscita", "hinglish"},
       {"hinglish alone", R"({"lingua_uscita": "hinglish"})", false, "/lingua_uscita", "hinglish"},
       {"missing output language", "{}", false, "/lingua_uscita", ""},
       {"missing floating bar", "{}", false, "/barra_flottante", true},
       {"missing own-key wording", "{}", false, "/chiave_utente", true},
       {"missing account", "{}", false, "/account", Json::parse(R"({"email": "", "token": ""})")},
-      {"kept account", R"({"account": {"email": "a@b.c", "token": "t"}})", false, "/account/token", "t"},
-      {"missing qwen", R"({"llm": {"groq": {"api_key": "k", "modello": "mio"}}})", false, "/llm/qwen",
-       Json::parse(R"({"api_key": "", "modello": "qwen-plus"})")},
-      {"custom model kept", R"({"llm": {"groq": {"api_key": "k", "modello": "mio"}}})", false, "/llm/groq/modello", "mio"},
+      {"kept account", R"({"account": {"email": "a@b.c", "token": "t"}})", false, "/account/token",
+       "t"},
+      {"missing qwen", R"({"llm": {"groq": {"api_key": "k", "modello": "mio"}}})", false,
+       "/llm/qwen", Json::parse(R"({"api_key": "", "modello": "qwen-plus"})")},
+      {"custom model kept", R"({"llm": {"groq": {"api_key": "k", "modello": "mio"}}})", false,
+       "/llm/groq/modello", "mio"},
       {"missing llm", "{}", false, "/llm/nessuno", Json::object()},
       {"stt not completed", R"({"stt": {"groq": {"api_key": "k"}}})", false, "/stt",
        Json::parse(R"({"groq": {"api_key": "k"}})")},
@@ -118,7 +124,8 @@ TEST(Config, ProviderOrderOfLlmKeepsTheFileOrderThenTheMissingDefaults) {
   const Json llm = config->valore("llm");
   std::vector<std::string> ordine;
   for (const auto& [k, v] : llm.items()) ordine.push_back(k);
-  EXPECT_EQ(ordine, (std::vector<std::string>{"qwen", "groq", "nessuno", "anthropic", "openai", "deepseek"}));
+  EXPECT_EQ(ordine, (std::vector<std::string>{"qwen", "groq", "nessuno", "anthropic", "openai",
+                                              "deepseek"}));
 }
 
 TEST(Config, ScalaUiIsDroppedInMemoryAndStaysOnDiskUntilTheNextSave) {
@@ -138,19 +145,30 @@ TEST(Config, AcceptsAByteOrderMark) {
 }
 
 TEST(Config, UnusableFilesFailWithATextNamingTheFileAndTheProblem) {
-  struct Caso { const char* contenuto; const char* problema; };
+  struct Caso {
+    const char* contenuto;
+    const char* problema;
+  };
   const Caso casi[] = {
       {"{ non è json", "not valid JSON"},
       {"", "not valid JSON"},
       {"[1, 2]", "does not hold a JSON object"},
-      {R"({"stt_attivo": "groq", "llm_attivo": "groq", "stt": {}})", "\"hotkey_dettatura\" is missing"},
-      {R"({"hotkey_dettatura": "f8", "llm_attivo": "groq", "stt": {}})", "\"stt_attivo\" is missing"},
-      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "stt": {}})", "\"llm_attivo\" is missing"},
-      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq"})", "\"stt\" is missing"},
-      {R"({"hotkey_dettatura": 8, "stt_attivo": "groq", "llm_attivo": "groq", "stt": {}})", "\"hotkey_dettatura\" must be a text"},
-      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq", "stt": []})", "\"stt\" must be an object"},
-      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq", "stt": {}, "llm": "x"})", "\"llm\" must be an object"},
-      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq", "stt": {}, "account": null})", "\"account\" must be an object"},
+      {R"({"stt_attivo": "groq", "llm_attivo": "groq", "stt": {}})",
+       "\"hotkey_dettatura\" is missing"},
+      {R"({"hotkey_dettatura": "f8", "llm_attivo": "groq", "stt": {}})",
+       "\"stt_attivo\" is missing"},
+      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "stt": {}})",
+       "\"llm_attivo\" is missing"},
+      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq"})",
+       "\"stt\" is missing"},
+      {R"({"hotkey_dettatura": 8, "stt_attivo": "groq", "llm_attivo": "groq", "stt": {}})",
+       "\"hotkey_dettatura\" must be a text"},
+      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq", "stt": []})",
+       "\"stt\" must be an object"},
+      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq", "stt": {}, "llm": "x"})",
+       "\"llm\" must be an object"},
+      {R"({"hotkey_dettatura": "f8", "stt_attivo": "groq", "llm_attivo": "groq", "stt": {}, "account": null})",
+       "\"account\" must be an object"},
   };
   for (const auto& caso : casi) {
     CartellaTemporanea c;
@@ -169,7 +187,8 @@ TEST(Config, UnusableFilesFailWithATextNamingTheFileAndTheProblem) {
 
 TEST(Config, WrongTypesInOtherKeysReadAsTheirDefaults) {
   CartellaTemporanea c;
-  scrivi_file(c / "config.json", con(R"({"modalita": 3, "vocabolario": {"a": 1}, "barra_flottante": "sì"})").dump());
+  scrivi_file(c / "config.json",
+              con(R"({"modalita": 3, "vocabolario": {"a": 1}, "barra_flottante": "sì"})").dump());
   auto config = carica_config(c / "config.json", opzioni());
   EXPECT_EQ(config->testo("modalita", "pulizia"), "pulizia");
   EXPECT_TRUE(config->lista_testi("vocabolario").empty());
@@ -183,7 +202,8 @@ TEST(Config, ConcurrentChangesAndSavesAlwaysLeaveOneCompleteFile) {
   for (int t = 0; t < 4; ++t) {
     fili.emplace_back([&, t] {
       for (int i = 0; i < 30; ++i) {
-        config->imposta("vocabolario", Json::array({"filo" + std::to_string(t), std::to_string(i)}));
+        config->imposta("vocabolario",
+                        Json::array({"filo" + std::to_string(t), std::to_string(i)}));
         config->salva();
         EXPECT_TRUE(Json::accept(leggi_file(c / "config.json")));
       }

@@ -6,7 +6,9 @@ namespace {
 using namespace std::chrono_literals;
 using Dizionario = BancoDettatura;
 
-std::vector<std::string> parole(const config::Configurazione& c) { return c.lista_testi("vocabolario"); }
+std::vector<std::string> parole(const config::Configurazione& c) {
+  return c.lista_testi("vocabolario");
+}
 
 struct Unione {
   const char* nome;
@@ -44,11 +46,17 @@ TEST_P(UnioneDizionario, MergesTheAccountFirstAndWritesOnlyWhatDiffers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, UnioneDizionario,
-    ::testing::Values(Unione{"both_sides_add", {"alfa", "beta"}, {"beta", "gamma"}, {"beta", "gamma", "alfa"}, true, true},
-                      Unione{"equal", {"alfa", "beta"}, {"alfa", "beta"}, {"alfa", "beta"}, false, false},
-                      Unione{"only_local", {"alfa"}, {}, {"alfa"}, false, true},
-                      Unione{"only_account", {}, {"Müller", "API"}, {"Müller", "API"}, true, false},
-                      Unione{"case_counts", {"api"}, {"API"}, {"API", "api"}, true, true}),
+    ::testing::Values(
+        Unione{"both_sides_add",
+               {"alfa", "beta"},
+               {"beta", "gamma"},
+               {"beta", "gamma", "alfa"},
+               true,
+               true},
+        Unione{"equal", {"alfa", "beta"}, {"alfa", "beta"}, {"alfa", "beta"}, false, false},
+        Unione{"only_local", {"alfa"}, {}, {"alfa"}, false, true},
+        Unione{"only_account", {}, {"Müller", "API"}, {"Müller", "API"}, true, false},
+        Unione{"case_counts", {"api"}, {"API"}, {"API", "api"}, true, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Dizionario, SignedOutTheLoopDoesNothingAndSavingIsLocal) {
@@ -63,7 +71,8 @@ TEST_F(Dizionario, SignedOutTheLoopDoesNothingAndSavingIsLocal) {
 
 TEST_F(Dizionario, SavingWhileSignedInUploadsAndReportsAnOfflineAccount) {
   config->imposta_in("/account/token", "tok");
-  risponde(servizio, "GET", "/v1/dizionario", RispostaFinta::json(200, {{"parole", Json::array()}}));
+  risponde(servizio, "GET", "/v1/dizionario",
+           RispostaFinta::json(200, {{"parole", Json::array()}}));
   risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
   avvia();
   EXPECT_TRUE(app->salva_dizionario({"uno"}));

@@ -18,7 +18,7 @@ TEST(Percorsi, DataFolderFollowsXdgConfigHomeAndIsOwnerOnly) {
   const auto dati = cartella_dati(c / "app");
   ::umask(vecchia);
   EXPECT_EQ(dati, c / "a/b/Vocara");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(dati.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -44,7 +44,8 @@ TEST(Percorsi, OldFilesAreCarriedOverOnceAndNeverOverwrite) {
   test::scrivi_file(c / "app/config.json", "vecchia config");
   test::scrivi_file(c / "app/storia.json", "vecchia storia");
   test::scrivi_file(c / "dati/config.json", "config attuale");
-  const auto quando = std::filesystem::last_write_time(c / "app/storia.json") - std::chrono::hours(48);
+  const auto quando =
+      std::filesystem::last_write_time(c / "app/storia.json") - std::chrono::hours(48);
   std::filesystem::last_write_time(c / "app/storia.json", quando);
 
   migra_dati_vecchi(c / "app", c / "dati");
@@ -58,11 +59,14 @@ TEST(Percorsi, OldFilesAreCarriedOverOnceAndNeverOverwrite) {
 }
 
 TEST(Percorsi, InterfaceLanguageFromTheLocaleName) {
-  struct Caso { const char* locale; const char* lingua; };
+  struct Caso {
+    const char* locale;
+    const char* lingua;
+  };
   const Caso casi[] = {
       {"de_AT.UTF-8", "de"}, {"it_IT.UTF-8", "it"}, {"fr_CA", "fr"}, {"es_MX.UTF-8", "es"},
-      {"pt_BR.UTF-8", "pt"}, {"en_GB.UTF-8", "en"}, {"DE_de", "de"},  {"hi_IN.UTF-8", "en"},
-      {"ja_JP.UTF-8", "en"}, {"C", "en"},           {"", "en"},       {"x", "en"},
+      {"pt_BR.UTF-8", "pt"}, {"en_GB.UTF-8", "en"}, {"DE_de", "de"}, {"hi_IN.UTF-8", "en"},
+      {"ja_JP.UTF-8", "en"}, {"C", "en"},           {"", "en"},      {"x", "en"},
   };
   for (const auto& c : casi) EXPECT_EQ(lingua_da_locale(c.locale), c.lingua) << c.locale;
 }

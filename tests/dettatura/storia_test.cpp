@@ -28,17 +28,22 @@ std::time_t alle(int anno, int mese, int giorno, int ora, int minuto) {
 TEST(Storia, AnEntryHasItsThirteenFieldsInOrderAndOneInstant) {
   CartellaTemporanea c;
   Storia s(c / "storia.json", [] { return alle(2025, 3, 7, 14, 32); });
-  s.aggiungi({.testo = "Grüße aus München", .grezzo = "grüße aus münchen", .lingua = "de",
-              .elaborazione = "pulizia", .stt = "groq", .llm = "groq", .durata_s = "3.4"});
+  s.aggiungi({.testo = "Grüße aus München",
+              .grezzo = "grüße aus münchen",
+              .lingua = "de",
+              .elaborazione = "pulizia",
+              .stt = "groq",
+              .llm = "groq",
+              .durata_s = "3.4"});
   const std::string testo = leggi_file(c / "storia.json");
   EXPECT_NE(testo.find("Grüße aus München"), std::string::npos);  // umlauts as themselves
   const Json j = Json::parse(testo);
   ASSERT_EQ(j.size(), 1u);
   std::vector<std::string> campi;
   for (const auto& [k, v] : j[0].items()) campi.push_back(k);
-  EXPECT_EQ(campi, (std::vector<std::string>{"ora", "data", "testo", "grezzo", "lingua", "elaborazione",
-                                             "stile", "scrivi_in", "stt", "llm", "durata_s",
-                                             "istruzione", "sorgente"}));
+  EXPECT_EQ(campi, (std::vector<std::string>{"ora", "data", "testo", "grezzo", "lingua",
+                                             "elaborazione", "stile", "scrivi_in", "stt", "llm",
+                                             "durata_s", "istruzione", "sorgente"}));
   EXPECT_EQ(j[0]["ora"], "14:32");
   EXPECT_EQ(j[0]["data"], "07/03/2025 · 14:32");
   EXPECT_EQ(j[0]["istruzione"], "");
@@ -72,7 +77,9 @@ TEST(Storia, ACorruptFileStartsEmptyAndIsReplacedByTheNextEntry) {
 
 TEST(Storia, OldEntriesReadMissingFieldsAsEmpty) {
   CartellaTemporanea c;
-  scrivi_file(c / "storia.json", "\xEF\xBB\xBF" R"([{"testo": "vecchia", "elaborazione": "comando", "istruzione": "traduci"}, 7])");
+  scrivi_file(c / "storia.json",
+              "\xEF\xBB\xBF"
+              R"([{"testo": "vecchia", "elaborazione": "comando", "istruzione": "traduci"}, 7])");
   const auto voci = Storia(c / "storia.json").copia();
   ASSERT_EQ(voci.size(), 2u);
   EXPECT_EQ(voci[0].testo, "vecchia");

@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long RICHIESTA_AGGANCIO = 0;     // SYSTEM_TRAY_REQUEST_DOCK
+constexpr long RICHIESTA_AGGANCIO = 0;  // SYSTEM_TRAY_REQUEST_DOCK
 constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
 constexpr long VERSIONE_XEMBED = 0;
 constexpr int LATO_ICONA_PX = 24;
@@ -55,7 +55,9 @@ void scrivi_atomico(const fs::path& destinazione, const std::string& contenuto) 
 }
 
 // An icon that goes away while being embedded must not end the tray.
-int ignora_errori(Display*, XErrorEvent*) { return 0; }
+int ignora_errori(Display*, XErrorEvent*) {
+  return 0;
+}
 
 }  // namespace
 
@@ -89,8 +91,9 @@ int main(int argc, char** argv) {
   XSetErrorHandler(ignora_errori);
   const int schermo = DefaultScreen(d);
   const Window radice = RootWindow(d, schermo);
-  const Window area = XCreateSimpleWindow(d, radice, DisplayWidth(d, schermo) - 200, 0, 200, LATO_ICONA_PX, 0,
-                                          BlackPixel(d, schermo), WhitePixel(d, schermo));
+  const Window area =
+      XCreateSimpleWindow(d, radice, DisplayWidth(d, schermo) - 200, 0, 200, LATO_ICONA_PX, 0,
+                          BlackPixel(d, schermo), WhitePixel(d, schermo));
   XStoreName(d, area, "area di notifica e2e");
   XSelectInput(d, area, SubstructureNotifyMask);
   const long orientamento = 0;  // horizontal

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     pos += 8 + lunghezza + (lunghezza & 1);
   }
   if (formato != 1 || bit != 16 || canali < 1 || frequenza <= 0 || !dati) {
-    std::cerr << "esamina_wav: not a 16-bit PCM WAV (format " << formato << ", " << bit << " bits)\n";
+    std::cerr << "esamina_wav: not a 16-bit PCM WAV (format " << formato << ", " << bit
+              << " bits)\n";
     return 1;
   }
   const std::size_t frame = lunghezza_dati / (2u * static_cast<unsigned>(canali));
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     }
     if (std::sqrt(somma / static_cast<double>(per_finestra)) > RMS_FORTE) ++forti;
   }
-  std::printf("formato=%d canali=%d frequenza_hz=%d bit=%d durata_s=%.2f voce_s=%.2f\n", formato, canali,
-              frequenza, bit, static_cast<double>(frame) / frequenza, static_cast<double>(forti) * FINESTRA_S);
+  std::printf("formato=%d canali=%d frequenza_hz=%d bit=%d durata_s=%.2f voce_s=%.2f\n", formato,
+              canali, frequenza, bit, static_cast<double>(frame) / frequenza,
+              static_cast<double>(forti) * FINESTRA_S);
   return 0;
 }

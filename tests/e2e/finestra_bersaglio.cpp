@@ -45,7 +45,9 @@ void scrivi_atomico(const fs::path& destinazione, const std::string& contenuto) 
   }
   std::error_code ec;
   fs::rename(provvisorio, destinazione, ec);
-  if (ec) std::cerr << "finestra_bersaglio: cannot write " << destinazione << ": " << ec.message() << "\n";
+  if (ec)
+    std::cerr << "finestra_bersaglio: cannot write " << destinazione << ": " << ec.message()
+              << "\n";
 }
 
 }  // namespace
@@ -77,12 +79,14 @@ int main(int argc, char** argv) {
     std::cerr << "finestra_bersaglio: cannot open the display\n";
     return 1;
   }
-  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 480, 120, 1,
-                                       BlackPixel(d, DefaultScreen(d)), WhitePixel(d, DefaultScreen(d)));
+  const Window w =
+      XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 480, 120, 1,
+                          BlackPixel(d, DefaultScreen(d)), WhitePixel(d, DefaultScreen(d)));
   XStoreName(d, w, TITOLO);
   const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(TITOLO), static_cast<int>(std::string(TITOLO).size()));
+                  reinterpret_cast<const unsigned char*>(TITOLO),
+                  static_cast<int>(std::string(TITOLO).size()));
   const pid_t pid = ::getpid();
   XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -126,8 +130,9 @@ int main(int argc, char** argv) {
         int formato = 0;
         unsigned long n = 0, resto = 0;
         unsigned char* dati = nullptr;
-        if (XGetWindowProperty(d, w, proprieta, 0, 1 << 22, True, AnyPropertyType, &tipo, &formato, &n,
-                               &resto, &dati) == Success && dati) {
+        if (XGetWindowProperty(d, w, proprieta, 0, 1 << 22, True, AnyPropertyType, &tipo, &formato,
+                               &n, &resto, &dati) == Success &&
+            dati) {
           const std::string arrivato(reinterpret_cast<char*>(dati), n);
           testo += arrivato;
           scrivi_atomico(file_testo, testo);

@@ -55,8 +55,9 @@ struct Opzioni {
 };
 
 [[noreturn]] void uso(const std::string& problema) {
-  std::cerr << "fornitore_finto: " << problema << "\n"
-            << "usage: fornitore_finto --cartella DIR [--trascrizione TEXT]... [--elaborato TEXT]...\n";
+  std::cerr
+      << "fornitore_finto: " << problema << "\n"
+      << "usage: fornitore_finto --cartella DIR [--trascrizione TEXT]... [--elaborato TEXT]...\n";
   std::exit(2);
 }
 
@@ -128,11 +129,18 @@ double durata_approssimata(const RichiestaRicevuta& r) {
 }
 
 RispostaFinta trascrizione(const RichiestaRicevuta& r, const std::string& testo) {
-  if (valore_campo(r, "response_format") == "json") return RispostaFinta::json(200, {{"text", testo}});
+  if (valore_campo(r, "response_format") == "json")
+    return RispostaFinta::json(200, {{"text", testo}});
   const double durata = durata_approssimata(r);
-  Json segmento = {{"id", 0},           {"seek", 0},         {"start", 0.0},
-                   {"end", durata},     {"text", " " + testo}, {"tokens", Json::array()},
-                   {"temperature", 0.0}, {"avg_logprob", -0.2}, {"compression_ratio", 1.1},
+  Json segmento = {{"id", 0},
+                   {"seek", 0},
+                   {"start", 0.0},
+                   {"end", durata},
+                   {"text", " " + testo},
+                   {"tokens", Json::array()},
+                   {"temperature", 0.0},
+                   {"avg_logprob", -0.2},
+                   {"compression_ratio", 1.1},
                    {"no_speech_prob", NON_VOCE_BASSA}};
   return RispostaFinta::json(200, {{"task", "transcribe"},
                                    {"language", "italian"},
@@ -142,7 +150,8 @@ RispostaFinta trascrizione(const RichiestaRicevuta& r, const std::string& testo)
                                    {"x_groq", {{"id", "req_fornitore_finto"}}}});
 }
 
-RispostaFinta completamento(const RichiestaRicevuta& r, const std::string& testo, std::size_t numero) {
+RispostaFinta completamento(const RichiestaRicevuta& r, const std::string& testo,
+                            std::size_t numero) {
   std::string modello;
   try {
     modello = r.json().value("model", "");
@@ -196,7 +205,8 @@ void scrivi_richiesta(const fs::path& cartella, std::size_t numero, const Richie
       record["corpo"] = r.corpo;  // not JSON: kept as text (JSON strings carry any bytes as UTF-8)
     }
   }
-  scrivi_atomico(cartella / (std::string(prefisso) + ".json"), record.dump(1, ' ', false, Json::error_handler_t::replace));
+  scrivi_atomico(cartella / (std::string(prefisso) + ".json"),
+                 record.dump(1, ' ', false, Json::error_handler_t::replace));
 }
 
 int esegui(const Opzioni& o) {
@@ -227,7 +237,8 @@ int esegui(const Opzioni& o) {
           try {
             scrivi_richiesta(richieste, scritte + 1, tutte[scritte]);
           } catch (const std::exception& e) {
-            std::cerr << "fornitore_finto: request " << scritte + 1 << " not written: " << e.what() << "\n";
+            std::cerr << "fornitore_finto: request " << scritte + 1 << " not written: " << e.what()
+                      << "\n";
           }
         }
       }
@@ -248,7 +259,8 @@ int esegui(const Opzioni& o) {
   server.ferma();
   fine = true;
   scrittore.join();
-  std::cout << "fornitore_finto: stopped after " << server.numero_richieste() << " requests" << std::endl;
+  std::cout << "fornitore_finto: stopped after " << server.numero_richieste() << " requests"
+            << std::endl;
   return 0;
 }
 
@@ -256,7 +268,8 @@ int esegui(const Opzioni& o) {
 }  // namespace vocara::test
 
 int main(int argc, char** argv) {
-  // Blocked before any thread exists, so every thread inherits the mask and only sigwait takes them.
+  // Blocked before any thread exists, so every thread inherits the mask and only sigwait takes
+  // them.
   sigset_t segnali;
   sigemptyset(&segnali);
   sigaddset(&segnali, SIGTERM);

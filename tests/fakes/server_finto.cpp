@@ -36,7 +36,8 @@ std::string decodifica(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '+') {
       uscita += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && valore_esadecimale(s[i + 1]) >= 0 && valore_esadecimale(s[i + 2]) >= 0) {
+    } else if (s[i] == '%' && i + 2 < s.size() && valore_esadecimale(s[i + 1]) >= 0 &&
+               valore_esadecimale(s[i + 2]) >= 0) {
       uscita += static_cast<char>(valore_esadecimale(s[i + 1]) * 16 + valore_esadecimale(s[i + 2]));
       i += 2;
     } else {
@@ -57,7 +58,8 @@ Coppie query_in_ordine(std::string_view grezza) {
       if (uguale == std::string_view::npos) {
         coppie.emplace_back(decodifica(voce), "");
       } else {
-        coppie.emplace_back(decodifica(voce.substr(0, uguale)), decodifica(voce.substr(uguale + 1)));
+        coppie.emplace_back(decodifica(voce.substr(0, uguale)),
+                            decodifica(voce.substr(uguale + 1)));
       }
     }
     if (fine == std::string_view::npos) break;
@@ -188,9 +190,7 @@ ServerFinto::ServerFinto() : server_(std::make_unique<httplib::Server>()) {
         attendi(std::chrono::hours(24));
         chiudi_connessione(porta_, req.remote_port);
         return;
-      case RispostaFinta::Modo::chiudi:
-        chiudi_connessione(porta_, req.remote_port);
-        return;
+      case RispostaFinta::Modo::chiudi: chiudi_connessione(porta_, req.remote_port); return;
       case RispostaFinta::Modo::rispondi:
         res.status = r.stato;
         for (const auto& [n, v] : r.intestazioni) res.set_header(n.c_str(), v);
@@ -203,7 +203,8 @@ ServerFinto::ServerFinto() : server_(std::make_unique<httplib::Server>()) {
         res.set_content_provider(
             r.lunghezza_dichiarata, r.tipo.c_str(),
             [inizio](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-              if (offset == 0 && !inizio->empty()) return sink.write(inizio->data(), inizio->size());
+              if (offset == 0 && !inizio->empty())
+                return sink.write(inizio->data(), inizio->size());
               return false;  // httplib closes the connection short of the announced length
             });
         return;
@@ -218,16 +219,16 @@ ServerFinto::ServerFinto() : server_(std::make_unique<httplib::Server>()) {
         }
         auto prossimo = std::make_shared<std::size_t>(0);
         const auto intervallo = r.intervallo;
-        res.set_chunked_content_provider(
-            r.tipo.c_str(), [this, pezzi, prossimo, intervallo](std::size_t, httplib::DataSink& sink) {
-              if (*prossimo >= pezzi->size()) {
-                sink.done();
-                return true;
-              }
-              if (!attendi(intervallo)) return false;
-              const std::string& p = (*pezzi)[(*prossimo)++];
-              return sink.write(p.data(), p.size());
-            });
+        res.set_chunked_content_provider(r.tipo.c_str(), [this, pezzi, prossimo, intervallo](
+                                                             std::size_t, httplib::DataSink& sink) {
+          if (*prossimo >= pezzi->size()) {
+            sink.done();
+            return true;
+          }
+          if (!attendi(intervallo)) return false;
+          const std::string& p = (*pezzi)[(*prossimo)++];
+          return sink.write(p.data(), p.size());
+        });
         return;
       }
     }
@@ -279,7 +280,9 @@ ServerFinto::ServerFinto() : server_(std::make_unique<httplib::Server>()) {
   }
 }
 
-ServerFinto::~ServerFinto() { ferma(); }
+ServerFinto::~ServerFinto() {
+  ferma();
+}
 
 void ServerFinto::ferma() {
   {
@@ -291,7 +294,9 @@ void ServerFinto::ferma() {
   if (ascolto_.joinable()) ascolto_.join();
 }
 
-std::string ServerFinto::url() const { return "http://127.0.0.1:" + std::to_string(porta_); }
+std::string ServerFinto::url() const {
+  return "http://127.0.0.1:" + std::to_string(porta_);
+}
 
 void ServerFinto::prepara(std::string metodo, std::string percorso, RispostaFinta risposta) {
   std::lock_guard l(blocco_);
@@ -313,7 +318,8 @@ RispostaFinta ServerFinto::scegli(const RichiestaRicevuta& r) {
     }
     Percorso& p = trovato->second;
     if (!p.gestore) {
-      if (p.risposte.empty()) return RispostaFinta::json(404, {{"detail", "percorso non previsto"}});
+      if (p.risposte.empty())
+        return RispostaFinta::json(404, {{"detail", "percorso non previsto"}});
       RispostaFinta scelta = p.risposte.front();
       if (p.risposte.size() > 1) p.risposte.erase(p.risposte.begin());
       return scelta;
@@ -402,6 +408,8 @@ PortaMuta::~PortaMuta() {
   if (ascolto_ >= 0) ::close(ascolto_);
 }
 
-std::string PortaMuta::url() const { return "http://127.0.0.1:" + std::to_string(porta_); }
+std::string PortaMuta::url() const {
+  return "http://127.0.0.1:" + std::to_string(porta_);
+}
 
 }  // namespace vocara::test

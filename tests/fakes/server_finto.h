@@ -43,7 +43,7 @@ struct RichiestaRicevuta {
   Coppie query;              // decoded, in the order sent
   std::string query_grezza;  // as sent, after the '?'
   Coppie intestazioni;
-  std::string corpo;                // empty for multipart bodies: see `parti`
+  std::string corpo;                 // empty for multipart bodies: see `parti`
   std::vector<ParteRicevuta> parti;  // multipart/form-data, in the order sent
 
   // The first header of that name, whatever its case; empty when absent.
@@ -80,7 +80,10 @@ struct RispostaFinta {
                               std::chrono::milliseconds intervallo,
                               std::string tipo = "application/octet-stream");
 
-  RispostaFinta& con_ritardo(std::chrono::milliseconds r) { ritardo = r; return *this; }
+  RispostaFinta& con_ritardo(std::chrono::milliseconds r) {
+    ritardo = r;
+    return *this;
+  }
   RispostaFinta& con_intestazione(std::string nome, std::string valore) {
     intestazioni.emplace_back(std::move(nome), std::move(valore));
     return *this;
@@ -135,7 +138,6 @@ class ServerFinto {
   bool fermato_ = false;
   std::vector<RichiestaRicevuta> ricevute_;
   std::map<std::string, Percorso> percorsi_;
-
 };
 
 // A port on 127.0.0.1 where nothing listens: connecting to it is refused at once.

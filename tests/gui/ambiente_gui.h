@@ -21,7 +21,8 @@ struct AmbienteFinestra {
   std::unique_ptr<gui::Finestra> finestra;
   int salvataggi = 0;
 
-  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false) {
+  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(),
+                            bool nel_tray = false) {
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
     for (auto& [k, v] : modifiche.items()) dati[k] = v;

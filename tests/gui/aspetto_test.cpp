@@ -43,8 +43,8 @@ TEST(Aspetto, TheDiagnosticsFileHasItsFiveLines) {
 }
 
 TEST(Aspetto, AFolderThatCannotBeWrittenIsIgnored) {
-  EXPECT_NO_THROW(Aspetto::scrivi_diagnostica("/proc/vocara-nessuna", {1920, 1080, 1.0}, 1.0,
-                                              940, 720));
+  EXPECT_NO_THROW(
+      Aspetto::scrivi_diagnostica("/proc/vocara-nessuna", {1920, 1080, 1.0}, 1.0, 940, 720));
 }
 
 TEST(Aspetto, ContentTallerThanTheTargetShrinksTheScaling) {

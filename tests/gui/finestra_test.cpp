@@ -23,7 +23,9 @@ namespace {
 
 using test::AmbienteFinestra;
 
-QColor colore_in(QWidget* w, QPoint punto) { return w->grab().toImage().pixelColor(punto); }
+QColor colore_in(QWidget* w, QPoint punto) {
+  return w->grab().toImage().pixelColor(punto);
+}
 
 QPointer<QWidget> pagina_visibile(Finestra& f) {
   for (const VocePagina& p : PAGINE) {
@@ -34,7 +36,8 @@ QPointer<QWidget> pagina_visibile(Finestra& f) {
 
 std::vector<QString> testi(QMenu* menu) {
   std::vector<QString> r;
-  for (QAction* a : menu->actions()) r.push_back(a->isSeparator() ? QStringLiteral("---") : a->text());
+  for (QAction* a : menu->actions())
+    r.push_back(a->isSeparator() ? QStringLiteral("---") : a->text());
   return r;
 }
 
@@ -51,8 +54,12 @@ TEST(Finestra, TheRailListsTheSixPagesAndHomeIsShownFirst) {
   EXPECT_EQ(f.pagina_attiva(), "nav_home");
   EXPECT_EQ(pagina_visibile(f), f.pagina("nav_home"));
   const std::vector<std::pair<const char*, const char*>> attese = {
-      {"nav_home", "Home"},          {"nav_diario", "History"},     {"nav_dizionario", "Dictionary"},
-      {"nav_assistenza", "Support"}, {"nav_account", "My account"}, {"nav_impostazioni", "Settings"}};
+      {"nav_home", "Home"},
+      {"nav_diario", "History"},
+      {"nav_dizionario", "Dictionary"},
+      {"nav_assistenza", "Support"},
+      {"nav_account", "My account"},
+      {"nav_impostazioni", "Settings"}};
   for (const auto& [chiave, nome] : attese) {
     VoceRail* v = f.rail()->voce(chiave);
     ASSERT_NE(v, nullptr) << chiave;
@@ -170,9 +177,9 @@ TEST(Finestra, WithoutATrayHostClosingMinimisesAndTheLogSaysSoOnce) {
 TEST(Finestra, TheTrayMenuHasItsEntriesInOrder) {
   AmbienteFinestra amb;
   QMenu* menu = amb.finestra->tray()->menu();
-  const std::vector<QString> attese = {"Open Vocara", "Start dictation", "---",  "Processing",
-                                       "Style",       "Write in",        "---",  "Quick bar",
-                                       "Quit"};
+  const std::vector<QString> attese = {"Open Vocara", "Start dictation", "---",
+                                       "Processing",  "Style",           "Write in",
+                                       "---",         "Quick bar",       "Quit"};
   EXPECT_EQ(testi(menu), attese);
   EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("Open Vocara"));
   QMenu* modalita = voce(menu, "Processing")->menu();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
-#include <QTest>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,7 +31,8 @@ struct CicloRegistrato {
       eventi.push_back("config:" + k + "=" + v.get<std::string>());
     };
     for (const char* a : {"apri", "ricostruisci", "esci"}) {
-      ciclo.gestisci(a, [this, a](const config::Json&) { eventi.push_back(std::string("azione:") + a); });
+      ciclo.gestisci(
+          a, [this, a](const config::Json&) { eventi.push_back(std::string("azione:") + a); });
     }
     ciclo.gestisci("selezione", [this](const config::Json& v) {
       eventi.push_back("selezione:" + v.get<std::string>());
@@ -53,8 +54,12 @@ TEST(CicloPoll, DrainsTheThreeQueuesInOrderInOneTick) {
   c.ciclo.log("seconda");
   c.ciclo.azione(Azione::di("modalita", "riscrivi"));
   c.ciclo.tick();
-  const std::vector<std::string> atteso = {"log:prima", "log:seconda", "toast:ciao", "azione:apri",
-                                           "selezione:testo scelto", "config:modalita=riscrivi"};
+  const std::vector<std::string> atteso = {"log:prima",
+                                           "log:seconda",
+                                           "toast:ciao",
+                                           "azione:apri",
+                                           "selezione:testo scelto",
+                                           "config:modalita=riscrivi"};
   EXPECT_EQ(c.eventi, atteso);
   c.eventi.clear();
   c.ciclo.tick();
@@ -132,7 +137,8 @@ TEST(CicloPoll, KnownActionsWithoutTheirPartSayItAndUnknownPairsAreConfiguration
   EXPECT_NE(std::find(c.eventi.begin(), c.eventi.end(), "config:lingua_uscita=inglese"),
             c.eventi.end());
   int non_disponibili = 0;
-  for (const std::string& r : c.righe) non_disponibili += r.find("non ancora disponibile") != std::string::npos;
+  for (const std::string& r : c.righe)
+    non_disponibili += r.find("non ancora disponibile") != std::string::npos;
   EXPECT_EQ(non_disponibili, 2) << "barra and vetrina are known kinds, never configuration keys";
 }
 

@@ -85,32 +85,36 @@ int main(int argc, char** argv) {
       for (const gui::VocePagina& p : gui::PAGINE) {
         finestra._mostra_pagina(p.chiave);
         lascia_disegnare();
-        salva(finestra.root()->grab(), QStringLiteral("finestra_%1_%2_%3")
-                                           .arg(QLatin1String(codice))
-                                           .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"))
-                                           .arg(QString::fromUtf8(p.chiave.data(), p.chiave.size())));
+        salva(finestra.root()->grab(),
+              QStringLiteral("finestra_%1_%2_%3")
+                  .arg(QLatin1String(codice))
+                  .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"))
+                  .arg(QString::fromUtf8(p.chiave.data(), p.chiave.size())));
       }
       if (std::string_view(codice) == "en") {
         // A rail row under the pointer, and the open language menu.
         finestra._mostra_pagina("nav_home");
         QTest::mouseMove(finestra.rail()->voce("nav_diario"));
         lascia_disegnare();
-        salva(finestra.root()->grab(), QStringLiteral("finestra_en_%1_sotto_il_puntatore").arg(
-                                           scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+        salva(finestra.root()->grab(),
+              QStringLiteral("finestra_en_%1_sotto_il_puntatore")
+                  .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
         QTest::mouseMove(finestra.root(), QPoint(600, 400));
         QComboBox* lingue = finestra.rail()->menu_lingua();
         lingue->showPopup();
         lascia_disegnare();
-        salva(lingue->view()->window()->grab(), QStringLiteral("menu_lingua_en_%1").arg(
-                                                  scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+        salva(lingue->view()->window()->grab(),
+              QStringLiteral("menu_lingua_en_%1")
+                  .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
         lingue->hidePopup();
       }
       // The tray menu as it opens.
       QMenu* menu = finestra.tray()->menu();
       menu->popup(QPoint(40, 40));
       lascia_disegnare();
-      salva(menu->grab(), QStringLiteral("tray_%1_%2").arg(QLatin1String(codice)).arg(
-                              scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+      salva(menu->grab(), QStringLiteral("tray_%1_%2")
+                              .arg(QLatin1String(codice))
+                              .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
       menu->close();
     }
   }
@@ -121,8 +125,10 @@ int main(int argc, char** argv) {
     gui::Tema::istanza().imposta(scuro);
     const QString tema = scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro");
     traduzioni::imposta_lingua("en");
-    gui::Toast* t = gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_incolla")), flottanti);
-    gui::Toast* e = gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_offline")), flottanti);
+    gui::Toast* t =
+        gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_incolla")), flottanti);
+    gui::Toast* e =
+        gui::mostra_toast(QString::fromStdString(traduzioni::t("toast_offline")), flottanti);
     lascia_disegnare();
     salva(sul_desktop(t), QStringLiteral("toast_") + tema);
     salva(sul_desktop(e), QStringLiteral("toast_errore_") + tema);

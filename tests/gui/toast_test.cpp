@@ -15,7 +15,9 @@
 namespace vocara::gui {
 namespace {
 
-QColor colore_pillola(Toast* t) { return t->grab().toImage().pixelColor(t->width() / 2, 3); }
+QColor colore_pillola(Toast* t) {
+  return t->grab().toImage().pixelColor(t->width() / 2, 3);
+}
 
 struct ToastTest : ::testing::Test {
   Flottanti flottanti;

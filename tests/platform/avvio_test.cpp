@@ -23,7 +23,10 @@ TEST(AvvioAutomatico, DesktopEntryHasExactlySixLinesWithTheQuotedExecutable) {
 }
 
 TEST(AvvioAutomatico, OddCharactersInThePathStayPartOfOneArgument) {
-  struct Caso { const char* percorso; const char* comando; };
+  struct Caso {
+    const char* percorso;
+    const char* comando;
+  };
   const Caso casi[] = {
       {"/home/a b/vocara", "\"/home/a b/vocara\" --tray"},
       {"/home/x\"y/vocara", "\"/home/x\\\\\"y/vocara\" --tray"},

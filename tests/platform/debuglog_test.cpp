@@ -29,7 +29,8 @@ TEST(DebugLog, LinesCarryTimeCategoryAndMessageAndNeverMix) {
   std::vector<std::thread> fili;
   for (int t = 0; t < 4; ++t) {
     fili.emplace_back([&, t] {
-      for (int i = 0; i < 50; ++i) scrivi_riga_debug(c / "d.log", "HOTKEY", "filo " + std::to_string(t));
+      for (int i = 0; i < 50; ++i)
+        scrivi_riga_debug(c / "d.log", "HOTKEY", "filo " + std::to_string(t));
     });
   }
   for (auto& f : fili) f.join();

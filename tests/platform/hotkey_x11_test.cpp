@@ -70,10 +70,12 @@ class AscoltoX11 : public ::testing::Test {
 
   void giu(const std::string& tasto) {
     giu_.insert(tasto);
-    ASSERT_TRUE(esegui("xdotool", {"keydown", tasto})) << "xdotool keydown " << tasto << " on " << display();
+    ASSERT_TRUE(esegui("xdotool", {"keydown", tasto}))
+        << "xdotool keydown " << tasto << " on " << display();
   }
   void su(const std::string& tasto) {
-    ASSERT_TRUE(esegui("xdotool", {"keyup", tasto})) << "xdotool keyup " << tasto << " on " << display();
+    ASSERT_TRUE(esegui("xdotool", {"keyup", tasto}))
+        << "xdotool keyup " << tasto << " on " << display();
     giu_.erase(tasto);
   }
   static std::string display() {

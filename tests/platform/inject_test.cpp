@@ -23,11 +23,11 @@ using test::CartellaTemporanea;
 using test::VariabileAmbiente;
 
 enum class Comportamento {
-  appunti,          // reads its input into <name>.ingresso and ends with 0, as xclip's first process
-  appunti_resta,    // reads its input, then keeps running (a tool that holds the clipboard itself)
-  riesce,           // ends with 0
-  fallisce,         // ends with 1 at once, as wl-copy without a Wayland server
-  si_blocca,        // never ends
+  appunti,        // reads its input into <name>.ingresso and ends with 0, as xclip's first process
+  appunti_resta,  // reads its input, then keeps running (a tool that holds the clipboard itself)
+  riesce,         // ends with 0
+  fallisce,       // ends with 1 at once, as wl-copy without a Wayland server
+  si_blocca,      // never ends
   si_blocca_figlio  // never ends, and neither does a program it started
 };
 
@@ -52,7 +52,8 @@ class StrumentiFinti : public ::testing::Test {
     const std::string dove = cartella_.percorso().string();
     std::ostringstream s;
     s << "#!/bin/sh\n"
-      << "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf '|%s' \"$a\"; done; printf '\\n'; } >> '"
+      << "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf '|%s' \"$a\"; done; printf '\\n'; "
+         "} >> '"
       << dove << "/registro'\n";
     if (c == Comportamento::appunti_resta || c == Comportamento::si_blocca ||
         c == Comportamento::si_blocca_figlio) {
@@ -64,8 +65,8 @@ class StrumentiFinti : public ::testing::Test {
         s << cat_.string() << " > '" << dove << "/" << nome << ".ingresso'\nexit 0\n";
         break;
       case Comportamento::appunti_resta:
-        s << cat_.string() << " > '" << dove << "/" << nome << ".ingresso'\nexec " << sleep_.string()
-          << " 30\n";
+        s << cat_.string() << " > '" << dove << "/" << nome << ".ingresso'\nexec "
+          << sleep_.string() << " 30\n";
         break;
       case Comportamento::riesce: s << "exit 0\n"; break;
       case Comportamento::fallisce: s << "exit 1\n"; break;
@@ -133,8 +134,7 @@ TEST_F(StrumentiFinti, X11PutsTheTextOnTheClipboardWithXclipThenPastesWithXdotoo
 TEST_F(StrumentiFinti, WaylandPutsTheTextOnTheClipboardWithWlCopyThenPastesWithYdotool) {
   tutti_riescono();
   EXPECT_TRUE(scrivi_testo(TESTO, Sessione::wayland));
-  EXPECT_EQ(registro(),
-            (std::vector<std::string>{"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0"}));
+  EXPECT_EQ(registro(), (std::vector<std::string>{"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0"}));
   EXPECT_EQ(ingresso("wl-copy"), TESTO);
 }
 
@@ -148,40 +148,66 @@ TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
   };
   using C = Comportamento;
   const std::vector<Caso> casi = {
-      {"X11 with only wl-copy", Sessione::x11,
-       {{"wl-copy", C::appunti}, {"xdotool", C::riesce}}, true,
+      {"X11 with only wl-copy",
+       Sessione::x11,
+       {{"wl-copy", C::appunti}, {"xdotool", C::riesce}},
+       true,
        {"wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
-      {"X11, xclip cannot reach its display", Sessione::x11,
-       {{"xclip", C::fallisce}, {"wl-copy", C::appunti}, {"xdotool", C::riesce}}, true,
+      {"X11, xclip cannot reach its display",
+       Sessione::x11,
+       {{"xclip", C::fallisce}, {"wl-copy", C::appunti}, {"xdotool", C::riesce}},
+       true,
        {"xclip|-selection|clipboard", "wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
-      {"Wayland without a compositor for wl-copy", Sessione::wayland,
-       {{"wl-copy", C::fallisce}, {"xclip", C::appunti}, {"ydotool", C::riesce}}, true,
+      {"Wayland without a compositor for wl-copy",
+       Sessione::wayland,
+       {{"wl-copy", C::fallisce}, {"xclip", C::appunti}, {"ydotool", C::riesce}},
+       true,
        {"wl-copy", "xclip|-selection|clipboard", "ydotool|key|29:1|47:1|47:0|29:0"}},
-      {"Wayland, ydotool without its service", Sessione::wayland,
-       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::riesce}}, true,
+      {"Wayland, ydotool without its service",
+       Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::riesce}},
+       true,
        {"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0", "wtype|-M|ctrl|v|-m|ctrl"}},
-      {"Wayland with only wtype", Sessione::wayland,
-       {{"wl-copy", C::appunti}, {"wtype", C::riesce}}, true,
+      {"Wayland with only wtype",
+       Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"wtype", C::riesce}},
+       true,
        {"wl-copy", "wtype|-M|ctrl|v|-m|ctrl"}},
-      {"Wayland with neither ydotool nor wtype", Sessione::wayland,
-       {{"wl-copy", C::appunti}, {"xdotool", C::riesce}}, false, {"wl-copy"}},
-      {"Wayland, both key tools fail", Sessione::wayland,
-       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::fallisce}}, false,
+      {"Wayland with neither ydotool nor wtype",
+       Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"xdotool", C::riesce}},
+       false,
+       {"wl-copy"}},
+      {"Wayland, both key tools fail",
+       Sessione::wayland,
+       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::fallisce}},
+       false,
        {"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0", "wtype|-M|ctrl|v|-m|ctrl"}},
-      {"X11, xdotool fails and no display for the controller", Sessione::x11,
-       {{"xclip", C::appunti}, {"xdotool", C::fallisce}}, false,
+      {"X11, xdotool fails and no display for the controller",
+       Sessione::x11,
+       {{"xclip", C::appunti}, {"xdotool", C::fallisce}},
+       false,
        {"xclip|-selection|clipboard", "xdotool|key|--clearmodifiers|ctrl+v"}},
-      {"X11 without xdotool and no display", Sessione::x11, {{"xclip", C::appunti}}, false,
+      {"X11 without xdotool and no display",
+       Sessione::x11,
+       {{"xclip", C::appunti}},
+       false,
        {"xclip|-selection|clipboard"}},
-      {"X11 without a clipboard tool: no paste of the old clipboard", Sessione::x11,
-       {{"xdotool", C::riesce}, {"ydotool", C::riesce}}, false, {}},
-      {"Wayland without a clipboard tool", Sessione::wayland,
-       {{"xclip", C::fallisce}, {"wl-copy", C::fallisce}, {"ydotool", C::riesce}}, false,
+      {"X11 without a clipboard tool: no paste of the old clipboard",
+       Sessione::x11,
+       {{"xdotool", C::riesce}, {"ydotool", C::riesce}},
+       false,
+       {}},
+      {"Wayland without a clipboard tool",
+       Sessione::wayland,
+       {{"xclip", C::fallisce}, {"wl-copy", C::fallisce}, {"ydotool", C::riesce}},
+       false,
        {"wl-copy", "xclip|-selection|clipboard"}},
   };
   for (const auto& c : casi) {
     SCOPED_TRACE(c.descrizione);
-    for (const auto& voce : std::filesystem::directory_iterator(bin_)) std::filesystem::remove(voce);
+    for (const auto& voce : std::filesystem::directory_iterator(bin_))
+      std::filesystem::remove(voce);
     std::filesystem::remove(cartella_ / "registro");
     for (const auto& [nome, comportamento] : c.strumenti) strumento(nome, comportamento);
     EXPECT_EQ(scrivi_testo(TESTO, c.sessione), c.risultato);
@@ -268,15 +294,16 @@ TEST(SessioneLinux, DecidedByTheSessionTypeOrAWaylandDisplay) {
     Sessione attesa;
   };
   const std::vector<Caso> casi = {
-      {"wayland", nullptr, Sessione::wayland}, {"Wayland", "", Sessione::wayland},
-      {"WAYLAND", nullptr, Sessione::wayland}, {"x11", "wayland-0", Sessione::wayland},
+      {"wayland", nullptr, Sessione::wayland},   {"Wayland", "", Sessione::wayland},
+      {"WAYLAND", nullptr, Sessione::wayland},   {"x11", "wayland-0", Sessione::wayland},
       {nullptr, "wayland-1", Sessione::wayland}, {"x11", "", Sessione::x11},
-      {"x11", nullptr, Sessione::x11},         {"tty", nullptr, Sessione::x11},
-      {nullptr, nullptr, Sessione::x11},       {"", "", Sessione::x11},
+      {"x11", nullptr, Sessione::x11},           {"tty", nullptr, Sessione::x11},
+      {nullptr, nullptr, Sessione::x11},         {"", "", Sessione::x11},
   };
   for (const auto& c : casi) {
     EXPECT_EQ(sessione_da_ambiente(c.tipo, c.wayland_display), c.attesa)
-        << (c.tipo ? c.tipo : "(unset)") << " / " << (c.wayland_display ? c.wayland_display : "(unset)");
+        << (c.tipo ? c.tipo : "(unset)") << " / "
+        << (c.wayland_display ? c.wayland_display : "(unset)");
   }
 }
 

@@ -82,7 +82,8 @@ class FinestraBersaglio {
           unsigned long n, resto;
           unsigned char* dati = nullptr;
           if (XGetWindowProperty(d, w, proprieta, 0, 1 << 20, True, AnyPropertyType, &tipo,
-                                 &formato, &n, &resto, &dati) == Success && dati) {
+                                 &formato, &n, &resto, &dati) == Success &&
+              dati) {
             std::scoped_lock l(blocco_);
             incollato_.append(reinterpret_cast<char*>(dati), n);
           }
@@ -111,7 +112,8 @@ class IncollaX11 : public ::testing::Test {
     ASSERT_TRUE(server_.disponibile()) << "no X display: Xvfb is missing and DISPLAY is not set";
     ASSERT_TRUE(platform::trova_programma("xclip")) << "xclip is missing";
     bersaglio_ = std::make_unique<FinestraBersaglio>();
-    ASSERT_TRUE(aspetta_che([&] { return bersaglio_->pronta(); })) << "the target window never mapped";
+    ASSERT_TRUE(aspetta_che([&] { return bersaglio_->pronta(); }))
+        << "the target window never mapped";
   }
 
   test::ServerX server_;

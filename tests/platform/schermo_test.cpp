@@ -107,13 +107,15 @@ class XrandrFinto : public ::testing::Test {
 
   void xrandr(const std::string& corpo) {
     const auto file = cartella_ / "xrandr";
-    test::scrivi_file(file, "#!/bin/sh\necho $$ > '" + (cartella_ / "pid").string() + "'\n" + corpo);
+    test::scrivi_file(file,
+                      "#!/bin/sh\necho $$ > '" + (cartella_ / "pid").string() + "'\n" + corpo);
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
   }
   void stampa(const std::string& nome_fixture, int codice = 0) {
     const char* cartella = std::getenv("VOCARA_TEST_FIXTURES");
-    xrandr(cat_.string() + " '" + (std::filesystem::path(cartella ? cartella : ".") / nome_fixture).string() +
-           "'\nexit " + std::to_string(codice) + "\n");
+    xrandr(cat_.string() + " '" +
+           (std::filesystem::path(cartella ? cartella : ".") / nome_fixture).string() + "'\nexit " +
+           std::to_string(codice) + "\n");
   }
 
   CartellaTemporanea cartella_;

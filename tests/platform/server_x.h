@@ -58,8 +58,8 @@ class ServerX {
     posix_spawn_file_actions_addopen(&azioni, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&azioni, tubo[1], 3);
     posix_spawn_file_actions_addclosefrom_np(&azioni, 4);
-    std::vector<std::string> argomenti = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp",
-                                          "-screen", "0", "1280x1024x24"};
+    std::vector<std::string> argomenti = {"Xvfb", "-displayfd", "3", "-nolisten",
+                                          "tcp",  "-screen",    "0", "1280x1024x24"};
     std::vector<char*> argv;
     for (auto& a : argomenti) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -13,7 +13,11 @@ using test::VariabileAmbiente;
 TEST(Sistema, LocaleNameComesFromLangThenLcAll) {
   // The test program never calls setlocale, so the C library reports "C" and the environment
   // decides.
-  struct Caso { const char* lang; const char* lc_all; const char* atteso; };
+  struct Caso {
+    const char* lang;
+    const char* lc_all;
+    const char* atteso;
+  };
   const Caso casi[] = {
       {"de_AT.UTF-8", nullptr, "de_AT.UTF-8"},
       {"", "fr_CA.UTF-8", "fr_CA.UTF-8"},

@@ -47,22 +47,24 @@ struct Scrivania {
 using Chiamate = std::vector<std::string>;
 
 TEST(HotkeyPoll, NamesBecomeKeyGroupsInTheOrderOfTheString) {
-  struct Caso { const char* combo; Gruppi atteso; };
+  struct Caso {
+    const char* combo;
+    Gruppi atteso;
+  };
   const Caso casi[] = {
-      {"shift+windows", {{16}, {91, 92}}},
-      {" Shift + WINDOWS ", {{16}, {91, 92}}},
-      {"ctrl+alt+d", {{17}, {18}, {68}}},
-      {"ctrl+shift+space", {{17}, {16}, {32}}},
-      {"alt+win", {{18}, {91, 92}}},
-      {"f8", {{119}}},
-      {"F1+f12", {{112}, {123}}},
-      {"spazio+0+9+a+Z", {{32}, {48}, {57}, {65}, {90}}},
+      {"shift+windows", {{16}, {91, 92}}}, {" Shift + WINDOWS ", {{16}, {91, 92}}},
+      {"ctrl+alt+d", {{17}, {18}, {68}}},  {"ctrl+shift+space", {{17}, {16}, {32}}},
+      {"alt+win", {{18}, {91, 92}}},       {"f8", {{119}}},
+      {"F1+f12", {{112}, {123}}},          {"spazio+0+9+a+Z", {{32}, {48}, {57}, {65}, {90}}},
   };
   for (const auto& c : casi) EXPECT_EQ(analizza_combo(c.combo), c.atteso) << c.combo;
 }
 
 TEST(HotkeyPoll, UnsupportedNameIsRefusedWithItsName) {
-  struct Caso { const char* combo; const char* testo; };
+  struct Caso {
+    const char* combo;
+    const char* testo;
+  };
   const Caso casi[] = {
       {"shift+f13", "Tasto non supportato nella hotkey: 'f13'"},
       {"ctrl+-", "Tasto non supportato nella hotkey: '-'"},
@@ -176,7 +178,8 @@ TEST(HotkeyPoll, ChecksEveryTwentyMilliseconds) {
   };
   t.client_desktop_remoto = [] { return false; };
   t.dormi = [&](std::chrono::milliseconds d) { pause.push_back(d); };
-  Sorveglianza w(t, [] { return "f8"; }, [] {}, [] {});
+  Sorveglianza w(
+      t, [] { return "f8"; }, [] {}, [] {});
   int giri = 0;
   w.esegui([&] { return giri++ < 3; });
   EXPECT_EQ(controlli, 3);

@@ -50,9 +50,7 @@ struct Scrivania {
     t.finestra_primo_piano = [] { return Finestra{0x100}; };
     t.thread_della_finestra = [](Finestra f) { return f == 0x100 ? 77u : 0u; };
     t.finestra_con_focus = [this](std::uint32_t thread) { return thread == 77 ? controllo : 0; };
-    t.selezione_edit = [this](Finestra f) {
-      return f == controllo ? sel : std::nullopt;
-    };
+    t.selezione_edit = [this](Finestra f) { return f == controllo ? sel : std::nullopt; };
     t.lunghezza_testo = [this](Finestra) { return static_cast<std::int64_t>(testo_edit.size()); };
     t.testo = [this](Finestra, std::size_t unita) {
       buffer_chiesti.push_back(unita);
@@ -208,7 +206,8 @@ TEST(WindowsSelezione, WatcherThreadReportsEachChangeOnce) {
       std::chrono::milliseconds(1));
   o.start();
   std::unique_lock l(c->m);
-  ASSERT_TRUE(c->cv.wait_for(l, std::chrono::seconds(10), [&] { return c->riportati.size() >= 2; }));
+  ASSERT_TRUE(
+      c->cv.wait_for(l, std::chrono::seconds(10), [&] { return c->riportati.size() >= 2; }));
   EXPECT_EQ(c->riportati, (std::vector<std::string>{"prima", "dopo"}));
   l.unlock();
   o.ferma();

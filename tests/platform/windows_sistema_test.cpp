@@ -25,7 +25,12 @@ namespace vocara::windows {
 namespace {
 
 TEST(WindowsIstanza, NamedMutexTellsWhetherAnotherCopyRuns) {
-  struct Caso { const char* nome; Maniglia mutex; std::uint32_t errore; bool atteso; };
+  struct Caso {
+    const char* nome;
+    Maniglia mutex;
+    std::uint32_t errore;
+    bool atteso;
+  };
   const Caso casi[] = {
       {"first copy", 0x10, 0, false},
       {"the name already existed", 0x10, 183, true},
@@ -124,16 +129,14 @@ TEST(WindowsAvvio, FailuresReachTheCallerWithTheirCodeButReadingAnswersFalse) {
 
 TEST(WindowsProcessi, ArgumentsArriveAsGiven) {
   // The quoting rules of CommandLineToArgvW and the C runtime.
-  struct Caso { std::u16string argomento, citato; };
+  struct Caso {
+    std::u16string argomento, citato;
+  };
   const Caso casi[] = {
-      {u"/VERYSILENT", u"/VERYSILENT"},
-      {u"", u"\"\""},
-      {u"due parole", u"\"due parole\""},
-      {u"a\"b", u"\"a\\\"b\""},
-      {u"C:\\dir\\file", u"C:\\dir\\file"},
-      {u"C:\\una dir\\", u"\"C:\\una dir\\\\\""},
-      {u"a\\\\\"b", u"\"a\\\\\\\\\\\"b\""},
-      {u"tab\there", u"\"tab\there\""},
+      {u"/VERYSILENT", u"/VERYSILENT"},     {u"", u"\"\""},
+      {u"due parole", u"\"due parole\""},   {u"a\"b", u"\"a\\\"b\""},
+      {u"C:\\dir\\file", u"C:\\dir\\file"}, {u"C:\\una dir\\", u"\"C:\\una dir\\\\\""},
+      {u"a\\\\\"b", u"\"a\\\\\\\\\\\"b\""}, {u"tab\there", u"\"tab\there\""},
   };
   for (const auto& c : casi) EXPECT_EQ(processi::cita_argomento(c.argomento), c.citato);
 }
@@ -158,17 +161,21 @@ TEST(WindowsProcessi, OnlyWebAddressesGoToTheBrowser) {
 
 TEST(WindowsConsumo, FixedOrVariableCostIsMeteredAndEverythingElseIsNot) {
   using consumo::connessione_a_consumo;
-  struct Caso { const char* nome; std::optional<std::uint32_t> costo; bool atteso; };
+  struct Caso {
+    const char* nome;
+    std::optional<std::uint32_t> costo;
+    bool atteso;
+  };
   const Caso casi[] = {
-      {"unrestricted", 0x1, false}, {"fixed", 0x2, true},       {"variable", 0x4, true},
-      {"unknown", 0x0, false},      {"fixed, roaming", 0x40002, true}, {"no profile", std::nullopt, false},
+      {"unrestricted", 0x1, false},      {"fixed", 0x2, true},
+      {"variable", 0x4, true},           {"unknown", 0x0, false},
+      {"fixed, roaming", 0x40002, true}, {"no profile", std::nullopt, false},
   };
   for (const auto& c : casi) {
     EXPECT_EQ(connessione_a_consumo([&] { return c.costo; }), c.atteso) << c.nome;
   }
-  EXPECT_FALSE(connessione_a_consumo([]() -> std::optional<std::uint32_t> {
-    throw std::runtime_error("CoCreateInstance");
-  }));
+  EXPECT_FALSE(connessione_a_consumo(
+      []() -> std::optional<std::uint32_t> { throw std::runtime_error("CoCreateInstance"); }));
   EXPECT_FALSE(platform::connessione_a_consumo());
 }
 
@@ -287,7 +294,9 @@ TEST(WindowsTesto, Utf16RoundTripAndCharacterCut) {
   const std::string testo = "perch\xC3\xA9 \xF0\x9F\x8E\xA4 \xE2\x82\xAC";
   EXPECT_EQ(a_utf16(testo), u"perch\u00E9 \U0001F3A4 \u20AC");
   EXPECT_EQ(da_utf16(a_utf16(testo)), testo);
-  EXPECT_EQ(da_utf16(std::u16string{u'a', char16_t(0xD800), u'b'}), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(da_utf16(std::u16string{u'a', char16_t(0xD800), u'b'}),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(a_utf16("a\xFF"), u"a\uFFFD");
   EXPECT_EQ(primi_caratteri(testo, 8), "perch\xC3\xA9 \xF0\x9F\x8E\xA4");
   EXPECT_EQ(primi_caratteri(testo, 100), testo);

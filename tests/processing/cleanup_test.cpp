@@ -18,11 +18,15 @@ using testing::ElementsAre;
 
 std::string atteso(const std::string& nome) {
   const char* cartella = std::getenv("VOCARA_TEST_FIXTURES");
-  return test::leggi_file(std::filesystem::path(cartella ? cartella : "fixtures") / (nome + ".txt"));
+  return test::leggi_file(std::filesystem::path(cartella ? cartella : "fixtures") /
+                          (nome + ".txt"));
 }
 
 Json risposta_chat(const Json& contenuto) {
-  return {{"id", "x"}, {"choices", Json::array({{{"index", 0}, {"message", {{"role", "assistant"}, {"content", contenuto}}}}})}};
+  return {{"id", "x"},
+          {"choices",
+           Json::array(
+               {{{"index", 0}, {"message", {{"role", "assistant"}, {"content", contenuto}}}}})}};
 }
 
 struct Chat {
@@ -61,8 +65,9 @@ TEST_F(Cleanup, ChatCompletionsSendExactlyModelMaxTokensAndTwoMessages) {
     s.prepara("POST", p.percorso,
               RispostaFinta::json(200, risposta_chat("<dettato>\nTesto pulito.\n</dettato>\n")));
 
-    EXPECT_EQ(ripulisci("  testo pulito  ", p.provider, cfg("sk-prova"), {"Vocara", "Ada Lovelace"}),
-              "Testo pulito.")
+    EXPECT_EQ(
+        ripulisci("  testo pulito  ", p.provider, cfg("sk-prova"), {"Vocara", "Ada Lovelace"}),
+        "Testo pulito.")
         << p.provider;
 
     ASSERT_EQ(s.numero_richieste(), 1u) << p.provider;
@@ -80,17 +85,21 @@ TEST_F(Cleanup, ChatCompletionsSendExactlyModelMaxTokensAndTwoMessages) {
     EXPECT_EQ(corpo["messages"][0]["role"], "system");
     EXPECT_EQ(corpo["messages"][0]["content"].get<std::string>(),
               atteso("sistema_pulizia") +
-                  "\n- Vocabolario utente, scrivi questi termini esattamente cosi': Vocara, Ada Lovelace");
+                  "\n- Vocabolario utente, scrivi questi termini esattamente cosi': Vocara, Ada "
+                  "Lovelace");
     EXPECT_EQ(corpo["messages"][1]["role"], "user");
-    EXPECT_EQ(corpo["messages"][1]["content"].get<std::string>(), messaggio_utente("  testo pulito  "));
+    EXPECT_EQ(corpo["messages"][1]["content"].get<std::string>(),
+              messaggio_utente("  testo pulito  "));
     EXPECT_EQ(corpo["messages"][0].size(), 2u);
   }
 }
 
 TEST_F(Cleanup, TheMessagesApiGetsItsHeadersAndJoinsTheTextBlocks) {
-  server_.prepara("POST", "/v1/messages", RispostaFinta::testo(200, R"({"id": "msg_1", "type": "message",
+  server_.prepara("POST", "/v1/messages",
+                  RispostaFinta::testo(200, R"({"id": "msg_1", "type": "message",
       "content": [{"type": "text", "text": "<dettato>\nCiao "}, {"type": "tool_use", "id": "t", "name": "x", "input": {}},
-                  {"type": "text", "text": "mondo.\n</dettato>"}], "stop_reason": "end_turn"})", "application/json"));
+                  {"type": "text", "text": "mondo.\n</dettato>"}], "stop_reason": "end_turn"})",
+                                       "application/json"));
 
   EXPECT_EQ(ripulisci("ciao mondo", "anthropic", cfg("sk-ant-prova", "claude-haiku-4-5"), {},
                       "riassumi", "tedesco", "breve"),
@@ -113,8 +122,10 @@ TEST_F(Cleanup, TheMessagesApiGetsItsHeadersAndJoinsTheTextBlocks) {
 }
 
 TEST_F(Cleanup, AMessagesAnswerWithoutTextBlocksIsEmptyAndThenRejected) {
-  server_.prepara("POST", "/v1/messages",
-                  RispostaFinta::json(200, {{"content", Json::array({{{"type", "thinking"}, {"thinking", "..."}}})}}));
+  server_.prepara(
+      "POST", "/v1/messages",
+      RispostaFinta::json(
+          200, {{"content", Json::array({{{"type", "thinking"}, {"thinking", "..."}}})}}));
   const std::string testo = ripulisci("ciao", "anthropic", cfg("k"));
   EXPECT_EQ(testo, "");
   EXPECT_TRUE(risposta_non_valida("ciao", testo, "pulizia"));
@@ -128,12 +139,14 @@ TEST_F(Cleanup, ProviderNessunoReturnsTheTextUntouchedWithoutARequest) {
 
 TEST_F(Cleanup, AMissingKeyFailsBeforeAnyRequest) {
   for (const char* provider : {"anthropic", "openai", "groq", "deepseek", "qwen", "mistral"}) {
-    for (const Json& record : {Json(), Json{{"modello", "m"}}, Json{{"api_key", ""}}, Json{{"api_key", 42}}}) {
+    for (const Json& record :
+         {Json(), Json{{"modello", "m"}}, Json{{"api_key", ""}}, Json{{"api_key", 42}}}) {
       try {
         ripulisci("testo", provider, record);
         ADD_FAILURE() << provider;
       } catch (const ErroreElaborazione& e) {
-        EXPECT_EQ(e.what(), "API key mancante per LLM '" + std::string(provider) + "' in config.json");
+        EXPECT_EQ(e.what(),
+                  "API key mancante per LLM '" + std::string(provider) + "' in config.json");
         EXPECT_EQ(errori::classifica(e), errori::LIMITE);
       }
     }
@@ -157,16 +170,17 @@ TEST_F(Cleanup, ErrorStatusesFailAtOnceWithTheirCode) {
     int stato;
     std::string_view categoria;
   };
-  const Caso casi[] = {{401, errori::LIMITE}, {403, errori::LIMITE}, {429, errori::LIMITE},
+  const Caso casi[] = {{401, errori::LIMITE},   {403, errori::LIMITE},   {429, errori::LIMITE},
                        {400, errori::SERVIZIO}, {500, errori::SERVIZIO}, {529, errori::SERVIZIO}};
   for (const auto& c : casi) {
-    for (const auto& [provider, percorso] : {std::pair{"openai", "/v1/chat/completions"},
-                                             std::pair{"anthropic", "/v1/messages"}}) {
+    for (const auto& [provider, percorso] :
+         {std::pair{"openai", "/v1/chat/completions"}, std::pair{"anthropic", "/v1/messages"}}) {
       test::ServerFinto s;
       test::VariabileAmbiente v1("VOCARA_URL_OPENAI", s.url().c_str());
       test::VariabileAmbiente v2("VOCARA_URL_ANTHROPIC", s.url().c_str());
       s.prepara("POST", percorso,
-                RispostaFinta::json(c.stato, {{"error", {{"message", "Incorrect API key provided: sk-se***to"}}}}));
+                RispostaFinta::json(
+                    c.stato, {{"error", {{"message", "Incorrect API key provided: sk-se***to"}}}}));
       try {
         ripulisci("testo", provider, cfg("sk-segreto"));
         ADD_FAILURE() << provider << " " << c.stato;
@@ -187,7 +201,8 @@ TEST_F(Cleanup, UnusableChatAnswersAreServiceFailures) {
       RispostaFinta::json(200, {{"error", "nessuna scelta"}}),
       RispostaFinta::json(200, {{"choices", Json::array()}}),
       RispostaFinta::json(200, risposta_chat(nullptr)),
-      RispostaFinta::json(200, {{"choices", Json::array({{{"message", {{"role", "assistant"}}}}})}}),
+      RispostaFinta::json(200,
+                          {{"choices", Json::array({{{"message", {{"role", "assistant"}}}}})}}),
   };
   for (const auto& risposta : casi) {
     test::ServerFinto s;
@@ -232,7 +247,8 @@ TEST(SenzaDelimitatori, RemovesEveryDelimiterAndTrims) {
       {"<dettato></dettato>", ""},
       {"\u00a0testo\u3000", "testo"},
   };
-  for (const auto& [risposta, atteso] : casi) EXPECT_EQ(_senza_delimitatori(risposta), atteso) << risposta;
+  for (const auto& [risposta, atteso] : casi)
+    EXPECT_EQ(_senza_delimitatori(risposta), atteso) << risposta;
 }
 
 TEST(RispostaNonValida, RulesInOrder) {
@@ -261,14 +277,16 @@ TEST(RispostaNonValida, RulesInOrder) {
        "a summary may drop it"},
       {"traduci questa frase", "Questa frase.", "coding", "", false, "coding keeps no whole text"},
       {"Übersetze das bitte", "Das bitte.", "nessuna", "", true, "upper-case Ü is lower-cased"},
-      {"Übersetze das bitte", "ÜBERSETZE das bitte.", "riscrivi", "", false, "found in capitals too"},
+      {"Übersetze das bitte", "ÜBERSETZE das bitte.", "riscrivi", "", false,
+       "found in capitals too"},
       {"Un RÉSUMÉ du livre", "Un livre.", "pulizia", "", true, "RÉSUMÉ carries résum"},
       {"riassumilo", "riASSUNTO", "pulizia", "", false, "roots are plain substrings"},
       {cento, std::string(400, 'b'), "pulizia", "", false, "400 is the minimum bound"},
       {cento, std::string(401, 'b'), "pulizia", "", true, "401 is over it"},
       {duecento, std::string(600, 'b'), "riscrivi", "", false, "3 x 200"},
       {duecento, std::string(601, 'b'), "nessuna", "", true, "over 3 x 200"},
-      {cento_accentate, std::string(401, 'b'), "pulizia", "", true, "100 characters, not 200 bytes"},
+      {cento_accentate, std::string(401, 'b'), "pulizia", "", true,
+       "100 characters, not 200 bytes"},
       {cento, std::string(2500, 'b'), "coding", "", false, "coding minimum"},
       {cento, std::string(2501, 'b'), "coding", "", true, "over the coding minimum"},
       {std::string(400, 'a'), std::string(3200, 'b'), "coding", "", false, "8 x 400"},
@@ -276,7 +294,8 @@ TEST(RispostaNonValida, RulesInOrder) {
       {cento, std::string(5000, 'b'), "riassumi", "", false, "no bound for summaries"},
       {cento, std::string(5000, 'b'), "sconosciuta", "", false, "no bound for unknown modes"},
       {"   \n ", std::string(5000, 'b'), "pulizia", "", false, "blank input skips the bound"},
-      {cento, std::string(5000, 'b'), "pulizia", "inglese", true, "the bound holds with a language"},
+      {cento, std::string(5000, 'b'), "pulizia", "inglese", true,
+       "the bound holds with a language"},
   };
   for (const auto& c : casi) {
     EXPECT_EQ(risposta_non_valida(c.originale, c.risultato, c.modalita, c.lingua), c.non_valida)

@@ -21,9 +21,12 @@ std::string testi_inglesi(const std::string& chiave) {
   return it == t.end() ? "" : it->second;
 }
 
-Contesto contesto(const std::string& lingua, bool windows = false) { return {lingua, testi_inglesi, windows}; }
+Contesto contesto(const std::string& lingua, bool windows = false) {
+  return {lingua, testi_inglesi, windows};
+}
 
-Json cache(const std::string& lingua, double quando, const char* modi = R"([{"nome": "pulizia", "etichetta": "Pulita", "stile": false},
+Json cache(const std::string& lingua, double quando,
+           const char* modi = R"([{"nome": "pulizia", "etichetta": "Pulita", "stile": false},
               {"nome": "coding", "etichetta": "Codice", "stile": true, "extra": 1},
               {"nome": "nuova", "etichetta": ""}])") {
   Json c = Json::object();
@@ -113,8 +116,10 @@ TEST(Opzioni, DownloadStoresAWholeRecordOrLeavesTheCache) {
   attuale = RispostaFinta::testo(503, "giù");
   EXPECT_FALSE(aggiorna(config, "de"));
 
-  attuale = RispostaFinta::json(200, Json::parse(
-      R"({"modalita": [{"nome": "pulizia", "etichetta": "Sauber", "stile": false}, {"etichetta": "ohne Name"}],
+  attuale = RispostaFinta::json(
+      200,
+      Json::parse(
+          R"({"modalita": [{"nome": "pulizia", "etichetta": "Sauber", "stile": false}, {"etichetta": "ohne Name"}],
           "stili": [{"nome": "formale", "etichetta": "Formell"}], "avviso": {}})"));
   EXPECT_TRUE(aggiorna(config, "de"));
   const Json nuova = config.valore("opzioni");

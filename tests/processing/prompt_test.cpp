@@ -16,7 +16,8 @@ using testing::Not;
 // The expected texts are kept as files, exactly as the model must receive them.
 std::string atteso(const std::string& nome) {
   const char* cartella = std::getenv("VOCARA_TEST_FIXTURES");
-  const std::filesystem::path p = std::filesystem::path(cartella ? cartella : "fixtures") / (nome + ".txt");
+  const std::filesystem::path p =
+      std::filesystem::path(cartella ? cartella : "fixtures") / (nome + ".txt");
   if (!std::filesystem::exists(p)) ADD_FAILURE() << "missing fixture " << p;
   return test::leggi_file(p);
 }
@@ -68,10 +69,12 @@ TEST(Prompt, AnUnknownStyleAddsNoLine) {
 
 TEST(Prompt, EnglishIsRecognisedByTheFirstWordInAnyCase) {
   const std::string nota_inglese = "ULTIMA COSA, la piu' importante della traduzione: LETTERALE";
-  for (const char* lingua : {"en", "EN", "English", "english (UK)", "Inglese", "  INGLESE britannico"}) {
+  for (const char* lingua :
+       {"en", "EN", "English", "english (UK)", "Inglese", "  INGLESE britannico"}) {
     const std::string t = _prompt_per_modalita("nessuna", lingua);
     EXPECT_THAT(t, HasSubstr(nota_inglese)) << lingua;
-    EXPECT_THAT(t, HasSubstr(std::string("TRADOTTO in ") + lingua + " in modo LETTERALE")) << lingua;
+    EXPECT_THAT(t, HasSubstr(std::string("TRADOTTO in ") + lingua + " in modo LETTERALE"))
+        << lingua;
   }
   for (const char* lingua : {"inglesi", "britannico inglese", "eng"}) {
     EXPECT_THAT(_prompt_per_modalita("pulizia", lingua), Not(HasSubstr(nota_inglese))) << lingua;
@@ -80,16 +83,18 @@ TEST(Prompt, EnglishIsRecognisedByTheFirstWordInAnyCase) {
 
 TEST(Prompt, OnlyHinglishHasALanguageNote) {
   EXPECT_EQ(chiave_lingua("Hinglish romanizzato"), "hinglish");
-  EXPECT_THAT(_prompt_per_modalita("riassumi", "Hinglish romanizzato"), HasSubstr("HINGLISH vuol dire"));
+  EXPECT_THAT(_prompt_per_modalita("riassumi", "Hinglish romanizzato"),
+              HasSubstr("HINGLISH vuol dire"));
   for (const char* lingua : {"hindi", "urdu", "inglese", "klingon"}) {
     EXPECT_THAT(_prompt_per_modalita("pulizia", lingua), Not(HasSubstr("HINGLISH"))) << lingua;
   }
 }
 
 TEST(Prompt, TheVocabularyLineComesLastAndOnlyWithWords) {
-  EXPECT_EQ(testo_sistema("pulizia", "", "", {"Vocara", "Ada Lovelace"}),
-            atteso("sistema_pulizia") +
-                "\n- Vocabolario utente, scrivi questi termini esattamente cosi': Vocara, Ada Lovelace");
+  EXPECT_EQ(
+      testo_sistema("pulizia", "", "", {"Vocara", "Ada Lovelace"}),
+      atteso("sistema_pulizia") +
+          "\n- Vocabolario utente, scrivi questi termini esattamente cosi': Vocara, Ada Lovelace");
   EXPECT_EQ(testo_sistema("pulizia", "hinglish", "", {"k8s"}),
             atteso("sistema_pulizia_hinglish") +
                 "\n- Vocabolario utente, scrivi questi termini esattamente cosi': k8s");

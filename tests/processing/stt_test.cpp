@@ -100,8 +100,10 @@ TEST_F(Stt, NoiseOnlyAnswersGiveTheEmptyText) {
     const char* atteso;
   };
   const Caso casi[] = {
-      {"every segment above 0.7", Json::array({{{"no_speech_prob", 0.9}}, {{"no_speech_prob", 0.9}}}), ""},
-      {"one segment at exactly 0.7", Json::array({{{"no_speech_prob", 0.95}}, {{"no_speech_prob", 0.7}}}),
+      {"every segment above 0.7",
+       Json::array({{{"no_speech_prob", 0.9}}, {{"no_speech_prob", 0.9}}}), ""},
+      {"one segment at exactly 0.7",
+       Json::array({{{"no_speech_prob", 0.95}}, {{"no_speech_prob", 0.7}}}),
        "Grazie per la visione."},
       {"a segment without probability counts as 0",
        Json::array({{{"no_speech_prob", 0.99}}, {{"start", 0.0}}}), "Grazie per la visione."},
@@ -132,7 +134,8 @@ TEST_F(Stt, A400IsRetriedOnceWithThePlainJsonFormat) {
   for (const char* nome : {"model", "language", "prompt"}) {
     EXPECT_EQ(campo(r[1], nome), campo(r[0], nome)) << nome;
   }
-  EXPECT_TRUE(r[1].parti.back().contenuto == audio_) << "the file was not read again from its start";
+  EXPECT_TRUE(r[1].parti.back().contenuto == audio_)
+      << "the file was not read again from its start";
 }
 
 TEST_F(Stt, ErrorStatusesFailWithTheirCodeAndOnlyA400IsRetried) {
@@ -143,18 +146,16 @@ TEST_F(Stt, ErrorStatusesFailWithTheirCodeAndOnlyA400IsRetried) {
     std::string_view categoria;
   };
   const Caso casi[] = {
-      {{400, 400}, 400, 2, errori::SERVIZIO},
-      {{413}, 413, 1, errori::SERVIZIO},
-      {{500}, 500, 1, errori::SERVIZIO},
-      {{401}, 401, 1, errori::LIMITE},
-      {{403}, 403, 1, errori::LIMITE},
-      {{429}, 429, 1, errori::LIMITE},
+      {{400, 400}, 400, 2, errori::SERVIZIO}, {{413}, 413, 1, errori::SERVIZIO},
+      {{500}, 500, 1, errori::SERVIZIO},      {{401}, 401, 1, errori::LIMITE},
+      {{403}, 403, 1, errori::LIMITE},        {{429}, 429, 1, errori::LIMITE},
       {{400, 429}, 429, 2, errori::LIMITE},
   };
   for (const auto& c : casi) {
     test::ServerFinto s;
     test::VariabileAmbiente v("VOCARA_URL_OPENAI", s.url().c_str());
-    for (int stato : c.stati) s.prepara("POST", PERCORSO_OPENAI, RispostaFinta::json(stato, {{"error", "x"}}));
+    for (int stato : c.stati)
+      s.prepara("POST", PERCORSO_OPENAI, RispostaFinta::json(stato, {{"error", "x"}}));
     s.prepara("POST", PERCORSO_OPENAI, RispostaFinta::json(200, {{"text", "mai"}}));
     try {
       trascrivi(wav(), "openai", cfg("k"), "");
@@ -170,13 +171,15 @@ TEST_F(Stt, ErrorStatusesFailWithTheirCodeAndOnlyA400IsRetried) {
 
 TEST_F(Stt, AMissingKeyFailsBeforeAnyNetworkActivity) {
   for (const char* provider : {"groq", "openai", "deepgram", "whisperx"}) {
-    for (const Json& record : {Json(), Json::object(), Json{{"api_key", ""}}, Json{{"api_key", "  "}},
-                               Json{{"api_key", nullptr}}, Json{{"modello", "nova-2"}}}) {
+    for (const Json& record :
+         {Json(), Json::object(), Json{{"api_key", ""}}, Json{{"api_key", "  "}},
+          Json{{"api_key", nullptr}}, Json{{"modello", "nova-2"}}}) {
       try {
         trascrivi(wav(), provider, record, "it", {"Vocara"});
         ADD_FAILURE() << provider << " " << record.dump();
       } catch (const ErroreTrascrizione& e) {
-        EXPECT_EQ(e.what(), "API key mancante per STT '" + std::string(provider) + "' in config.json");
+        EXPECT_EQ(e.what(),
+                  "API key mancante per STT '" + std::string(provider) + "' in config.json");
         EXPECT_EQ(errori::classifica(e), errori::LIMITE);
       }
     }
@@ -196,8 +199,10 @@ TEST_F(Stt, AnUnknownProviderFailsWithoutARequest) {
 }
 
 TEST_F(Stt, DeepgramSendsTheRawFileWithItsOptionsInOrder) {
-  server_.prepara("POST", PERCORSO_DEEPGRAM, RispostaFinta::testo(200, R"({"results": {"channels":
-      [{"alternatives": [{"transcript": " Buongiorno. ", "confidence": 0.98}]}]}})", "application/json"));
+  server_.prepara("POST", PERCORSO_DEEPGRAM,
+                  RispostaFinta::testo(200, R"({"results": {"channels":
+      [{"alternatives": [{"transcript": " Buongiorno. ", "confidence": 0.98}]}]}})",
+                                       "application/json"));
 
   EXPECT_EQ(trascrivi(wav(), "deepgram", cfg("dg-prova", "nova-2"), "it",
                       {"Vocara", "Ada Lovelace", "C++ & co"}),
@@ -216,8 +221,10 @@ TEST_F(Stt, DeepgramSendsTheRawFileWithItsOptionsInOrder) {
 }
 
 TEST_F(Stt, DeepgramWithoutLanguageAsksForDetectionAndSendsNoKeywords) {
-  server_.prepara("POST", PERCORSO_DEEPGRAM, RispostaFinta::testo(200, R"({"results": {"channels":
-      [{"alternatives": [{"transcript": ""}]}]}})", "application/json"));
+  server_.prepara("POST", PERCORSO_DEEPGRAM,
+                  RispostaFinta::testo(200, R"({"results": {"channels":
+      [{"alternatives": [{"transcript": ""}]}]}})",
+                                       "application/json"));
 
   EXPECT_EQ(trascrivi(wav(), "deepgram", cfg("k", "nova-2"), "", {}), "");
 
@@ -236,7 +243,8 @@ TEST_F(Stt, UnusableAnswersAreServiceFailures) {
       {"groq", PERCORSO_GROQ, RispostaFinta::testo(200, "<html>403 quota</html>", "text/html")},
       {"groq", PERCORSO_GROQ, RispostaFinta::json(200, {{"testo", "x"}})},
       {"openai", PERCORSO_OPENAI, RispostaFinta::json(200, {{"text", nullptr}})},
-      {"deepgram", PERCORSO_DEEPGRAM, RispostaFinta::json(200, {{"results", {{"channels", Json::array()}}}})},
+      {"deepgram", PERCORSO_DEEPGRAM,
+       RispostaFinta::json(200, {{"results", {{"channels", Json::array()}}}})},
       {"deepgram", PERCORSO_DEEPGRAM, RispostaFinta::json(200, Json::array({1, 2}))},
   };
   for (const auto& c : casi) {

@@ -70,8 +70,10 @@ TEST(Catalogo, MissingTextFallsBackToItalianThenToTheKey) {
 }
 
 TEST(Catalogo, KeepsFileOrderAndSkipsEntriesThatAreNotTexts) {
-  const Catalogo c(std::vector<Catalogo::File>{
-      {"it", "\xEF\xBB\xBF" R"({"b": "due", "a": "uno", "n": 3, "c": "tre"})"}});
+  const Catalogo c(
+      std::vector<Catalogo::File>{{"it",
+                                   "\xEF\xBB\xBF"
+                                   R"({"b": "due", "a": "uno", "n": 3, "c": "tre"})"}});
   EXPECT_EQ(c.chiavi("it"), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_EQ(c.testo("it", "n"), "n");
 }
@@ -80,8 +82,7 @@ TEST(Segnaposti, FillsEveryOccurrenceAndOnlyTheNamedOne) {
   EXPECT_EQ(riempi("Request #{n} sent.", "n", "42"), "Request #42 sent.");
   EXPECT_EQ(riempi("{n}/{n}", "n", "7"), "7/7");
   EXPECT_EQ(riempi("Press {hotkey} and speak", "n", "7"), "Press {hotkey} and speak");
-  EXPECT_EQ(riempi("Press {hotkey} and speak", "hotkey", "Shift+Win"),
-            "Press Shift+Win and speak");
+  EXPECT_EQ(riempi("Press {hotkey} and speak", "hotkey", "Shift+Win"), "Press Shift+Win and speak");
   // A value that itself looks like a placeholder is not expanded again.
   EXPECT_EQ(riempi("#{n}", "n", "{n}{n}"), "#{n}{n}");
   EXPECT_EQ(riempi("", "n", "1"), "");
@@ -104,16 +105,16 @@ TEST_F(Lingua, LanguageLabels) {
     std::string_view interfaccia, nativo, codice, atteso;
   };
   const Caso casi[] = {
-      {"de", "Deutsch", "de", "Deutsch"},                  // Latin script: not in the table
+      {"de", "Deutsch", "de", "Deutsch"},  // Latin script: not in the table
       {"it", "Nederlands", "nl", "Nederlands"},
       {"de", "العربية", "ar", "العربية (Arabisch)"},
       {"it", "中文", "zh", "中文 (Cinese)"},
       {"fr", "ไทย", "th", "ไทย (Thaï)"},
       {"pt", "മലയാളം", "ml", "മലയാളം (Malaiala)"},
-      {"hi", "हिन्दी", "hi", "हिन्दी"},                        // equal to the native name
+      {"hi", "हिन्दी", "hi", "हिन्दी"},  // equal to the native name
       {"en", "हिन्दी", "hi", "हिन्दी (Hindi)"},
       {"hi", "日本語", "ja", "日本語 (जापानी)"},
-      {"it", "Hinglish", "hg", "Hinglish"},                // output list's own short code
+      {"it", "Hinglish", "hg", "Hinglish"},  // output list's own short code
   };
   for (const auto& c : casi) {
     imposta_lingua(c.interfaccia);

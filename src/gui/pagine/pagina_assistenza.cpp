@@ -5,7 +5,9 @@
 namespace vocara::gui {
 
 namespace {
-QString tq(const char* chiave) { return QString::fromStdString(traduzioni::t(chiave)); }
+QString tq(const char* chiave) {
+  return QString::fromStdString(traduzioni::t(chiave));
+}
 }  // namespace
 
 PaginaAssistenza::PaginaAssistenza(QWidget* genitore) : Pagina(genitore) {

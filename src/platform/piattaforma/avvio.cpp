@@ -32,7 +32,8 @@ std::string comando_avvio(const std::filesystem::path& eseguibile) {
       case '$': citato += "\\\\$"; break;
       case '\\': citato += "\\\\\\\\"; break;
       case '%': citato += "%%"; break;
-      case '\n': case '\r': break;  // a line break would end the entry
+      case '\n':
+      case '\r': break;  // a line break would end the entry
       default: citato += c;
     }
   }
@@ -43,7 +44,9 @@ std::string voce_desktop(const std::filesystem::path& eseguibile) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Vocara\n"
-         "Exec=" + comando_avvio(eseguibile) + "\n"
+         "Exec=" +
+         comando_avvio(eseguibile) +
+         "\n"
          "X-GNOME-Autostart-enabled=true\n"
          "Terminal=false\n";
 }

@@ -116,7 +116,9 @@ void uccidi_e_raccogli(pid_t pid) {
   }
 }
 
-void dormi(std::chrono::milliseconds t) { std::this_thread::sleep_for(t); }
+void dormi(std::chrono::milliseconds t) {
+  std::this_thread::sleep_for(t);
+}
 
 // SIGPIPE blocked for this thread while it writes into a pipe whose reader may have gone; a
 // SIGPIPE raised meanwhile is taken off again, so the process never sees it.
@@ -162,7 +164,8 @@ bool scrivi_tutto(int fd, std::string_view testo, Orologio::time_point scadenza)
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
-    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - Orologio::now());
+    const auto resto =
+        std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - Orologio::now());
     if (resto.count() <= 0) return false;
     pollfd p{fd, POLLOUT, 0};
     ::poll(&p, 1, static_cast<int>(resto.count()) + 1);
@@ -195,7 +198,8 @@ EsitoComando esegui_con_limite(const std::filesystem::path& programma,
   Argv argv(programma, argomenti);
 
   pid_t pid = -1;
-  if (::posix_spawn(&pid, programma.c_str(), azioni.get(), attributi.get(), argv.get(), environ) != 0) {
+  if (::posix_spawn(&pid, programma.c_str(), azioni.get(), attributi.get(), argv.get(), environ) !=
+      0) {
     return esito;
   }
   esito.avviato = true;
@@ -231,7 +235,8 @@ EsitoComando esegui_con_limite(const std::filesystem::path& programma,
       esito.codice = codice_di(stato);
       return esito;
     }
-    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - Orologio::now());
+    const auto resto =
+        std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - Orologio::now());
     if (resto.count() <= 0) {
       uccidi_e_raccogli(pid);
       esito.scaduto = true;
@@ -265,13 +270,14 @@ bool avvia_con_ingresso(const std::filesystem::path& programma,
   Argv argv(programma, argomenti);
 
   pid_t pid = -1;
-  if (::posix_spawn(&pid, programma.c_str(), azioni.get(), attributi.get(), argv.get(), environ) != 0) {
+  if (::posix_spawn(&pid, programma.c_str(), azioni.get(), attributi.get(), argv.get(), environ) !=
+      0) {
     return false;
   }
   lettura.chiudi();
   ::fcntl(scrittura.get(), F_SETFL, O_NONBLOCK);
-  const bool scritto = scrivi_tutto(scrittura.get(), ingresso,
-                                    Orologio::now() + LIMITE_SCRITTURA_INGRESSO);
+  const bool scritto =
+      scrivi_tutto(scrittura.get(), ingresso, Orologio::now() + LIMITE_SCRITTURA_INGRESSO);
   scrittura.chiudi();
   if (!scritto) {
     // It did not take the text: it holds nothing worth keeping.

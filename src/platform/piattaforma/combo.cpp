@@ -48,7 +48,9 @@ GruppoTasti gruppo_del_nome(const std::string& nome) {
   throw std::invalid_argument("Tasto non supportato nella hotkey: '" + nome + "'");
 }
 
-void scrivi_log(std::string_view messaggio) { platform::debuglog::log(CATEGORIA, messaggio); }
+void scrivi_log(std::string_view messaggio) {
+  platform::debuglog::log(CATEGORIA, messaggio);
+}
 
 void chiama(const std::function<void()>& gestore, std::string_view nome) {
   if (!gestore) return;
@@ -104,7 +106,8 @@ bool combo_soddisfatta(std::string_view combo, const std::vector<std::vector<Sim
   }
   return std::all_of(gruppi.begin(), gruppi.end(), [&](const GruppoTasti& gruppo) {
     return std::any_of(premuti.begin(), premuti.end(), [&](const std::vector<Simbolo>& tasto) {
-      return std::find_first_of(tasto.begin(), tasto.end(), gruppo.begin(), gruppo.end()) != tasto.end();
+      return std::find_first_of(tasto.begin(), tasto.end(), gruppo.begin(), gruppo.end()) !=
+             tasto.end();
     });
   });
 }
@@ -131,14 +134,15 @@ bool StatoCombo::soddisfatta(const std::string& combo) const {
   return combo_soddisfatta(combo, tasti);
 }
 
-void StatoCombo::tasto_giu(std::uint32_t chiave, std::vector<Simbolo> simboli, std::string_view nome) {
+void StatoCombo::tasto_giu(std::uint32_t chiave, std::vector<Simbolo> simboli,
+                           std::string_view nome) {
   // A key held down repeats its press many times a second; only the first one is a key going down.
   if (!premuti_.emplace(chiave, std::move(simboli)).second) return;
   const std::string combo = combo_attuale();
   const bool ok = soddisfatta(combo);
   if (platform::debuglog::attivo()) {
-    scrivi_log("press " + std::string(nome) + " combo='" + combo + "' soddisfatta=" +
-               (ok ? "True" : "False"));
+    scrivi_log("press " + std::string(nome) + " combo='" + combo +
+               "' soddisfatta=" + (ok ? "True" : "False"));
   }
   if (ok && !combo_attiva_) {
     combo_attiva_ = true;

@@ -56,7 +56,7 @@ class StatoCombo {
   std::function<void()> su_pressione_;
   std::function<void()> su_rilascio_;
   std::map<std::uint32_t, std::vector<Simbolo>> premuti_;  // _premuti
-  bool combo_attiva_ = false;                               // _combo_attiva
+  bool combo_attiva_ = false;                              // _combo_attiva
 };
 
 }  // namespace vocara::piattaforma

@@ -28,7 +28,9 @@ int errore_io(Display* d) {
   std::exit(1);
 }
 
-void fine_connessione(Display*, void* persa) { static_cast<std::atomic<bool>*>(persa)->store(true); }
+void fine_connessione(Display*, void* persa) {
+  static_cast<std::atomic<bool>*>(persa)->store(true);
+}
 
 }  // namespace
 

@@ -63,7 +63,9 @@ const Impostazioni& impostazioni() {
 
 }  // namespace
 
-bool attivo() { return impostazioni().attivo; }
+bool attivo() {
+  return impostazioni().attivo;
+}
 
 void log(std::string_view categoria, std::string_view messaggio) noexcept {
   if (!impostazioni().attivo) return;

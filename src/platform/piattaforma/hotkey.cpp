@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::string_view CATEGORIA = "HOTKEY";
 
-void scrivi_log(std::string_view messaggio) { platform::debuglog::log(CATEGORIA, messaggio); }
+void scrivi_log(std::string_view messaggio) {
+  platform::debuglog::log(CATEGORIA, messaggio);
+}
 
 // Every symbol the key carries, in all its levels and groups: a name matches the key whichever
 // level the user would reach it with ("!" is the key of "1" on a US keyboard).
@@ -130,13 +132,14 @@ void AscoltoTastiX11::ciclo() {
       XEvent ev;
       XNextEvent(d, &ev);
       XGenericEventCookie* cookie = &ev.xcookie;
-      if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(d, cookie)) {
+      if (cookie->type != GenericEvent || cookie->extension != opcode ||
+          !XGetEventData(d, cookie)) {
         continue;
       }
       const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
       // The same key code on two keyboards is two keys.
-      const std::uint32_t chiave =
-          (static_cast<std::uint32_t>(raw->sourceid) << 8) | static_cast<std::uint32_t>(raw->detail & 0xff);
+      const std::uint32_t chiave = (static_cast<std::uint32_t>(raw->sourceid) << 8) |
+                                   static_cast<std::uint32_t>(raw->detail & 0xff);
       if (raw->evtype == XI_RawKeyPress) {
         if (!stato_.premuto(chiave)) {
           auto simboli = simboli_del_tasto(d, raw->detail);
@@ -171,12 +174,15 @@ struct SorvegliaCombo::Stato {
 };
 
 SorvegliaCombo::SorvegliaCombo(std::function<std::string()> leggi_combo,
-                               std::function<void()> su_pressione, std::function<void()> su_rilascio)
+                               std::function<void()> su_pressione,
+                               std::function<void()> su_rilascio)
     : stato_(std::make_unique<Stato>(std::move(leggi_combo), std::move(su_pressione),
                                      std::move(su_rilascio))) {}
 
 SorvegliaCombo::~SorvegliaCombo() = default;
 
-void SorvegliaCombo::start() { stato_->ascolto.avvia(); }
+void SorvegliaCombo::start() {
+  stato_->ascolto.avvia();
+}
 
 }  // namespace vocara::platform

@@ -39,7 +39,8 @@ bool prova_tasti(const Strumento& s) {
 const Strumento WL_COPY{"wl-copy", {}};
 const Strumento XCLIP{"xclip", {"-selection", "clipboard"}};
 
-// Linux input event codes, as ydotool takes them: 29 left Ctrl, 47 V, 44 Z; ":1" press, ":0" release.
+// Linux input event codes, as ydotool takes them: 29 left Ctrl, 47 V, 44 Z; ":1" press, ":0"
+// release.
 const Strumento YDOTOOL_CTRL_V{"ydotool", {"key", "29:1", "47:1", "47:0", "29:0"}};
 const Strumento YDOTOOL_CTRL_Z{"ydotool", {"key", "29:1", "44:1", "44:0", "29:0"}};
 const Strumento WTYPE_CTRL_V{"wtype", {"-M", "ctrl", "v", "-m", "ctrl"}};
@@ -63,7 +64,8 @@ bool ctrl_piu_tasto_wayland(const Strumento& ydotool, const Strumento& wtype) {
 }  // namespace
 
 Sessione sessione_da_ambiente(const char* xdg_session_type, const char* wayland_display) {
-  if (xdg_session_type && utf8::in_minuscolo(xdg_session_type) == "wayland") return Sessione::wayland;
+  if (xdg_session_type && utf8::in_minuscolo(xdg_session_type) == "wayland")
+    return Sessione::wayland;
   if (wayland_display && *wayland_display) return Sessione::wayland;
   return Sessione::x11;
 }
@@ -113,9 +115,13 @@ bool ctrl_piu_tasto_xtest(unsigned long tasto) {
   return inviato;
 }
 
-bool incolla_x11() { return ctrl_piu_tasto_x11(XDOTOOL_CTRL_V, XK_v); }
+bool incolla_x11() {
+  return ctrl_piu_tasto_x11(XDOTOOL_CTRL_V, XK_v);
+}
 
-bool incolla_wayland() { return ctrl_piu_tasto_wayland(YDOTOOL_CTRL_V, WTYPE_CTRL_V); }
+bool incolla_wayland() {
+  return ctrl_piu_tasto_wayland(YDOTOOL_CTRL_V, WTYPE_CTRL_V);
+}
 
 bool scrivi_testo(std::string_view testo, Sessione s) {
   if (testo.empty()) return true;
@@ -138,7 +144,9 @@ bool scrivi_testo(const std::string& testo) {
   return piattaforma::scrivi_testo(testo, piattaforma::sessione());
 }
 
-bool annulla() { return piattaforma::annulla(piattaforma::sessione()); }
+bool annulla() {
+  return piattaforma::annulla(piattaforma::sessione());
+}
 
 bool copia_appunti(const std::string& testo) {
   return piattaforma::copia_appunti(testo, piattaforma::sessione());

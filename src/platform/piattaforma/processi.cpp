@@ -50,7 +50,8 @@ void avvia_distaccato(const std::string& programma, const std::vector<std::strin
   // A pipe closed on exec tells the parent whether exec succeeded. The intermediate child exits at
   // once, so the program is adopted by init and never becomes a zombie of ours.
   int segnale[2];
-  if (::pipe2(segnale, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  if (::pipe2(segnale, O_CLOEXEC) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe");
   const pid_t intermedio = ::fork();
   if (intermedio < 0) {
     const int e = errno;

@@ -16,7 +16,9 @@ using platform::schermo::Dimensioni;
 // Larger than any monitor: a number beyond it is not a size.
 constexpr int LATO_MASSIMO_PX = 1 << 16;
 
-bool cifra(char c) { return c >= '0' && c <= '9'; }
+bool cifra(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The first "<digits>x<digits>+" of the line: the monitor's current mode and its position.
 std::optional<Dimensioni> dimensioni_nella_riga(std::string_view riga) {

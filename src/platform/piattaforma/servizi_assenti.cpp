@@ -1,20 +1,28 @@
 // Services that only Windows has. Here they answer as the program expects where they are absent,
 // so that callers never test the operating system themselves.
 
-#include "platform/consumo.h"
 #include "platform/connettivita.h"
+#include "platform/consumo.h"
 #include "platform/desktop_remoto.h"
 #include "platform/finestre.h"
 #include "platform/selezione.h"
 
 namespace vocara::platform {
 
-bool attivo_client_desktop_remoto() { return false; }
+bool attivo_client_desktop_remoto() {
+  return false;
+}
 
-std::optional<std::uint32_t> connettivita_nlm() { return std::nullopt; }
-bool misura_connettivita() { return true; }
+std::optional<std::uint32_t> connettivita_nlm() {
+  return std::nullopt;
+}
+bool misura_connettivita() {
+  return true;
+}
 
-bool connessione_a_consumo() { return false; }
+bool connessione_a_consumo() {
+  return false;
+}
 
 }  // namespace vocara::platform
 
@@ -22,8 +30,12 @@ namespace vocara::platform::selezione {
 
 struct Osservatore::Stato {};
 
-bool disponibile() { return false; }
-std::string leggi_ora() { return {}; }
+bool disponibile() {
+  return false;
+}
+std::string leggi_ora() {
+  return {};
+}
 
 Osservatore::Osservatore(std::function<void(const std::string&)>) {}
 Osservatore::~Osservatore() = default;
@@ -36,8 +48,14 @@ namespace vocara::platform::finestre {
 
 void senza_focus(IdFinestra) {}
 void sopra_a_tutto(IdFinestra) {}
-std::optional<std::string> chi_copre(IdFinestra) { return std::nullopt; }
-std::optional<AreaLavoro> area_lavoro() { return std::nullopt; }
-bool installa_hook_primo_piano(std::function<void()>) { return false; }
+std::optional<std::string> chi_copre(IdFinestra) {
+  return std::nullopt;
+}
+std::optional<AreaLavoro> area_lavoro() {
+  return std::nullopt;
+}
+bool installa_hook_primo_piano(std::function<void()>) {
+  return false;
+}
 
 }  // namespace vocara::platform::finestre

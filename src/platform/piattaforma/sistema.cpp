@@ -37,6 +37,8 @@ std::filesystem::path percorso_eseguibile() {
   return ec ? std::filesystem::path() : p;
 }
 
-std::string nome_locale_sistema() { return piattaforma::nome_locale_da_ambiente(); }
+std::string nome_locale_sistema() {
+  return piattaforma::nome_locale_da_ambiente();
+}
 
 }  // namespace vocara::platform

@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
-#include <numbers>
 #include <memory>
+#include <numbers>
 #include <thread>
 
 #include "platform/debuglog.h"
@@ -223,8 +223,9 @@ bool suona(const std::vector<float>& campioni) noexcept {
     PaStream* stream = nullptr;
     {
       auto l = uso.chiamata();
-      if (const PaError e = Pa_OpenStream(&stream, nullptr, &parametri, FREQUENZA_CAMPIONI_HZ,
-                                          paFramesPerBufferUnspecified, paNoFlag, riempi_uscita, &r);
+      if (const PaError e =
+              Pa_OpenStream(&stream, nullptr, &parametri, FREQUENZA_CAMPIONI_HZ,
+                            paFramesPerBufferUnspecified, paNoFlag, riempi_uscita, &r);
           e != paNoError) {
         return non_suonato(std::string("cannot open the output: ") + Pa_GetErrorText(e));
       }
@@ -252,7 +253,8 @@ bool suona(const std::vector<float>& campioni) noexcept {
 
     PaError e = Pa_SetStreamFinishedCallback(stream, riproduzione_finita);
     if (e == paNoError) e = Pa_StartStream(stream);
-    if (e != paNoError) return non_suonato(std::string("cannot start the output: ") + Pa_GetErrorText(e));
+    if (e != paNoError)
+      return non_suonato(std::string("cannot start the output: ") + Pa_GetErrorText(e));
     // A stalled device must not keep this thread, and its hold on PortAudio, for ever.
     const auto durata = std::chrono::milliseconds(1000 * r.totale / FREQUENZA_CAMPIONI_HZ);
     std::unique_lock l(r.blocco);
@@ -265,8 +267,14 @@ bool suona(const std::vector<float>& campioni) noexcept {
   }
 }
 
-void beep_avvio() { suona_in_sottofondo(880.0, 120); }
-void beep_stop() { suona_in_sottofondo(440.0, 120); }
-void beep_errore() { suona_in_sottofondo(220.0, 350); }
+void beep_avvio() {
+  suona_in_sottofondo(880.0, 120);
+}
+void beep_stop() {
+  suona_in_sottofondo(440.0, 120);
+}
+void beep_errore() {
+  suona_in_sottofondo(220.0, 350);
+}
 
 }  // namespace vocara::platform

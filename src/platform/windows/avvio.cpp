@@ -34,9 +34,10 @@ windows::avvio::Tabella tabella_registro() {
   t.scrivi = [](Maniglia chiave, std::u16string_view nome, std::u16string_view dati) {
     const std::wstring n = largo(nome);
     const std::wstring d = largo(dati);
-    return static_cast<std::int32_t>(RegSetValueExW(
-        reinterpret_cast<HKEY>(chiave), n.c_str(), 0, REG_SZ,
-        reinterpret_cast<const BYTE*>(d.c_str()), static_cast<DWORD>((d.size() + 1) * sizeof(wchar_t))));
+    return static_cast<std::int32_t>(
+        RegSetValueExW(reinterpret_cast<HKEY>(chiave), n.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(d.c_str()),
+                       static_cast<DWORD>((d.size() + 1) * sizeof(wchar_t))));
   };
   t.cancella = [](Maniglia chiave, std::u16string_view nome) {
     const std::wstring n = largo(nome);
@@ -53,7 +54,8 @@ bool leggi_avvio_automatico() {
 }
 
 void imposta_avvio_automatico(bool attiva) {
-  const std::u16string comando = windows::avvio::comando_avvio(windows::u16(percorso_eseguibile().wstring()));
+  const std::u16string comando =
+      windows::avvio::comando_avvio(windows::u16(percorso_eseguibile().wstring()));
   windows::avvio::imposta_avvio_automatico(tabella_registro(), windows::a_utf16(NOME_AVVIO), attiva,
                                            comando);
 }

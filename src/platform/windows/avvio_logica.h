@@ -11,7 +11,8 @@
 
 namespace vocara::windows::avvio {
 
-inline constexpr std::u16string_view CHIAVE_RUN = u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr std::u16string_view CHIAVE_RUN =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr std::u16string_view NOME_AVVIO_AUTOMATICO = u"Vocara";
 
 inline constexpr std::int32_t ERROR_SUCCESS_CODICE = 0;
@@ -24,11 +25,11 @@ struct Tabella {
   // RegCreateKeyExW(HKEY_CURRENT_USER, CHIAVE_RUN, KEY_SET_VALUE): opens the key, or creates it
   // on a profile that never had one.
   std::function<std::int32_t(Maniglia& chiave)> apri_scrittura;
-  std::function<std::int32_t(Maniglia, std::u16string_view nome)> interroga;    // RegQueryValueExW
+  std::function<std::int32_t(Maniglia, std::u16string_view nome)> interroga;  // RegQueryValueExW
   std::function<std::int32_t(Maniglia, std::u16string_view nome, std::u16string_view dati)>
-      scrivi;                                                                  // RegSetValueExW
-  std::function<std::int32_t(Maniglia, std::u16string_view nome)> cancella;     // RegDeleteValueW
-  std::function<void(Maniglia)> chiudi;                                         // RegCloseKey
+      scrivi;                                                                // RegSetValueExW
+  std::function<std::int32_t(Maniglia, std::u16string_view nome)> cancella;  // RegDeleteValueW
+  std::function<void(Maniglia)> chiudi;                                      // RegCloseKey
 };
 
 // "\"<eseguibile>\" --tray". A Windows path cannot hold a double quote, so quoting it is enough.

@@ -13,8 +13,8 @@ std::optional<bool> internet_get_connected_state() {
   using Funzione = BOOL(WINAPI*)(LPDWORD, DWORD);
   static const Funzione funzione = [] {
     const HMODULE modulo = LoadLibraryW(L"wininet.dll");
-    return modulo ? reinterpret_cast<Funzione>(
-                        reinterpret_cast<void*>(GetProcAddress(modulo, "InternetGetConnectedState")))
+    return modulo ? reinterpret_cast<Funzione>(reinterpret_cast<void*>(
+                        GetProcAddress(modulo, "InternetGetConnectedState")))
                   : nullptr;
   }();
   if (!funzione) return std::nullopt;

@@ -3,7 +3,9 @@
 
 namespace vocara::platform::debuglog {
 
-bool attivo() { return false; }
+bool attivo() {
+  return false;
+}
 void log(std::string_view, std::string_view) noexcept {}
 
 }  // namespace vocara::platform::debuglog

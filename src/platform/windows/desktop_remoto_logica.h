@@ -24,12 +24,12 @@ inline constexpr int LUNGHEZZA_CLASSE = 64;
 inline constexpr int LUNGHEZZA_PERCORSO = 1024;
 
 struct Tabella {
-  std::function<Finestra()> finestra_primo_piano;                    // GetForegroundWindow
-  std::function<std::u16string(Finestra)> nome_classe;               // GetClassNameW, 64 units
-  std::function<std::uint32_t(Finestra)> processo_della_finestra;    // GetWindowThreadProcessId
-  std::function<Maniglia(std::uint32_t)> apri_processo_limitato;     // OpenProcess(QUERY_LIMITED)
+  std::function<Finestra()> finestra_primo_piano;                  // GetForegroundWindow
+  std::function<std::u16string(Finestra)> nome_classe;             // GetClassNameW, 64 units
+  std::function<std::uint32_t(Finestra)> processo_della_finestra;  // GetWindowThreadProcessId
+  std::function<Maniglia(std::uint32_t)> apri_processo_limitato;   // OpenProcess(QUERY_LIMITED)
   std::function<std::optional<std::u16string>(Maniglia)> percorso_immagine;  // QueryFullProcess...
-  std::function<void(Maniglia)> chiudi;                               // CloseHandle
+  std::function<void(Maniglia)> chiudi;                                      // CloseHandle
 };
 
 // The file-name part of a path, after the last backslash or slash.

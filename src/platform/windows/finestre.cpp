@@ -78,9 +78,13 @@ void CALLBACK evento_primo_piano(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, 
 
 }  // namespace
 
-void senza_focus(IdFinestra f) { w::senza_focus(tabella(), f); }
+void senza_focus(IdFinestra f) {
+  w::senza_focus(tabella(), f);
+}
 
-void sopra_a_tutto(IdFinestra f) { w::sopra_a_tutto(tabella(), f); }
+void sopra_a_tutto(IdFinestra f) {
+  w::sopra_a_tutto(tabella(), f);
+}
 
 std::optional<std::string> chi_copre(IdFinestra barra) {
   return w::chi_copre(tabella(), barra);

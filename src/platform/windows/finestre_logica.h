@@ -11,7 +11,7 @@
 
 namespace vocara::windows::finestre {
 
-inline constexpr int INDICE_STILE_ESTESO = -20;                      // GWL_EXSTYLE
+inline constexpr int INDICE_STILE_ESTESO = -20;                       // GWL_EXSTYLE
 inline constexpr std::uint32_t STILE_SENZA_ATTIVAZIONE = 0x08000000;  // WS_EX_NOACTIVATE
 inline constexpr std::uint32_t STILE_SEMPRE_SOPRA = 0x8;              // WS_EX_TOPMOST
 inline constexpr std::intptr_t DOPO_SEMPRE_SOPRA = -1;                // HWND_TOPMOST
@@ -35,13 +35,13 @@ struct Tabella {
   std::function<void(Finestra, int indice, std::int32_t)> scrivi_stile;  // SetWindowLongW
   // SetWindowPos(finestra, dopo, 0, 0, 0, 0, flag).
   std::function<bool(Finestra, std::intptr_t dopo, std::uint32_t flag)> posiziona;
-  std::function<std::optional<Rettangolo>(Finestra)> rettangolo;         // GetWindowRect
-  std::function<Finestra(Finestra)> precedente;                          // GetWindow(GW_HWNDPREV)
-  std::function<bool(Finestra)> visibile;                                // IsWindowVisible
-  std::function<std::uint32_t(Finestra)> processo;                      // GetWindowThreadProcessId
-  std::function<std::u16string(Finestra)> titolo;                        // GetWindowTextW, 128
-  std::function<std::u16string(Finestra)> classe;                        // GetClassNameW, 64
-  std::function<std::uint32_t()> processo_corrente;                      // GetCurrentProcessId
+  std::function<std::optional<Rettangolo>(Finestra)> rettangolo;  // GetWindowRect
+  std::function<Finestra(Finestra)> precedente;                   // GetWindow(GW_HWNDPREV)
+  std::function<bool(Finestra)> visibile;                         // IsWindowVisible
+  std::function<std::uint32_t(Finestra)> processo;                // GetWindowThreadProcessId
+  std::function<std::u16string(Finestra)> titolo;                 // GetWindowTextW, 128
+  std::function<std::u16string(Finestra)> classe;                 // GetClassNameW, 64
+  std::function<std::uint32_t()> processo_corrente;               // GetCurrentProcessId
 };
 
 // Adds WS_EX_NOACTIVATE to the frame's extended style: it receives clicks, is never activated.

@@ -20,8 +20,8 @@ std::string_view senza_spazi(std::string_view s) {
 const std::vector<std::pair<std::string, std::vector<int>>>& VK() {
   static const auto tabella = [] {
     std::vector<std::pair<std::string, std::vector<int>>> v{
-        {"ctrl", {17}},    {"shift", {16}},   {"alt", {18}},      {"windows", {91, 92}},
-        {"win", {91, 92}}, {"space", {32}},   {"spazio", {32}},
+        {"ctrl", {17}},    {"shift", {16}}, {"alt", {18}},    {"windows", {91, 92}},
+        {"win", {91, 92}}, {"space", {32}}, {"spazio", {32}},
     };
     for (int n = 1; n <= 12; ++n) v.push_back({"f" + std::to_string(n), {111 + n}});
     for (char c = 'a'; c <= 'z'; ++c) v.push_back({std::string(1, c), {c - 'a' + 'A'}});

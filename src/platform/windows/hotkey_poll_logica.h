@@ -30,8 +30,8 @@ const std::vector<std::pair<std::string, std::vector<int>>>& VK();
 Gruppi analizza_combo(std::string_view combo);
 
 struct Tabella {
-  std::function<std::int16_t(int vk)> stato_tasto;    // GetAsyncKeyState
-  std::function<bool()> client_desktop_remoto;        // the Remote Desktop client is in front
+  std::function<std::int16_t(int vk)> stato_tasto;  // GetAsyncKeyState
+  std::function<bool()> client_desktop_remoto;      // the Remote Desktop client is in front
   std::function<void(std::chrono::milliseconds)> dormi;
 };
 

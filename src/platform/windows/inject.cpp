@@ -113,9 +113,13 @@ inject::Tabella tabella() {
 
 }  // namespace
 
-bool scrivi_testo(const std::string& testo) { return inject::scrivi_testo(tabella(), testo); }
+bool scrivi_testo(const std::string& testo) {
+  return inject::scrivi_testo(tabella(), testo);
+}
 
-bool annulla() { return inject::annulla(tabella()); }
+bool annulla() {
+  return inject::annulla(tabella());
+}
 
 bool copia_appunti(const std::string& testo) {
   try {

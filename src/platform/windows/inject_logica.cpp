@@ -96,6 +96,8 @@ bool scrivi_testo(const Tabella& t, std::string_view testo) {
   return premi_con_ctrl(t, TASTO_V);
 }
 
-bool annulla(const Tabella& t) { return premi_con_ctrl(t, TASTO_Z); }
+bool annulla(const Tabella& t) {
+  return premi_con_ctrl(t, TASTO_Z);
+}
 
 }  // namespace vocara::windows::inject

@@ -46,8 +46,8 @@ struct Tabella {
   std::function<Maniglia(std::uint32_t)> apri_processo_limitato;
   // Elevation of a process: true, false, or absent when it cannot be read.
   std::function<std::optional<bool>(Maniglia processo)> processo_elevato;
-  std::function<Maniglia()> processo_corrente;                     // GetCurrentProcess
-  std::function<void(Maniglia)> chiudi;                            // CloseHandle
+  std::function<Maniglia()> processo_corrente;  // GetCurrentProcess
+  std::function<void(Maniglia)> chiudi;         // CloseHandle
 };
 
 // The token side of the elevation question.
@@ -55,7 +55,7 @@ struct TabellaToken {
   std::function<Maniglia(Maniglia processo)> apri_token;  // OpenProcessToken(TOKEN_QUERY); 0 fails
   // GetTokenInformation(TokenElevation) into a 4-byte value; absent when the query fails.
   std::function<std::optional<std::uint32_t>(Maniglia token)> elevazione;
-  std::function<void(Maniglia)> chiudi;                   // CloseHandle
+  std::function<void(Maniglia)> chiudi;  // CloseHandle
 };
 
 // True, false, or absent when the token cannot be opened or queried.

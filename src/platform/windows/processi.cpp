@@ -56,7 +56,8 @@ void avvia_distaccato(const std::string& programma, const std::vector<std::strin
   std::vector<std::u16string> args;
   for (const auto& a : argomenti) args.push_back(windows::a_utf16(a));
   const std::wstring applicazione = percorso->wstring();
-  std::wstring riga = windows::largo(windows::processi::riga_di_comando(windows::u16(applicazione), args));
+  std::wstring riga =
+      windows::largo(windows::processi::riga_di_comando(windows::u16(applicazione), args));
   STARTUPINFOW avvio{};
   avvio.cb = sizeof avvio;
   PROCESS_INFORMATION processo{};

@@ -1,8 +1,8 @@
 #pragma once
 // The system's own verdict on connectivity. The Network List Manager decides the taskbar's network
-// icon from a real outbound probe, so its internet bits are trusted first; InternetGetConnectedState
-// says "connected" as soon as any adapter is up (a hanging VPN adapter included) and serves only
-// when the Network List Manager does not answer.
+// icon from a real outbound probe, so its internet bits are trusted first;
+// InternetGetConnectedState says "connected" as soon as any adapter is up (a hanging VPN adapter
+// included) and serves only when the Network List Manager does not answer.
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +14,8 @@ inline constexpr std::uint32_t NLM_IPV4_INTERNET = 0x40;   // NLM_CONNECTIVITY_I
 inline constexpr std::uint32_t NLM_IPV6_INTERNET = 0x400;  // NLM_CONNECTIVITY_IPV6_INTERNET
 inline constexpr const char* CLSID_NETWORK_LIST_MANAGER = "{DCB00C01-570F-4A9B-8D69-199FDBA5723B}";
 inline constexpr const char* IID_INETWORK_LIST_MANAGER = "{DCB00000-570F-4A9B-8D69-199FDBA5723B}";
-inline constexpr std::uint32_t CLSCTX_TUTTI = 23;               // CLSCTX_ALL
-inline constexpr std::uint32_t COINIT_APARTAMENTO = 2;          // COINIT_APARTMENTTHREADED
+inline constexpr std::uint32_t CLSCTX_TUTTI = 23;       // CLSCTX_ALL
+inline constexpr std::uint32_t COINIT_APARTAMENTO = 2;  // COINIT_APARTMENTTHREADED
 
 inline constexpr std::int32_t ESITO_S_OK = 0;
 inline constexpr std::int32_t ESITO_S_FALSE = 1;
@@ -28,7 +28,7 @@ struct TabellaNlm {
   std::function<std::uintptr_t()> crea_gestore;
   // INetworkListManager::GetConnectivity; absent when the call fails.
   std::function<std::optional<std::uint32_t>(std::uintptr_t)> connettivita;
-  std::function<void(std::uintptr_t)> rilascia;   // IUnknown::Release
+  std::function<void(std::uintptr_t)> rilascia;  // IUnknown::Release
 };
 
 // The connectivity mask, or absent when the manager does not answer. COM is uninitialised at the

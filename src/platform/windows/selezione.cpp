@@ -180,7 +180,8 @@ selezione::Tabella selezione::tabella_win32() {
   t.selezione_edit = [](Finestra f) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
     DWORD inizio = 0, fine = 0;
     DWORD_PTR r = 0;
-    if (!invia(f, EM_GETSEL, reinterpret_cast<WPARAM>(&inizio), reinterpret_cast<LPARAM>(&fine), r)) {
+    if (!invia(f, EM_GETSEL, reinterpret_cast<WPARAM>(&inizio), reinterpret_cast<LPARAM>(&fine),
+               r)) {
       return std::nullopt;
     }
     return std::pair{static_cast<std::uint32_t>(inizio), static_cast<std::uint32_t>(fine)};
@@ -193,7 +194,8 @@ selezione::Tabella selezione::tabella_win32() {
   t.testo = [](Finestra f, std::size_t unita) {
     std::vector<wchar_t> buffer(unita, L'\0');
     DWORD_PTR copiati = 0;
-    if (!invia(f, WM_GETTEXT, unita, reinterpret_cast<LPARAM>(buffer.data()), copiati)) return std::u16string();
+    if (!invia(f, WM_GETTEXT, unita, reinterpret_cast<LPARAM>(buffer.data()), copiati))
+      return std::u16string();
     return u16(std::wstring_view(buffer.data(), std::min<std::size_t>(copiati, unita)));
   };
   return t;
@@ -217,7 +219,9 @@ struct Osservatore::Stato {
   windows::selezione::Osservatore osservatore;
 };
 
-bool disponibile() { return true; }
+bool disponibile() {
+  return true;
+}
 
 std::string leggi_ora() {
   try {
@@ -233,9 +237,15 @@ Osservatore::Osservatore(std::function<void(const std::string&)> callback)
           []() -> std::optional<std::string> { return windows::leggi_selezione_grezza(); },
           std::chrono::milliseconds(static_cast<int>(INTERVALLO_S * 1000)))}) {}
 
-Osservatore::~Osservatore() { stato_->osservatore.ferma(); }
+Osservatore::~Osservatore() {
+  stato_->osservatore.ferma();
+}
 
-void Osservatore::start() { stato_->osservatore.start(); }
-void Osservatore::ferma() { stato_->osservatore.ferma(); }
+void Osservatore::start() {
+  stato_->osservatore.start();
+}
+void Osservatore::ferma() {
+  stato_->osservatore.ferma();
+}
 
 }  // namespace vocara::platform::selezione

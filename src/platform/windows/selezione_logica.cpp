@@ -83,7 +83,9 @@ void Osservatore::passo(Stato& s) {
   }
 }
 
-void Osservatore::passo() { passo(*stato_); }
+void Osservatore::passo() {
+  passo(*stato_);
+}
 
 std::string Osservatore::precedente() const {
   std::scoped_lock l(stato_->blocco);

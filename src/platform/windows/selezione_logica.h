@@ -41,13 +41,13 @@ struct Tabella {
   std::function<std::optional<ElementoFocus>()> elemento_con_focus;
 
   // The classic edit control.
-  std::function<Finestra()> finestra_primo_piano;                       // GetForegroundWindow
-  std::function<std::uint32_t(Finestra)> thread_della_finestra;         // GetWindowThreadProcessId
-  std::function<Finestra(std::uint32_t thread)> finestra_con_focus;     // GetGUIThreadInfo
+  std::function<Finestra()> finestra_primo_piano;                    // GetForegroundWindow
+  std::function<std::uint32_t(Finestra)> thread_della_finestra;      // GetWindowThreadProcessId
+  std::function<Finestra(std::uint32_t thread)> finestra_con_focus;  // GetGUIThreadInfo
   // EM_GETSEL: start and end of the selection in UTF-16 units; absent when the message fails.
   std::function<std::optional<std::pair<std::uint32_t, std::uint32_t>>(Finestra)> selezione_edit;
-  std::function<std::int64_t(Finestra)> lunghezza_testo;                // WM_GETTEXTLENGTH
-  std::function<std::u16string(Finestra, std::size_t unita)> testo;     // WM_GETTEXT, buffer `unita`
+  std::function<std::int64_t(Finestra)> lunghezza_testo;             // WM_GETTEXTLENGTH
+  std::function<std::u16string(Finestra, std::size_t unita)> testo;  // WM_GETTEXT, buffer `unita`
 };
 
 // The classic edit control's selection: the units from start up to end of its text. Empty when

@@ -5,8 +5,14 @@
 
 namespace vocara::platform {
 
-void beep_avvio() { Beep(880, 120); }
-void beep_stop() { Beep(440, 120); }
-void beep_errore() { Beep(220, 350); }
+void beep_avvio() {
+  Beep(880, 120);
+}
+void beep_stop() {
+  Beep(440, 120);
+}
+void beep_errore() {
+  Beep(220, 350);
+}
 
 }  // namespace vocara::platform

@@ -13,6 +13,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The COM declarations need windows.h first.
 #include <objbase.h>
 
 #include <string>
@@ -25,15 +26,31 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 text is UTF-16");
 
 namespace vocara::windows {
 
-inline std::wstring largo(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
-inline std::wstring largo(std::string_view utf8) { return largo(a_utf16(utf8)); }
-inline std::u16string u16(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
-inline std::string utf8(std::wstring_view s) { return da_utf16(u16(s)); }
+inline std::wstring largo(std::u16string_view s) {
+  return std::wstring(s.begin(), s.end());
+}
+inline std::wstring largo(std::string_view utf8) {
+  return largo(a_utf16(utf8));
+}
+inline std::u16string u16(std::wstring_view s) {
+  return std::u16string(s.begin(), s.end());
+}
+inline std::string utf8(std::wstring_view s) {
+  return da_utf16(u16(s));
+}
 
-inline HWND hwnd(Finestra f) { return reinterpret_cast<HWND>(f); }
-inline Finestra finestra(HWND h) { return reinterpret_cast<Finestra>(h); }
-inline HANDLE handle(Maniglia m) { return reinterpret_cast<HANDLE>(m); }
-inline Maniglia maniglia(HANDLE h) { return reinterpret_cast<Maniglia>(h); }
+inline HWND hwnd(Finestra f) {
+  return reinterpret_cast<HWND>(f);
+}
+inline Finestra finestra(HWND h) {
+  return reinterpret_cast<Finestra>(h);
+}
+inline HANDLE handle(Maniglia m) {
+  return reinterpret_cast<HANDLE>(m);
+}
+inline Maniglia maniglia(HANDLE h) {
+  return reinterpret_cast<Maniglia>(h);
+}
 
 // Initialises COM for the calling thread for as long as it lives, and uninitialises it only when
 // it was this object that initialised it (S_OK or S_FALSE): a thread already in another model

@@ -83,7 +83,9 @@ bool attendi(const std::function<bool()>& condizione) {
   }
 }
 
-std::wstring questo_programma() { return platform::percorso_eseguibile().wstring(); }
+std::wstring questo_programma() {
+  return platform::percorso_eseguibile().wstring();
+}
 
 // A copy of this program in a helper role, ended (by its own handle) when the object goes.
 class Figlio {
@@ -166,7 +168,9 @@ struct FinestraDiProva {
 // ---------------------------------------------------------------------------------------------
 // Helper roles.
 
-int ruolo_seconda_istanza() { return platform::istanza_gia_attiva() ? 0 : 1; }
+int ruolo_seconda_istanza() {
+  return platform::istanza_gia_attiva() ? 0 : 1;
+}
 
 int ruolo_registra_argomenti(int argc, wchar_t** argv) {
   // argv[2] is the file; everything after it is written one argument per line, then "fine".
@@ -198,10 +202,9 @@ int ruolo_finestra(wchar_t** argv) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = classe.c_str();
   if (!RegisterClassW(&wc)) return 2;
-  const HWND cornice =
-      CreateWindowExW(sempre_sopra ? WS_EX_TOPMOST : 0, classe.c_str(), titolo.c_str(),
-                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 500, 300, nullptr, nullptr,
-                      wc.hInstance, nullptr);
+  const HWND cornice = CreateWindowExW(sempre_sopra ? WS_EX_TOPMOST : 0, classe.c_str(),
+                                       titolo.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                                       500, 300, nullptr, nullptr, wc.hInstance, nullptr);
   if (!cornice) return 3;
   const HWND campo = CreateWindowExW(0, L"EDIT", testo.c_str(),
                                      WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
@@ -228,8 +231,7 @@ int ruolo_finestra(wchar_t** argv) {
 void prova_combo() {
   using windows::hotkey_poll::analizza_combo;
   verifica("analizza_combo: \" Shift + Windows \"",
-           analizza_combo(" Shift + Windows ") ==
-               windows::hotkey_poll::Gruppi{{16}, {91, 92}});
+           analizza_combo(" Shift + Windows ") == windows::hotkey_poll::Gruppi{{16}, {91, 92}});
   std::string testo;
   try {
     analizza_combo("ctrl+f13");
@@ -312,11 +314,12 @@ void prova_processi() {
   wchar_t cartella[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, cartella);
   const std::filesystem::path file =
-      std::filesystem::path(cartella) / (L"vocara argomenti " + std::to_wstring(GetCurrentProcessId()) + L".txt");
+      std::filesystem::path(cartella) /
+      (L"vocara argomenti " + std::to_wstring(GetCurrentProcessId()) + L".txt");
   std::filesystem::remove(file);
   const std::vector<std::string> argomenti{
-      "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "due parole", "a\"b", "C:\\una dir\\",
-      "", "perch\xC3\xA9"};
+      "/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "due parole",
+      "a\"b",        "C:\\una dir\\",     "",           "perch\xC3\xA9"};
   std::vector<std::string> tutti{"--registra-argomenti", windows::utf8(file.wstring())};
   tutti.insert(tutti.end(), argomenti.begin(), argomenti.end());
   std::string errore;
@@ -349,7 +352,8 @@ void prova_processi() {
 }
 
 void prova_varie() {
-  verifica("executable path", platform::percorso_eseguibile().filename() == L"vocara_win32_test.exe",
+  verifica("executable path",
+           platform::percorso_eseguibile().filename() == L"vocara_win32_test.exe",
            platform::percorso_eseguibile().string());
   verifica("debug log is off on Windows", !platform::debuglog::attivo());
   verifica("selection reader is present", platform::selezione::disponibile());
@@ -397,7 +401,8 @@ void prova_selezione() {
     return e;
   };
   std::optional<std::string> letto;
-  const bool ok = attendi([&] { return (letto = windows::selezione::leggi_selezione_grezza(t)) == "mondo"; });
+  const bool ok =
+      attendi([&] { return (letto = windows::selezione::leggi_selezione_grezza(t)) == "mondo"; });
   verifica("selection: classic edit control of another program, sliced by start and end", ok,
            letto.value_or("<absent>"));
 }
@@ -441,8 +446,8 @@ void prova_hotkey() {
     std::scoped_lock l(chiamate->m);
     return chiamate->log.size();
   };
-  platform::SorvegliaCombo sorveglia([] { return std::string("shift+f8"); },
-                                     registra("pressione"), registra("rilascio"));
+  platform::SorvegliaCombo sorveglia([] { return std::string("shift+f8"); }, registra("pressione"),
+                                     registra("rilascio"));
   sorveglia.start();
   invia_tasto(VK_SHIFT, false);
   invia_tasto(VK_F8, false);
@@ -451,10 +456,10 @@ void prova_hotkey() {
   invia_tasto(VK_SHIFT, true);
   const bool rilasciata = attendi([&] { return conta() >= 2; });
   std::scoped_lock l(chiamate->m);
-  verifica("hotkey: press and release of shift+f8 seen by polling",
-           premuta && rilasciata &&
-               chiamate->log == std::vector<std::string>{"pressione", "rilascio"},
-           std::to_string(chiamate->log.size()) + " calls");
+  verifica(
+      "hotkey: press and release of shift+f8 seen by polling",
+      premuta && rilasciata && chiamate->log == std::vector<std::string>{"pressione", "rilascio"},
+      std::to_string(chiamate->log.size()) + " calls");
 }
 
 HWND crea_barra() {
@@ -463,8 +468,8 @@ HWND crea_barra() {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"VocaraProvaBarra";
   RegisterClassW(&wc);
-  return CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"Barra", WS_POPUP | WS_VISIBLE,
-                         100, 100, 300, 40, nullptr, nullptr, wc.hInstance, nullptr);
+  return CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"Barra", WS_POPUP | WS_VISIBLE, 100,
+                         100, 300, 40, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 void prova_finestre() {
@@ -482,13 +487,15 @@ void prova_finestre() {
   if (!sopra.pronta()) return verifica("covering window shown", false);
   SetWindowPos(sopra.cornice(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   std::optional<std::string> chi;
-  const std::string atteso = "Riunione (pid " + std::to_string(sopra.figlio->pid()) + ", topmost=si)";
+  const std::string atteso =
+      "Riunione (pid " + std::to_string(sopra.figlio->pid()) + ", topmost=si)";
   verifica("who covers the bar: the other program's window",
            attendi([&] { return (chi = platform::finestre::chi_copre(id)) == atteso; }),
            chi.value_or("nobody"));
 
   platform::finestre::sopra_a_tutto(id);
-  verifica("re-raise: the bar is topmost", (GetWindowLongW(barra, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
+  verifica("re-raise: the bar is topmost",
+           (GetWindowLongW(barra, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
   verifica("re-raise: the bar is back above the other always-on-top window",
            attendi([&] { return !platform::finestre::chi_copre(id).has_value(); }),
            platform::finestre::chi_copre(id).value_or(""));
@@ -496,8 +503,8 @@ void prova_finestre() {
 }
 
 bool c_e_un_display() {
-  const HWND prova = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                     nullptr, nullptr);
+  const HWND prova =
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   if (!prova) return false;
   DestroyWindow(prova);
   return true;
@@ -529,8 +536,8 @@ int main() {
     prova_hotkey();
     prova_finestre();
   } else {
-    for (const char* nome : {"remote desktop", "selection", "paste and undo", "hotkey",
-                             "window helpers"}) {
+    for (const char* nome :
+         {"remote desktop", "selection", "paste and undo", "hotkey", "window helpers"}) {
       salta(nome, "no display");
     }
   }
