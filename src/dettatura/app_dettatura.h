@@ -176,6 +176,10 @@ class AppDettatura {
   mutable std::condition_variable fine_lavoro_;
   int lavori_ = 0;
 
+  // One dictionary exchange with the account at a time: a save with its upload, or a merge with
+  // its download and upload.
+  std::mutex blocco_dizionario_;
+
   std::mutex blocco_ciclo_;
   std::condition_variable sveglia_ciclo_;
   bool fermo_ = false;

@@ -21,6 +21,9 @@ std::vector<std::string> unisci(const std::vector<std::string>& account,
 }  // namespace
 
 bool AppDettatura::salva_dizionario(const std::vector<std::string>& parole) {
+  // Saved and uploaded as one step: a synchronisation pass in between would upload a list merged
+  // from a stale copy of the account and could bring back a word the user has just removed.
+  std::scoped_lock sincronia(blocco_dizionario_);
   config_.con_blocco([&](config::Json& dati) {
     dati["vocabolario"] = parole;
     config_.salva();
@@ -39,6 +42,7 @@ void AppDettatura::_sincronizza_dizionario() noexcept {
   try {
     const std::string token = _token();
     if (token.empty()) return;
+    std::scoped_lock sincronia(blocco_dizionario_);
     const std::vector<std::string> dell_account =
         account::parole_del_dizionario(account::dizionario_scarica(token));
     // The network calls run outside the configuration lock; the merge reads and replaces the list

@@ -75,8 +75,10 @@ TEST_F(Dizionario, SavingWhileSignedInUploadsAndReportsAnOfflineAccount) {
            RispostaFinta::json(200, {{"parole", Json::array()}}));
   risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
   avvia();
+  // The first synchronisation pass has asked for the account's list: the save waits for that
+  // pass to end, which finds nothing to upload, and then uploads once.
+  ASSERT_TRUE(servizio.attendi_richieste(1, 10s));
   EXPECT_TRUE(app->salva_dizionario({"uno"}));
-  // The synchronisation loop's first pass may reach the server before or after the upload.
   std::vector<vocara::test::RichiestaRicevuta> caricate;
   for (const auto& r : servizio.richieste()) {
     if (r.metodo == "PUT") caricate.push_back(r);
