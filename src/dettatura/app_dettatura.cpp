@@ -1,15 +1,9 @@
 #include "dettatura/app_dettatura.h"
 
-#include <cstdio>
 #include <iostream>
 #include <system_error>
 
-#include "account/servizio.h"
-#include "audio_rec/wav.h"
-#include "core/correzioni.h"
 #include "core/errori.h"
-#include "processing/cleanup.h"
-#include "processing/stt.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::dettatura {
@@ -17,24 +11,7 @@ namespace vocara::dettatura {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-const char* nome_stato(Stato s) {
-  switch (s) {
-    case Stato::rec: return "rec";
-    case Stato::lavoro: return "lavoro";
-    case Stato::riprova: return "riprova";
-    case Stato::nascosto: break;
-  }
-  return "nascosto";
-}
-
 namespace {
-
-std::string secondi(std::chrono::steady_clock::time_point da) {
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - da).count();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", s);
-  return buf;
-}
 
 // Provider names of a table, in file order, whose api_key is not empty.
 std::vector<std::string> con_chiave(const Json& tabella, const char* escluso = nullptr) {
@@ -71,7 +48,7 @@ AppDettatura::AppDettatura(config::Configurazione& config, Servizi servizi)
       storia_(servizi_.percorso_storia) {
   stt_attivo_ = testo_o_assente(config_.testo("stt_attivo"));
   llm_attivo_ = testo_o_assente(config_.testo("llm_attivo"));
-  ciclo_dizionario_ = std::thread([this] { _ciclo_dizionario(); });
+  ciclo_dizionario_ = std::thread([this] { ciclo_dizionario(); });
   ricarica_provider();
 }
 
@@ -90,7 +67,7 @@ void AppDettatura::collega(Hook hook) {
   hook_ = std::move(hook);
 }
 
-void AppDettatura::_log(const std::string& riga) const {
+void AppDettatura::scrivi_log(const std::string& riga) const {
   std::function<void(const std::string&)> log;
   {
     std::scoped_lock l(blocco_hook_);
@@ -103,7 +80,7 @@ void AppDettatura::_log(const std::string& riga) const {
   }
 }
 
-void AppDettatura::_toast(std::string_view chiave) const {
+void AppDettatura::mostra_toast(std::string_view chiave) const {
   std::function<void(const std::string&)> toast;
   {
     std::scoped_lock l(blocco_hook_);
@@ -112,8 +89,8 @@ void AppDettatura::_toast(std::string_view chiave) const {
   if (toast) toast(traduzioni::t(chiave));
 }
 
-void AppDettatura::_avviso(std::string_view chiave, std::optional<double> durata_s,
-                           std::function<void()> al_click) const {
+void AppDettatura::mostra_avviso(std::string_view chiave, std::optional<double> durata_s,
+                                 std::function<void()> al_click) const {
   MostraAvviso avviso;
   {
     std::scoped_lock l(blocco_hook_);
@@ -125,10 +102,10 @@ void AppDettatura::_avviso(std::string_view chiave, std::optional<double> durata
 // --- providers and route ---------------------------------------------------------------------
 
 bool AppDettatura::usa_servizio() const {
-  return !_token().empty();
+  return !token_account().empty();
 }
 
-std::string AppDettatura::_token() const {
+std::string AppDettatura::token_account() const {
   return config_.testo_in("/account/token");
 }
 
@@ -160,7 +137,7 @@ void AppDettatura::imposta_stt(const std::string& nome) {
     std::scoped_lock l(blocco_provider_);
     stt_attivo_ = testo_o_assente(nome);
   }
-  _log(descrizione_stato());
+  scrivi_log(descrizione_stato());
 }
 
 void AppDettatura::imposta_llm(const std::string& nome) {
@@ -168,7 +145,7 @@ void AppDettatura::imposta_llm(const std::string& nome) {
     std::scoped_lock l(blocco_provider_);
     llm_attivo_ = testo_o_assente(nome);
   }
-  _log(descrizione_stato());
+  scrivi_log(descrizione_stato());
 }
 
 std::optional<std::string> AppDettatura::stt_attivo() const {
@@ -200,13 +177,13 @@ void AppDettatura::segnala(std::string_view categoria, const std::string& contes
                            const std::exception& errore) {
   errori::registra(servizi_.percorso_log_errori, categoria, contesto, errore);
   const bool propria = config_.flag("chiave_utente", true) && !usa_servizio();
-  _toast(errori::chiave_messaggio(categoria, propria));
-  _log("[" + contesto + "] " + errore.what());
+  mostra_toast(errori::chiave_messaggio(categoria, propria));
+  scrivi_log("[" + contesto + "] " + errore.what());
 }
 
 // --- jobs ------------------------------------------------------------------------------------
 
-void AppDettatura::_avvia_lavoro(std::function<void()> lavoro) {
+void AppDettatura::avvia_lavoro(std::function<void()> lavoro) {
   {
     std::scoped_lock l(blocco_lavori_);
     ++lavori_;
@@ -241,13 +218,13 @@ void AppDettatura::inizio_pressione() {
   if (registratore.is_attivo()) return;
   if (!rete_.connessa()) {
     servizi_.beep_errore();
-    _log("[RETE] Nessuna connessione: dettatura non disponibile.");
-    _toast("toast_offline");
+    scrivi_log("[RETE] Nessuna connessione: dettatura non disponibile.");
+    mostra_toast("toast_offline");
     return;
   }
   if (!usa_servizio() && !stt_attivo()) {
     servizi_.beep_errore();
-    _toast("toast_serve_chiave");
+    mostra_toast("toast_serve_chiave");
     return;
   }
   try {
@@ -259,7 +236,7 @@ void AppDettatura::inizio_pressione() {
   }
   stato_ = Stato::rec;
   servizi_.beep_avvio();
-  _log("[REC] Sto registrando... parla, poi molla i tasti.");
+  scrivi_log("[REC] Sto registrando... parla, poi molla i tasti.");
 }
 
 void AppDettatura::fine_pressione() {
@@ -279,12 +256,12 @@ void AppDettatura::fine_pressione() {
   servizi_.beep_stop();
   if (!wav) {
     stato_ = Stato::nascosto;
-    _log("[REC] Nessun audio registrato.");
+    scrivi_log("[REC] Nessun audio registrato.");
     return;
   }
   stato_ = Stato::lavoro;
   const int generazione = generazione_.load();
-  _avvia_lavoro([this, wav = *wav, generazione] { _elabora(wav, generazione); });
+  avvia_lavoro([this, wav = *wav, generazione] { elabora(wav, generazione); });
 }
 
 void AppDettatura::annulla_registrazione() {
@@ -293,14 +270,14 @@ void AppDettatura::annulla_registrazione() {
   servizi_.registratore->scarta();
   stato_ = Stato::nascosto;
   servizi_.beep_stop();
-  _log("[ANNULLA] Registrazione annullata: audio scartato.");
+  scrivi_log("[ANNULLA] Registrazione annullata: audio scartato.");
 }
 
 void AppDettatura::annulla_elaborazione() {
   Stato atteso = Stato::lavoro;
   if (!stato_.compare_exchange_strong(atteso, Stato::nascosto)) return;
   ++generazione_;
-  _log("[ANNULLA] Trascrizione annullata: risultato scartato.");
+  scrivi_log("[ANNULLA] Trascrizione annullata: risultato scartato.");
 }
 
 void AppDettatura::riprova_dettatura() {
@@ -308,7 +285,7 @@ void AppDettatura::riprova_dettatura() {
   if (!tenuto || servizi_.registratore->is_attivo()) return;
   if (!rete_.connessa()) {
     servizi_.beep_errore();
-    _toast("toast_offline");
+    mostra_toast("toast_offline");
     return;
   }
   {
@@ -317,7 +294,7 @@ void AppDettatura::riprova_dettatura() {
   }
   stato_ = Stato::lavoro;
   const int generazione = generazione_.load();
-  _avvia_lavoro([this, wav = *tenuto, generazione] { _elabora(wav, generazione); });
+  avvia_lavoro([this, wav = *tenuto, generazione] { elabora(wav, generazione); });
 }
 
 void AppDettatura::scarta_riprova() {
@@ -330,147 +307,11 @@ void AppDettatura::scarta_riprova() {
   std::error_code ec;
   fs::remove(*tenuto, ec);
   stato_ = Stato::nascosto;
-  _log("[RIPROVA] Dettato in attesa scartato.");
+  scrivi_log("[RIPROVA] Dettato in attesa scartato.");
 }
 
 void AppDettatura::incolla(const std::string& testo) {
-  _avvia_lavoro([this, testo] {
-    if (!servizi_.scrivi_testo(testo)) {
-      _log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti.");
-      _toast("toast_incolla");
-    }
-  });
-}
-
-void AppDettatura::_tieni_per_riprova(const fs::path& wav) {
-  const fs::path destinazione = servizi_.cartella_temporanea / NOME_WAV_RIPROVA;
-  std::error_code ec;
-  const bool stesso = fs::absolute(wav, ec) == fs::absolute(destinazione, ec);
-  if (!stesso) {
-    fs::copy_file(wav, destinazione, fs::copy_options::overwrite_existing, ec);
-    if (ec) return;  // the dictation is lost: nothing to offer
-  }
-  {
-    std::scoped_lock l(blocco_attesa_);
-    wav_in_attesa_ = destinazione;
-  }
-  _toast("toast_dettato_in_attesa");
-  _log("[RIPROVA] Rete assente: dettato tenuto da parte, pronto da rimandare.");
-}
-
-void AppDettatura::_elabora(fs::path wav, int generazione) {
-  const std::vector<std::string> vocabolario = config_.lista_testi("vocabolario");
-  const std::string token = _token();
-  const bool servizio = !token.empty();
-  const std::string durata = audio::durata_wav(wav);
-  std::string nome_stt = servizio ? "vocara" : stt_attivo().value_or("");
-
-  try {
-    const std::string lingua = config_.testo("lingua");
-    auto inizio = std::chrono::steady_clock::now();
-    std::string testo;
-    if (servizio) {
-      testo = account::trascrivi(token, wav, lingua)["testo"].get<std::string>();
-    } else {
-      testo =
-          stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua, vocabolario);
-    }
-    rete_.segnala_successo();
-    if (testo.empty()) {
-      _log("[STT] Trascrizione vuota.");
-    } else {
-      _log("[STT " + nome_stt + " " + secondi(inizio) + "s] " + testo);
-      if (!_corrente(generazione)) return;
-
-      const std::string grezzo = testo;
-      testo = correzioni::applica(testo);
-      const std::string modalita = config_.testo("modalita", "pulizia");
-      const std::string stile = config_.testo("stile");
-      const std::string lingua_uscita = config_.testo("lingua_uscita");
-      bool elabora = modalita != "nessuna" || !lingua_uscita.empty();
-      const std::optional<std::string> llm =
-          servizio ? std::optional<std::string>("vocara") : llm_attivo();
-      if (elabora && !llm) {
-        _log("[MODALITA'] Nessun motore AI configurato: incollo il testo grezzo.");
-        elabora = false;
-      }
-
-      std::string finale = testo;
-      std::string nome_llm;
-      if (elabora) {
-        inizio = std::chrono::steady_clock::now();
-        try {
-          std::string risposta;
-          bool scartata;
-          if (servizio) {
-            const auto r =
-                account::ripulisci(token, testo, vocabolario, modalita, lingua_uscita, stile);
-            risposta = r.testo;
-            scartata = r.scartato;
-          } else {
-            risposta = cleanup::ripulisci(testo, *llm, config_.valore_in("/llm/" + *llm),
-                                          vocabolario, modalita, lingua_uscita, stile);
-            scartata = cleanup::risposta_non_valida(testo, risposta, modalita, lingua_uscita);
-          }
-          nome_llm = *llm;
-          _log("[LLM " + nome_llm + " " + secondi(inizio) + "s] " + risposta);
-          if (scartata) {
-            if (!_corrente(generazione)) return;
-            servizi_.beep_errore();
-            _toast("toast_llm_rifiuto");
-            errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO,
-                             "LLM_RISPOSTA_NON_VALIDA", nome_llm + ": risposta scartata");
-            _log("[LLM] Risposta non valida (messaggio invece del testo): uso la trascrizione.");
-          } else {
-            finale = risposta;
-          }
-        } catch (const account::LimiteRaggiunto&) {
-          if (!_corrente(generazione)) return;
-          servizi_.beep_errore();
-          nome_llm.clear();
-        } catch (const std::exception& e) {
-          if (!_corrente(generazione)) return;
-          servizi_.beep_errore();
-          segnala(errori::classifica(e), "LLM " + *llm, e);
-          nome_llm.clear();
-        }
-      }
-
-      if (!_corrente(generazione)) return;
-      storia_.aggiungi({.testo = finale,
-                        .grezzo = grezzo,
-                        .lingua = lingua,
-                        .elaborazione = modalita,
-                        .stile = stile,
-                        .scrivi_in = lingua_uscita,
-                        .stt = nome_stt,
-                        .llm = nome_llm,
-                        .durata_s = durata});
-      if (!servizi_.scrivi_testo(finale)) {
-        _log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti.");
-        _toast("toast_incolla");
-      }
-    }
-  } catch (const account::LimiteRaggiunto&) {
-    if (!_corrente(generazione)) return;
-    servizi_.beep_errore();
-  } catch (const account::NonAutorizzato&) {
-    if (!_corrente(generazione)) return;
-    servizi_.beep_errore();
-    _toast("toast_login_scaduto");
-    _log("[ACCOUNT] Login scaduto: accedi di nuovo dalla finestra Account.");
-  } catch (const std::exception& e) {
-    if (!_corrente(generazione)) return;
-    servizi_.beep_errore();
-    const std::string_view categoria = errori::classifica(e);
-    if (categoria == errori::RETE) {
-      rete_.segnala_errore();
-      _tieni_per_riprova(wav);
-    }
-    segnala(categoria, "STT " + nome_stt, e);
-  }
-
-  if (_corrente(generazione)) stato_ = wav_in_attesa() ? Stato::riprova : Stato::nascosto;
+  avvia_lavoro([this, testo] { incolla_o_avvisa(testo); });
 }
 
 }  // namespace vocara::dettatura

@@ -64,7 +64,6 @@ Servizi servizi_reali(const std::filesystem::path& percorso_storia,
                       const std::filesystem::path& percorso_log_errori);
 
 enum class Stato { nascosto, rec, lavoro, riprova };
-const char* nome_stato(Stato s);
 
 inline constexpr const char* NOME_WAV_RIPROVA = "dettatura_riprova.wav";
 inline constexpr double ANNULLA_COMANDO_S = 10.0;
@@ -108,7 +107,7 @@ class AppDettatura {
   // Personal dictionary: stores the page's list and, when signed in, uploads it. True when it
   // reached the account or no account is involved. A failure to write the file reaches the caller.
   bool salva_dizionario(const std::vector<std::string>& parole);
-  void _sincronizza_dizionario() noexcept;
+  void sincronizza_dizionario() noexcept;
 
   // Providers and route.
   bool usa_servizio() const;
@@ -140,18 +139,50 @@ class AppDettatura {
     std::chrono::steady_clock::time_point quando;
   };
 
-  void _elabora(std::filesystem::path wav, int generazione);
-  void _esegui_comando(std::string selezionato, int generazione);
-  void _tieni_per_riprova(const std::filesystem::path& wav);
-  void _avvia_lavoro(std::function<void()> lavoro);
-  void _ciclo_dizionario();
-  bool _corrente(int generazione) const { return generazione == generazione_.load(); }
-  std::string _token() const;
+  // The route a job takes, fixed when it starts: the account service when signed in, otherwise
+  // the own key of the active language model (absent: no AI processing is possible).
+  struct Rotta {
+    std::string token;
+    std::optional<std::string> llm;
+    bool servizio() const { return !token.empty(); }
+    std::string motore() const { return servizio() ? "vocara" : llm.value_or(""); }
+  };
+  // What the AI step does to a text, as the configuration says at the job's start.
+  struct Opzioni {
+    std::vector<std::string> vocabolario;
+    std::string modalita, stile, lingua_uscita;
+  };
+  struct Elaborato {
+    std::string testo;
+    bool scartato = false;  // the answer was not the processed text
+  };
 
-  void _log(const std::string& riga) const;
-  void _toast(std::string_view chiave) const;
-  void _avviso(std::string_view chiave, std::optional<double> durata_s,
-               std::function<void()> al_click) const;
+  void elabora(std::filesystem::path wav, int generazione);
+  void esegui_comando(std::string selezionato, int generazione);
+  Rotta rotta() const;
+  Opzioni opzioni() const;
+  // The AI step of both jobs, through the service or the own key; every failure reaches the caller.
+  Elaborato ripulisci(const Rotta& rotta, const std::string& testo, const Opzioni& opzioni,
+                      std::string_view sorgente) const;
+  // Pastes into the focused field; when the field refuses, says that the text is on the clipboard.
+  bool incolla_o_avvisa(const std::string& testo);
+  // What the user gets for a failed stage, when `generazione` is still current: the error beep,
+  // then the message of the failure. `login_a_parte`: an expired sign-in has its own message rather
+  // than one by category. `prima_del_messaggio` runs before the message with the failure's
+  // category. False when the job was cancelled meanwhile (nothing done).
+  bool reagisci(std::exception_ptr guasto, int generazione, const std::string& contesto,
+                bool login_a_parte,
+                const std::function<void(std::string_view)>& prima_del_messaggio = nullptr);
+  void tieni_per_riprova(const std::filesystem::path& wav);
+  void avvia_lavoro(std::function<void()> lavoro);
+  void ciclo_dizionario();
+  bool corrente(int generazione) const { return generazione == generazione_.load(); }
+  std::string token_account() const;
+
+  void scrivi_log(const std::string& riga) const;
+  void mostra_toast(std::string_view chiave) const;
+  void mostra_avviso(std::string_view chiave, std::optional<double> durata_s,
+                     std::function<void()> al_click) const;
 
   config::Configurazione& config_;
   Servizi servizi_;

@@ -28,7 +28,7 @@ bool AppDettatura::salva_dizionario(const std::vector<std::string>& parole) {
     dati["vocabolario"] = parole;
     config_.salva();
   });
-  const std::string token = _token();
+  const std::string token = token_account();
   if (token.empty()) return true;
   try {
     account::dizionario_salva(token, parole);
@@ -38,9 +38,9 @@ bool AppDettatura::salva_dizionario(const std::vector<std::string>& parole) {
   }
 }
 
-void AppDettatura::_sincronizza_dizionario() noexcept {
+void AppDettatura::sincronizza_dizionario() noexcept {
   try {
-    const std::string token = _token();
+    const std::string token = token_account();
     if (token.empty()) return;
     std::scoped_lock sincronia(blocco_dizionario_);
     const std::vector<std::string> dell_account =
@@ -66,11 +66,11 @@ void AppDettatura::_sincronizza_dizionario() noexcept {
   }
 }
 
-void AppDettatura::_ciclo_dizionario() {
+void AppDettatura::ciclo_dizionario() {
   std::unique_lock l(blocco_ciclo_);
   while (!fermo_) {
     l.unlock();
-    _sincronizza_dizionario();
+    sincronizza_dizionario();
     l.lock();
     sveglia_ciclo_.wait_for(l, servizi_.intervallo_dizionario, [this] { return fermo_; });
   }

@@ -50,7 +50,9 @@ TEST_P(RifiutoPressione, RefusedPressChangesNothingButBeepsAndSaysWhy) {
   EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
   EXPECT_EQ(beep(), (std::vector<std::string>{"errore"}));
   EXPECT_EQ(toast(), (std::vector<std::string>{t(GetParam().toast)}));
-  if (GetParam().log) EXPECT_TRUE(nel_log(GetParam().log));
+  if (GetParam().log) {
+    EXPECT_TRUE(nel_log(GetParam().log));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,8 +213,9 @@ TEST_F(Dettatura, ServiceRouteSendsTheDictationToTheAccount) {
   EXPECT_EQ(app->storia().at(0).llm, "vocara");
   EXPECT_EQ(provider.numero_richieste(), 0u);
   for (const auto& r : servizio.richieste()) {
-    if (r.percorso == "/v1/cleanup")
+    if (r.percorso == "/v1/cleanup") {
       EXPECT_EQ(r.json()["testo"], "Buongiorno");  // corrected locally first
+    }
   }
 }
 

@@ -110,7 +110,9 @@ class BancoDettatura : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (app) EXPECT_TRUE(app->attendi_lavori(std::chrono::seconds(30)));
+    if (app) {
+      EXPECT_TRUE(app->attendi_lavori(std::chrono::seconds(30)));
+    }
     app.reset();
   }
 

@@ -28,7 +28,7 @@ TEST_P(UnioneDizionario, MergesTheAccountFirstAndWritesOnlyWhatDiffers) {
   risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
   std::filesystem::last_write_time(cartella / "config.json", prima - 1h);
   avvia();
-  app->_sincronizza_dizionario();
+  app->sincronizza_dizionario();
   EXPECT_EQ(parole(*config), u.atteso);
   const bool scritto = std::filesystem::last_write_time(cartella / "config.json") != prima - 1h;
   EXPECT_EQ(scritto, u.scrive);
