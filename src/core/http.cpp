@@ -64,7 +64,7 @@ void inizializza_curl() {
   static std::once_flag una_volta;
   std::call_once(una_volta, [] {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-      throw Errore("curl could not be initialised");
+      throw Errore("Impossibile inizializzare curl");
     }
   });
 }
@@ -185,7 +185,7 @@ std::string url_con_query(const std::string& url, const Parametri& query, CURL* 
     if (!k || !v) {
       curl_free(k);
       curl_free(v);
-      throw Errore("a query parameter could not be encoded");
+      throw Errore("Impossibile codificare un parametro della richiesta");
     }
     completo += k;
     completo += '=';
@@ -351,13 +351,14 @@ int traccia_curl(CURL*, curl_infotype tipo, char* dati, std::size_t n, void* u) 
 
 void imposta(CURL* c, CURLoption opzione, auto valore) {
   if (curl_easy_setopt(c, opzione, valore) != CURLE_OK) {
-    throw Errore("curl option " + std::to_string(static_cast<int>(opzione)) + " not supported");
+    const curl_easyoption* nome = curl_easy_option_by_id(opzione);
+    throw Errore(std::string("Opzione di curl non supportata: ") + (nome ? nome->name : "?"));
   }
 }
 
 curl_slist* aggiungi(curl_slist* lista, const std::string& riga) {
   curl_slist* nuova = curl_slist_append(lista, riga.c_str());
-  if (!nuova) throw Errore("out of memory building the request headers");
+  if (!nuova) throw Errore("Memoria esaurita preparando le intestazioni della richiesta");
   return nuova;
 }
 
@@ -611,30 +612,14 @@ Risposta esegui(const Richiesta& richiesta) {
   return r;
 }
 
-// ---- the call -----------------------------------------------------------------------------------
+// ---- the call, step by step --------------------------------------------------------------------
 
-Risposta invia(const Richiesta& r) {
-  inizializza_curl();
+namespace {
 
-  const PartiUrl parti = analizza(r.url);
-  Risposta risposta;
-  risposta.metodo = r.metodo;
-  risposta.indirizzo = parti.valido ? parti.schema + "://" + parti.host + parti.percorso
-                                    : std::string("(indirizzo non valido)");
-  const std::string luogo = std::string(nome_metodo(r.metodo)) + " " + risposta.indirizzo;
-  if (!parti.valido || (parti.schema != "http" && parti.schema != "https")) {
-    throw Errore("Indirizzo non utilizzabile: " + luogo);
-  }
-
-  std::unique_ptr<CURL, LiberaCurl> maniglia(curl_easy_init());
-  if (!maniglia) throw Errore("curl could not create a handle");
-  CURL* c = maniglia.get();
-
-  Trasferimento t;
-  t.curl = c;
-  t.richiesta = &r;
-
-  const std::string url = url_con_query(r.url, r.query, c);
+// The connection, time-outs, TLS, redirects and the callbacks that fill `t`.
+void imposta_trasferimento(CURL* c, Trasferimento& t, const std::string& url,
+                           const PartiUrl& parti) {
+  const Richiesta& r = *t.richiesta;
   imposta(c, CURLOPT_URL, url.c_str());
   imposta(c, CURLOPT_NOSIGNAL, 1L);
   imposta(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -667,137 +652,217 @@ Risposta invia(const Richiesta& r) {
     imposta(c, CURLOPT_DEBUGFUNCTION, traccia_curl);
     imposta(c, CURLOPT_DEBUGDATA, &t);
   }
+}
 
-  // IPv4 first for every host name, unless a proxy does the resolving.
+// IPv4 first for every host name, unless the host is an address or a proxy does the resolving:
+// the resolved addresses are handed to curl in that order. Returns the list curl keeps using.
+std::unique_ptr<curl_slist, LiberaLista> risolvi_ipv4_prima(CURL* c, const Richiesta& r,
+                                                            const PartiUrl& parti,
+                                                            const std::string& luogo) {
   std::unique_ptr<curl_slist, LiberaLista> risoluzioni;
-  if (!e_ip_letterale(parti.host) && !proxy_da_ambiente(parti.schema)) {
-    const Risolutore risolutore = r.risolutore ? r.risolutore : Risolutore(risoluzione::risolvi);
-    const auto indirizzi = risolvi_entro(risolutore, parti.host, r.tempi.connessione_s);
-    if (!indirizzi) {
-      throw ErroreTrasporto(ErroreTrasporto::Tipo::tempo_connessione, CURLE_OPERATION_TIMEDOUT,
-                            "Connection timeout: " + luogo +
-                                ": the host name was not resolved within " +
-                                secondi(r.tempi.connessione_s) + " s (dns)");
-    }
-    if (indirizzi->empty()) {
-      throw ErroreTrasporto(ErroreTrasporto::Tipo::connessione, CURLE_COULDNT_RESOLVE_HOST,
-                            "Connection failed: " + luogo + ": " +
-                                curl_easy_strerror(CURLE_COULDNT_RESOLVE_HOST) + " (dns)");
-    }
-    risoluzioni.reset(aggiungi(nullptr, voce_risoluzione(parti.host, parti.porta, *indirizzi)));
-    imposta(c, CURLOPT_RESOLVE, risoluzioni.get());
+  if (e_ip_letterale(parti.host) || proxy_da_ambiente(parti.schema)) return risoluzioni;
+  const Risolutore risolutore = r.risolutore ? r.risolutore : Risolutore(risoluzione::risolvi);
+  const auto indirizzi = risolvi_entro(risolutore, parti.host, r.tempi.connessione_s);
+  if (!indirizzi) {
+    throw ErroreTrasporto(ErroreTrasporto::Tipo::tempo_connessione, CURLE_OPERATION_TIMEDOUT,
+                          "Connection timeout: " + luogo +
+                              ": the host name was not resolved within " +
+                              secondi(r.tempi.connessione_s) + " s (dns)");
   }
+  if (indirizzi->empty()) {
+    throw ErroreTrasporto(ErroreTrasporto::Tipo::connessione, CURLE_COULDNT_RESOLVE_HOST,
+                          "Connection failed: " + luogo + ": " +
+                              curl_easy_strerror(CURLE_COULDNT_RESOLVE_HOST) + " (dns)");
+  }
+  risoluzioni.reset(aggiungi(nullptr, voce_risoluzione(parti.host, parti.porta, *indirizzi)));
+  imposta(c, CURLOPT_RESOLVE, risoluzioni.get());
+  return risoluzioni;
+}
 
-  // Headers: the caller's, then the body's type, and no "Expect: 100-continue" round trip.
-  std::unique_ptr<curl_slist, LiberaLista> intestazioni;
-  auto aggiungi_intestazione = [&](const std::string& nome, const std::string& valore) {
+// The request's headers, in the order curl sends them.
+class ListaIntestazioni {
+ public:
+  explicit ListaIntestazioni(const std::string& luogo) : luogo_(luogo) {}
+
+  void aggiungi_una(const std::string& nome, const std::string& valore) {
     if (nome.empty() || nome.find_first_of("\r\n:") != std::string::npos ||
         valore.find_first_of("\r\n") != std::string::npos) {
       // The value is never quoted: it may be a key pasted with a line break.
-      throw Errore("Intestazione non valida '" + nome + "' per " + luogo);
+      throw Errore("Intestazione non valida '" + nome + "' per " + luogo_);
     }
     // curl_slist_append returns the same head once the list exists.
-    curl_slist* testa =
-        aggiungi(intestazioni.get(), valore.empty() ? nome + ";" : nome + ": " + valore);
-    if (!intestazioni) intestazioni.reset(testa);
-  };
-  for (const auto& i : r.intestazioni) aggiungi_intestazione(i.nome, i.valore);
-  aggiungi_intestazione("Expect", "");
+    curl_slist* testa = aggiungi(lista_.get(), valore.empty() ? nome + ";" : nome + ": " + valore);
+    if (!lista_) lista_.reset(testa);
+  }
+  curl_slist* lista() const { return lista_.get(); }
 
-  // Method and body.
-  std::unique_ptr<curl_mime, LiberaMime> modulo;
-  curl_off_t dimensione_sorgente = 0;
-  const bool con_corpo = r.metodo != Metodo::get;
+ private:
+  const std::string& luogo_;
+  std::unique_ptr<curl_slist, LiberaLista> lista_;
+};
+
+// A multipart body as curl holds it until the transfer ends.
+using ModuloCurl = std::unique_ptr<curl_mime, LiberaMime>;
+
+void imposta_modulo(CURL* c, const Modulo& parti, ModuloCurl& modulo) {
+  modulo.reset(curl_mime_init(c));
+  if (!modulo) throw Errore("Impossibile preparare il modulo della richiesta");
+  for (const auto& p : parti) {
+    curl_mimepart* mp = curl_mime_addpart(modulo.get());
+    if (!mp || curl_mime_name(mp, p.nome.c_str()) != CURLE_OK) {
+      throw Errore("Impossibile preparare il modulo della richiesta");
+    }
+    if (p.percorso.empty()) {
+      if (curl_mime_data(mp, p.valore.data(), p.valore.size()) != CURLE_OK) {
+        throw Errore("Impossibile preparare il modulo della richiesta");
+      }
+      continue;
+    }
+    std::unique_ptr<std::FILE, ChiudiFile> prova(std::fopen(p.percorso.string().c_str(), "rb"));
+    if (!prova) throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
+    // curl reads the file while sending, block by block, from its start.
+    if (curl_mime_filedata(mp, p.percorso.string().c_str()) != CURLE_OK ||
+        curl_mime_filename(mp, p.nome_file.c_str()) != CURLE_OK ||
+        (!p.tipo.empty() && curl_mime_type(mp, p.tipo.c_str()) != CURLE_OK)) {
+      throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
+    }
+  }
+  imposta(c, CURLOPT_MIMEPOST, modulo.get());
+}
+
+void imposta_corpo_file(CURL* c, Trasferimento& t, const CorpoFile& file,
+                        ListaIntestazioni& intestazioni) {
+  t.sorgente.reset(std::fopen(file.percorso.string().c_str(), "rb"));
+  if (!t.sorgente) throw ErroreFile(testo_file("Impossibile leggere", file.percorso, errno));
+  std::error_code ec;
+  const auto dimensione = static_cast<curl_off_t>(std::filesystem::file_size(file.percorso, ec));
+  if (ec) throw ErroreFile(testo_file("Impossibile leggere", file.percorso, ec.value()));
+  if (!file.tipo.empty() && !ha_intestazione(t.richiesta->intestazioni, "Content-Type")) {
+    intestazioni.aggiungi_una("Content-Type", file.tipo);
+  }
+  imposta(c, CURLOPT_POST, 1L);
+  imposta(c, CURLOPT_READFUNCTION, leggi_sorgente);
+  imposta(c, CURLOPT_READDATA, &t);
+  imposta(c, CURLOPT_SEEKFUNCTION, riposiziona_sorgente);
+  imposta(c, CURLOPT_SEEKDATA, &t);
+  imposta(c, CURLOPT_POSTFIELDSIZE_LARGE, dimensione);
+}
+
+// The method and the body; the body's type joins the headers unless the caller gave one.
+void imposta_metodo_e_corpo(CURL* c, Trasferimento& t, ListaIntestazioni& intestazioni,
+                            ModuloCurl& modulo_curl) {
+  const Richiesta& r = *t.richiesta;
   if (r.metodo == Metodo::get) {
     imposta(c, CURLOPT_HTTPGET, 1L);
-  } else if (const auto* testo = std::get_if<CorpoTesto>(&r.corpo)) {
+    return;
+  }
+  if (const auto* testo = std::get_if<CorpoTesto>(&r.corpo)) {
     if (!testo->tipo.empty() && !ha_intestazione(r.intestazioni, "Content-Type")) {
-      aggiungi_intestazione("Content-Type", testo->tipo);
+      intestazioni.aggiungi_una("Content-Type", testo->tipo);
     }
     imposta(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(testo->dati.size()));
     imposta(c, CURLOPT_POSTFIELDS, testo->dati.data());
-  } else if (const auto* parti_modulo = std::get_if<Modulo>(&r.corpo)) {
-    modulo.reset(curl_mime_init(c));
-    if (!modulo) throw Errore("curl could not build a form");
-    for (const auto& p : *parti_modulo) {
-      curl_mimepart* mp = curl_mime_addpart(modulo.get());
-      if (!mp || curl_mime_name(mp, p.nome.c_str()) != CURLE_OK)
-        throw Errore("curl could not build a form");
-      if (p.percorso.empty()) {
-        if (curl_mime_data(mp, p.valore.data(), p.valore.size()) != CURLE_OK) {
-          throw Errore("curl could not build a form");
-        }
-      } else {
-        std::unique_ptr<std::FILE, ChiudiFile> prova(std::fopen(p.percorso.string().c_str(), "rb"));
-        if (!prova) throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
-        // curl reads the file while sending, block by block, from its start.
-        if (curl_mime_filedata(mp, p.percorso.string().c_str()) != CURLE_OK ||
-            curl_mime_filename(mp, p.nome_file.c_str()) != CURLE_OK ||
-            (!p.tipo.empty() && curl_mime_type(mp, p.tipo.c_str()) != CURLE_OK)) {
-          throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
-        }
-      }
-    }
-    imposta(c, CURLOPT_MIMEPOST, modulo.get());
+  } else if (const auto* modulo = std::get_if<Modulo>(&r.corpo)) {
+    imposta_modulo(c, *modulo, modulo_curl);
   } else if (const auto* file = std::get_if<CorpoFile>(&r.corpo)) {
-    t.sorgente.reset(std::fopen(file->percorso.string().c_str(), "rb"));
-    if (!t.sorgente) throw ErroreFile(testo_file("Impossibile leggere", file->percorso, errno));
-    std::error_code ec;
-    dimensione_sorgente = static_cast<curl_off_t>(std::filesystem::file_size(file->percorso, ec));
-    if (ec) throw ErroreFile(testo_file("Impossibile leggere", file->percorso, ec.value()));
-    if (!file->tipo.empty() && !ha_intestazione(r.intestazioni, "Content-Type")) {
-      aggiungi_intestazione("Content-Type", file->tipo);
-    }
-    imposta(c, CURLOPT_POST, 1L);
-    imposta(c, CURLOPT_READFUNCTION, leggi_sorgente);
-    imposta(c, CURLOPT_READDATA, &t);
-    imposta(c, CURLOPT_SEEKFUNCTION, riposiziona_sorgente);
-    imposta(c, CURLOPT_SEEKDATA, &t);
-    imposta(c, CURLOPT_POSTFIELDSIZE_LARGE, dimensione_sorgente);
+    imposta_corpo_file(c, t, *file, intestazioni);
   } else {
     imposta(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
     imposta(c, CURLOPT_POSTFIELDS, "");
   }
-  if (con_corpo && r.metodo == Metodo::put) imposta(c, CURLOPT_CUSTOMREQUEST, "PUT");
-  imposta(c, CURLOPT_HTTPHEADER, intestazioni.get());
+  if (r.metodo == Metodo::put) imposta(c, CURLOPT_CUSTOMREQUEST, "PUT");
+}
 
-  auto togli_destinazione = [&] {
-    t.destinazione.reset();
-    if (t.destinazione_creata) {
-      std::error_code ec;
-      std::filesystem::remove(r.destinazione, ec);
-    }
-  };
+// A download that did not complete leaves no file behind.
+void togli_destinazione(Trasferimento& t) {
+  t.destinazione.reset();
+  if (t.destinazione_creata) {
+    std::error_code ec;
+    std::filesystem::remove(t.richiesta->destinazione, ec);
+  }
+}
+
+// The failure of a transfer that curl ended with `esito`, told by its cause.
+[[noreturn]] void fallimento(Trasferimento& t, CURLcode esito, const std::string& luogo) {
+  const Richiesta& r = *t.richiesta;
+  togli_destinazione(t);
+  if (t.eccezione_richiamo) std::rethrow_exception(t.eccezione_richiamo);
+  if (t.silenzio) {
+    throw ErroreTrasporto(
+        ErroreTrasporto::Tipo::tempo_risposta, esito,
+        "Read timeout: " + luogo + ": nothing received for " + secondi(r.tempi.risposta_s) + " s");
+  }
+  if (t.troppo_grande) {
+    throw ErroreRisposta("Risposta troppo grande da " + luogo + ": oltre " +
+                         std::to_string(MAX_CORPO_BYTE / (1024 * 1024)) + " MiB");
+  }
+  if (t.errore_scrittura) {
+    throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, t.errno_scrittura));
+  }
+  if (t.errore_lettura || esito == CURLE_READ_ERROR) {
+    const std::filesystem::path sorgente = std::holds_alternative<CorpoFile>(r.corpo)
+                                               ? std::get<CorpoFile>(r.corpo).percorso
+                                               : std::filesystem::path();
+    throw ErroreFile(testo_file("Impossibile leggere", sorgente, t.errno_lettura));
+  }
+  if (esito == CURLE_URL_MALFORMAT || esito == CURLE_UNSUPPORTED_PROTOCOL) {
+    throw Errore("Indirizzo non utilizzabile: " + luogo);
+  }
+  errore_trasporto(t, esito, luogo);
+}
+
+// A download that arrived whole: its file exists (empty for an empty body) and is flushed.
+void chiudi_destinazione(Trasferimento& t) {
+  const std::filesystem::path& destinazione = t.richiesta->destinazione;
+  if (!t.destinazione) {
+    t.destinazione.reset(std::fopen(destinazione.string().c_str(), "wb"));
+    if (!t.destinazione) throw ErroreFile(testo_file("Impossibile scrivere", destinazione, errno));
+    t.destinazione_creata = true;
+  }
+  const bool scritto = std::fflush(t.destinazione.get()) == 0;
+  const int numero = errno;
+  if (std::fclose(t.destinazione.release()) != 0 || !scritto) {
+    togli_destinazione(t);
+    throw ErroreFile(testo_file("Impossibile scrivere", destinazione, numero));
+  }
+}
+
+}  // namespace
+
+Risposta invia(const Richiesta& r) {
+  inizializza_curl();
+
+  const PartiUrl parti = analizza(r.url);
+  Risposta risposta;
+  risposta.metodo = r.metodo;
+  risposta.indirizzo = parti.valido ? parti.schema + "://" + parti.host + parti.percorso
+                                    : std::string("(indirizzo non valido)");
+  const std::string luogo = std::string(nome_metodo(r.metodo)) + " " + risposta.indirizzo;
+  if (!parti.valido || (parti.schema != "http" && parti.schema != "https")) {
+    throw Errore("Indirizzo non utilizzabile: " + luogo);
+  }
+
+  std::unique_ptr<CURL, LiberaCurl> maniglia(curl_easy_init());
+  if (!maniglia) throw Errore("Impossibile creare una richiesta curl");
+  CURL* c = maniglia.get();
+  Trasferimento t;
+  t.curl = c;
+  t.richiesta = &r;
+
+  const std::string url = url_con_query(r.url, r.query, c);
+  imposta_trasferimento(c, t, url, parti);
+  const auto risoluzioni = risolvi_ipv4_prima(c, r, parti, luogo);
+  ListaIntestazioni intestazioni(luogo);
+  for (const auto& i : r.intestazioni) intestazioni.aggiungi_una(i.nome, i.valore);
+  // No "Expect: 100-continue" round trip before a body.
+  intestazioni.aggiungi_una("Expect", "");
+  ModuloCurl modulo;
+  imposta_metodo_e_corpo(c, t, intestazioni, modulo);
+  imposta(c, CURLOPT_HTTPHEADER, intestazioni.lista());
 
   const CURLcode esito = curl_easy_perform(c);
   t.sorgente.reset();
-
-  if (esito != CURLE_OK) {
-    togli_destinazione();
-    if (t.eccezione_richiamo) std::rethrow_exception(t.eccezione_richiamo);
-    if (t.silenzio) {
-      throw ErroreTrasporto(ErroreTrasporto::Tipo::tempo_risposta, esito,
-                            "Read timeout: " + luogo + ": nothing received for " +
-                                secondi(r.tempi.risposta_s) + " s");
-    }
-    if (t.troppo_grande) {
-      throw ErroreRisposta("Risposta troppo grande da " + luogo + ": oltre " +
-                           std::to_string(MAX_CORPO_BYTE / (1024 * 1024)) + " MiB");
-    }
-    if (t.errore_scrittura) {
-      throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, t.errno_scrittura));
-    }
-    if (t.errore_lettura || esito == CURLE_READ_ERROR) {
-      const std::filesystem::path sorgente = std::holds_alternative<CorpoFile>(r.corpo)
-                                                 ? std::get<CorpoFile>(r.corpo).percorso
-                                                 : std::filesystem::path();
-      throw ErroreFile(testo_file("Impossibile leggere", sorgente, t.errno_lettura));
-    }
-    if (esito == CURLE_URL_MALFORMAT || esito == CURLE_UNSUPPORTED_PROTOCOL) {
-      throw Errore("Indirizzo non utilizzabile: " + luogo);
-    }
-    errore_trasporto(t, esito, luogo);
-  }
+  if (esito != CURLE_OK) fallimento(t, esito, luogo);
 
   long stato = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &stato);
@@ -806,22 +871,7 @@ Risposta invia(const Richiesta& r) {
   risposta.corpo = std::move(t.corpo);
   char* ip = nullptr;
   if (curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip) risposta.ip_remoto = ip;
-
-  if (!r.destinazione.empty() && risposta.stato < 400) {
-    if (!t.destinazione) {
-      // An empty body still yields the (empty) file the caller asked for.
-      t.destinazione.reset(std::fopen(r.destinazione.string().c_str(), "wb"));
-      if (!t.destinazione)
-        throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, errno));
-      t.destinazione_creata = true;
-    }
-    const bool scritto = std::fflush(t.destinazione.get()) == 0;
-    const int numero = errno;
-    if (std::fclose(t.destinazione.release()) != 0 || !scritto) {
-      togli_destinazione();
-      throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, numero));
-    }
-  }
+  if (!r.destinazione.empty() && risposta.stato < 400) chiudi_destinazione(t);
   return risposta;
 }
 

@@ -8,11 +8,15 @@
 // Host names are resolved IPv4 first with IPv6 as a fallback; TLS is verified against the system's
 // CA store and the proxy variables are honoured the way curl honours them.
 //
-// Failure texts are read by the error classification (core/errori.h), so they follow two rules: a
-// status error starts with the three-digit code, a transport failure names the connection or the
-// time-out. They name the address as scheme, host and path only: no port (a port such as 44291
-// would read as a 429), no query, no user name, and never a header, so no key or token can end up
-// in a text.
+// Failure texts are read by the error classification (core/errori.h). Their language follows one
+// rule: a text about the exchange on the wire is written in HTTP's and curl's own English words,
+// because the classification reads them (a status error starts with its three-digit code and
+// reason phrase; a transport failure starts with "Connection failed", "Connection lost",
+// "Connection timeout" or "Read timeout"); every other text is the program's own account of what it
+// found (an unusable address or header, a file, an answer it cannot use, curl refusing to work)
+// and is written in Italian, like the log lines, with no number that could read as a status code.
+// Texts name the address as scheme, host and path only: no port (a port such as 44291 would read
+// as a 429), no query, no user name, and never a header, so no key or token can end up in a text.
 
 #include <cstdint>
 #include <filesystem>
