@@ -1,15 +1,12 @@
 #include "account/assistenza.h"
 
 #include "core/utf8.h"
+#include "platform/sistema.h"
 
 namespace vocara::account {
 
 std::string_view piattaforma_ticket() {
-#ifdef _WIN32
-  return "windows";
-#else
-  return "linux";
-#endif
+  return platform::nome_sistema();
 }
 
 std::string oggetto_ticket(const std::string& messaggio) {

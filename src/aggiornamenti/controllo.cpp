@@ -9,6 +9,7 @@
 #include "core/http.h"
 #include "core/indirizzi.h"
 #include "platform/consumo.h"
+#include "platform/sistema.h"
 
 namespace vocara::aggiornamenti {
 
@@ -58,11 +59,8 @@ Ambiente ambiente_reale() {
   std::error_code ec;
   a.cartella = fs::temp_directory_path(ec);
   if (ec) a.cartella = "/tmp";
-#ifdef _WIN32
-  a.windows = true;
-#else
-  a.formato = formato_installazione();
-#endif
+  a.windows = platform::WINDOWS;
+  if (!a.windows) a.formato = formato_installazione();
   a.a_consumo = platform::connessione_a_consumo;
   return a;
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/processi.h"
+#include "platform/sistema.h"
 
 namespace vocara::aggiornamenti {
 
@@ -18,9 +19,7 @@ Sistema sistema_reale() {
   s.termina = [] { std::_Exit(0); };
   const char* appimage = std::getenv("APPIMAGE");
   s.appimage = appimage ? appimage : "";
-#ifdef _WIN32
-  s.windows = true;
-#endif
+  s.windows = platform::WINDOWS;
   return s;
 }
 

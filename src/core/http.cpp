@@ -16,12 +16,7 @@
 #include <system_error>
 #include <thread>
 
-#ifndef _WIN32
-#include <arpa/inet.h>
-#else
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#endif
+#include "core/portabile.h"
 
 #ifndef VOCARA_VERSIONE
 #define VOCARA_VERSIONE "0"
@@ -325,11 +320,7 @@ std::size_t leggi_sorgente(char* buf, std::size_t dimensione, std::size_t n, voi
 
 int riposiziona_sorgente(void* u, curl_off_t posizione, int origine) {
   auto& t = *static_cast<Trasferimento*>(u);
-#ifdef _WIN32
-  const int esito = _fseeki64(t.sorgente.get(), static_cast<__int64>(posizione), origine);
-#else
-  const int esito = fseeko(t.sorgente.get(), static_cast<off_t>(posizione), origine);
-#endif
+  const int esito = portabile::riposiziona(t.sorgente.get(), posizione, origine);
   return esito == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
@@ -628,9 +619,9 @@ void imposta_trasferimento(CURL* c, Trasferimento& t, const std::string& url,
           static_cast<long>(std::max(1.0, r.tempi.connessione_s * 1000.0)));
   imposta(c, CURLOPT_SSL_VERIFYPEER, 1L);
   imposta(c, CURLOPT_SSL_VERIFYHOST, 2L);
-#ifdef _WIN32
-  imposta(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-#endif
+  if constexpr (portabile::CERTIFICATI_DI_SISTEMA) {
+    imposta(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  }
   if (r.segui_reindirizzamenti) {
     imposta(c, CURLOPT_FOLLOWLOCATION, 1L);
     imposta(c, CURLOPT_MAXREDIRS, 5L);

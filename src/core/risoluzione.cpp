@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-#ifndef _WIN32
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
-#else
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#endif
+#include "core/portabile.h"
 
 namespace vocara::risoluzione {
 

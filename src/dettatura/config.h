@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/configurazione.h"
+#include "platform/sistema.h"
 
 namespace vocara::config {
 
@@ -25,12 +26,7 @@ struct OpzioniCarica {
   // Interface language for a new file (called only when the file does not exist yet).
   std::function<std::string()> lingua_rilevata;
   // The "coding" mode is not offered on Windows.
-  bool windows =
-#ifdef _WIN32
-      true;
-#else
-      false;
-#endif
+  bool windows = platform::WINDOWS;
 };
 
 // Reads config.json with its repairs and migrations, writing nothing unless the file is new.

@@ -5,11 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/portabile.h"
 #include "platform/sistema.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace vocara::percorsi {
 
@@ -23,37 +20,20 @@ fs::path cartella_app() {
 
 namespace {
 
-fs::path base_dati(const fs::path& app) {
-#ifdef _WIN32
-  const char* appdata = std::getenv("APPDATA");
-  return appdata && *appdata ? fs::path(appdata) : app;
-#else
-  (void)app;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && *xdg) return xdg;
-  const char* casa = std::getenv("HOME");
-  return fs::path(casa ? casa : "") / ".config";
-#endif
-}
-
 bool crea_privata(const fs::path& cartella) {
   std::error_code ec;
   if (fs::is_directory(cartella, ec)) return true;
   fs::create_directories(cartella.parent_path(), ec);
-#ifndef _WIN32
   // Created owner-only from the first moment: config.json will hold keys and the account token.
-  if (::mkdir(cartella.c_str(), 0700) != 0 && !fs::is_directory(cartella, ec)) return false;
-  return true;
-#else
-  fs::create_directory(cartella, ec);
-  return fs::is_directory(cartella, ec);
-#endif
+  return portabile::crea_cartella_privata(cartella);
 }
 
 }  // namespace
 
 fs::path cartella_dati(const fs::path& app) {
-  const fs::path dati = base_dati(app) / "Vocara";
+  const fs::path base = platform::cartella_dati_utente();
+  if (base.empty()) return app;
+  const fs::path dati = base / "Vocara";
   return crea_privata(dati) ? dati : app;
 }
 
@@ -67,9 +47,7 @@ void migra_dati_vecchi(const fs::path& app, const fs::path& dati) {
     if (!fs::copy_file(vecchio, nuovo, fs::copy_options::skip_existing, ec) || ec) continue;
     const auto quando = fs::last_write_time(vecchio, ec);
     if (!ec) fs::last_write_time(nuovo, quando, ec);
-#ifndef _WIN32
-    fs::permissions(nuovo, fs::perms::owner_read | fs::perms::owner_write, ec);
-#endif
+    portabile::rendi_privato(nuovo);
   }
 }
 

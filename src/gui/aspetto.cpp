@@ -73,9 +73,7 @@ void Aspetto::applica(QWidget* finestra) {
 void Aspetto::riapplica_geometry(QWidget* finestra) {
   if (!finestra) return;
   const sch::Aspetto a = dimensioni_.value_or(sch::Aspetto{});
-#ifndef _WIN32
-  adatta_scaling_al_contenuto(finestra, dp(a.larghezza), dp(a.altezza));
-#endif
+  if (!platform::WINDOWS) adatta_scaling_al_contenuto(finestra, dp(a.larghezza), dp(a.altezza));
   finestra->resize(dp(a.larghezza), dp(a.altezza));
 }
 
@@ -115,15 +113,11 @@ std::string Aspetto::decimale(double valore) {
 }
 
 std::string Aspetto::testo_diagnostica(const sch::Misura& misura, double moltiplicatore,
-                                       int larghezza, int altezza) {
+                                       int larghezza, int altezza, bool windows) {
   // Windows applies its DPI scaling itself, so the enlargement is the multiplier times that; on
   // Linux the factor measured is the pixel density, which nothing applies: the multiplier is the
   // whole enlargement (multiplying it by the density would report 4.0 on a 2.0 screen).
-#ifdef _WIN32
-  const double applicato = misura.fattore;
-#else
-  const double applicato = 1.0;
-#endif
+  const double applicato = windows ? misura.fattore : 1.0;
   const double totale = std::round(moltiplicatore * applicato * 100.0) / 100.0;
   std::string t;
   t += "schermo fisico     : " + std::to_string(misura.larghezza) + " x " +

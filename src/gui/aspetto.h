@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/schermo.h"
+#include "platform/sistema.h"
 
 namespace vocara::gui {
 
@@ -48,8 +49,10 @@ class Aspetto {
   static void scrivi_diagnostica(const std::filesystem::path& cartella,
                                  const platform::schermo::Misura& misura, double moltiplicatore,
                                  int larghezza, int altezza);
+  // `windows`: Windows applies its DPI scaling itself, which then counts in the enlargement.
   static std::string testo_diagnostica(const platform::schermo::Misura& misura,
-                                       double moltiplicatore, int larghezza, int altezza);
+                                       double moltiplicatore, int larghezza, int altezza,
+                                       bool windows = platform::WINDOWS);
   // Numbers in their shortest decimal form with at least one decimal: 1.0, 1.333.
   static std::string decimale(double valore);
 

@@ -24,6 +24,7 @@
 #include "gui/toast.h"
 #include "gui/tray.h"
 #include "platform/finestre.h"
+#include "platform/sistema.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
@@ -199,9 +200,7 @@ void Finestra::_applica_icona(QWidget* finestra) {
   if (!finestra) return;
   static const QIcon icona = [] {
     QIcon i(QString::fromStdString(percorso_risorsa("logo_tray.png").string()));
-#ifdef _WIN32
-    i.addFile(QString::fromStdString(percorso_risorsa("logo.ico").string()));
-#endif
+    if (platform::WINDOWS) i.addFile(QString::fromStdString(percorso_risorsa("logo.ico").string()));
     return i;
   }();
   if (!icona.isNull()) finestra->setWindowIcon(icona);

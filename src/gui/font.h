@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/sistema.h"
+
 namespace vocara::gui {
 
 enum class Ruolo { titoli, testo, mono, ui };
@@ -21,11 +23,8 @@ struct Famiglie {
 
 inline constexpr const char* FAMIGLIA_PREDEFINITA = "Segoe UI";
 inline constexpr const char* FAMIGLIA_MONO_PREDEFINITA = "Cascadia Mono";
-#ifdef _WIN32
-inline constexpr const char* FONT_DEVANAGARI = "Nirmala UI";
-#else
-inline constexpr const char* FONT_DEVANAGARI = "Noto Sans Devanagari";
-#endif
+inline constexpr const char* FONT_DEVANAGARI =
+    platform::WINDOWS ? "Nirmala UI" : "Noto Sans Devanagari";
 
 const Famiglie& famiglie();
 // The families of the design for titles, text and monospace: the design fonts once registered,

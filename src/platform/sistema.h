@@ -1,10 +1,29 @@
 #pragma once
-// Facts about the running system that the start-up needs.
+// Facts about the running system. This is the one place that asks which system the program was
+// built for: every other module takes its answer from here, and a rule that differs between the
+// systems takes a flag whose default is WINDOWS, so that a test can run the other system's rule.
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vocara::platform {
+
+#ifdef _WIN32
+inline constexpr bool WINDOWS = true;
+#else
+inline constexpr bool WINDOWS = false;
+#endif
+
+// "windows" or "linux": the system's name as the account service and the support tickets know it.
+constexpr std::string_view nome_sistema() {
+  return WINDOWS ? "windows" : "linux";
+}
+
+// The folder that holds the user's per-program data folders: %APPDATA% on Windows;
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or empty, on Linux. Empty when the system gives
+// none (no APPDATA, no HOME).
+std::filesystem::path cartella_dati_utente();
 
 // Full path of the program's executable.
 std::filesystem::path percorso_eseguibile();

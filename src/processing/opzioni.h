@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/configurazione.h"
+#include "platform/sistema.h"
 
 namespace vocara::opzioni {
 
@@ -30,12 +31,7 @@ using Testi = std::function<std::string(const std::string& chiave)>;
 struct Contesto {
   std::string lingua;  // current interface language
   Testi testi;
-  bool windows =
-#ifdef _WIN32
-      true;
-#else
-      false;
-#endif
+  bool windows = platform::WINDOWS;
 };
 
 // The built-in lists, labels untranslated.

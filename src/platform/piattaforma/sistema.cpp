@@ -41,4 +41,12 @@ std::string nome_locale_sistema() {
   return piattaforma::nome_locale_da_ambiente();
 }
 
+std::filesystem::path cartella_dati_utente() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg) return xdg;
+  const char* casa = std::getenv("HOME");
+  if (!casa || !*casa) return {};
+  return std::filesystem::path(casa) / ".config";
+}
+
 }  // namespace vocara::platform

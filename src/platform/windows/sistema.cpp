@@ -1,4 +1,4 @@
-// The executable's path and the interface language on Windows.
+// The executable's path, the data folders' parent and the interface language on Windows.
 #include "platform/sistema.h"
 
 #include <vector>
@@ -18,6 +18,12 @@ std::filesystem::path percorso_eseguibile() {
     if (buffer.size() >= 32768) return {};
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::filesystem::path cartella_dati_utente() {
+  const wchar_t* appdata = _wgetenv(L"APPDATA");
+  if (!appdata || !*appdata) return {};
+  return std::filesystem::path(appdata);
 }
 
 std::string nome_locale_sistema() {

@@ -1,0 +1,50 @@
+#pragma once
+// The few calls below the platform layer that differ between the systems: a new file created with
+// owner-only permissions and its atomic replacement, a private folder, a 64-bit seek, the
+// resolver's and the address parser's headers. The core asks nothing else of the system; every
+// other system question is answered by src/platform/.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#endif
+
+namespace vocara::portabile {
+
+// Whether TLS certificates are checked against the system's own store (Windows) rather than the
+// CA bundle that libcurl was built with.
+#ifdef _WIN32
+inline constexpr bool CERTIFICATI_DI_SISTEMA = true;
+#else
+inline constexpr bool CERTIFICATI_DI_SISTEMA = false;
+#endif
+
+// Creates `percorso`, which must not exist, with `permessi` from its first moment (POSIX mode
+// bits; Windows keeps its own inheritance), writes `contenuto` and, with `sincronizza`, makes it
+// reach the disk. Throws std::system_error; a half-written file is removed.
+void scrivi_nuovo(const std::filesystem::path& percorso, std::string_view contenuto,
+                  unsigned permessi, bool sincronizza);
+
+// Renames `da` over `a` in one step. Throws std::system_error.
+void sostituisci(const std::filesystem::path& da, const std::filesystem::path& a);
+
+// Creates the folder (not its parents) with owner-only access from its first moment; true when it
+// exists afterwards.
+bool crea_cartella_privata(const std::filesystem::path& cartella);
+
+// Owner read and write only; failures are ignored (Windows keeps its own inheritance).
+void rendi_privato(const std::filesystem::path& file);
+
+// fseek with a 64-bit offset; 0 on success.
+int riposiziona(std::FILE* f, std::int64_t posizione, int origine);
+
+}  // namespace vocara::portabile
