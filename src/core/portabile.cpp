@@ -1,12 +1,14 @@
 #include "core/portabile.h"
 
 #include <cerrno>
+#include <cwctype>
 #include <fstream>
 #include <string>
 #include <system_error>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -70,6 +72,38 @@ int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {
   return ::fseeko(f, static_cast<off_t>(posizione), origine);
 }
 
+namespace {
+// The C.UTF-8 locale's tables, independent of the user's own locale. Without such a locale
+// nothing beyond ASCII changes case.
+locale_t locale_unicode() {
+  static const locale_t loc = [] {
+    for (const char* nome : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      if (locale_t l = newlocale(LC_CTYPE_MASK, nome, static_cast<locale_t>(nullptr))) return l;
+    }
+    return static_cast<locale_t>(nullptr);
+  }();
+  return loc;
+}
+}  // namespace
+
+char32_t maiuscola_unicode(char32_t p) {
+  locale_t l = locale_unicode();
+  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return p;
+  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(p), l));
+}
+
+char32_t minuscola_unicode(char32_t p) {
+  locale_t l = locale_unicode();
+  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return p;
+  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(p), l));
+}
+
+bool e_minuscola_unicode(char32_t p) {
+  locale_t l = locale_unicode();
+  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return false;
+  return iswlower_l(static_cast<wint_t>(p), l) != 0;
+}
+
 #else
 
 void scrivi_nuovo(const std::filesystem::path& percorso, std::string_view contenuto, unsigned,
@@ -104,6 +138,19 @@ void rendi_privato(const std::filesystem::path&) {}
 
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {
   return ::_fseeki64(f, static_cast<__int64>(posizione), origine);
+}
+
+// The C runtime's tables work on UTF-16 units: code points beyond them keep their case.
+char32_t maiuscola_unicode(char32_t p) {
+  return p > 0xFFFF ? p : static_cast<char32_t>(std::towupper(static_cast<wint_t>(p)));
+}
+
+char32_t minuscola_unicode(char32_t p) {
+  return p > 0xFFFF ? p : static_cast<char32_t>(std::towlower(static_cast<wint_t>(p)));
+}
+
+bool e_minuscola_unicode(char32_t p) {
+  return p <= 0xFFFF && std::iswlower(static_cast<wint_t>(p)) != 0;
 }
 
 #endif

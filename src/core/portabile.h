@@ -1,8 +1,8 @@
 #pragma once
 // The few calls below the platform layer that differ between the systems: a new file created with
-// owner-only permissions and its atomic replacement, a private folder, a 64-bit seek, the
-// resolver's and the address parser's headers. The core asks nothing else of the system; every
-// other system question is answered by src/platform/.
+// owner-only permissions and its atomic replacement, a private folder, a 64-bit seek, Unicode
+// letter case, the resolver's and the address parser's headers. The core asks nothing else of the
+// system; every other system question is answered by src/platform/.
 
 #include <cstdint>
 #include <cstdio>
@@ -46,5 +46,11 @@ void rendi_privato(const std::filesystem::path& file);
 
 // fseek with a 64-bit offset; 0 on success.
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine);
+
+// Unicode simple case mapping from the C library's tables, whatever the user's locale; a code
+// point the system cannot map comes back unchanged.
+char32_t maiuscola_unicode(char32_t punto);
+char32_t minuscola_unicode(char32_t punto);
+bool e_minuscola_unicode(char32_t punto);
 
 }  // namespace vocara::portabile

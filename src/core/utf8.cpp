@@ -1,8 +1,6 @@
 #include "core/utf8.h"
 
-#include <locale.h>
-#include <clocale>
-#include <cwctype>
+#include "core/portabile.h"
 
 namespace vocara::utf8 {
 
@@ -40,18 +38,6 @@ std::size_t leggi_uno(std::string_view s, std::size_t i, char32_t& punto) {
   }
   if (punto < minimo || punto > 0x10FFFF || (punto >= 0xD800 && punto <= 0xDFFF)) return 0;
   return n;
-}
-
-// Case mapping comes from the C library's Unicode tables (the C.UTF-8 locale), independent of
-// the user's own locale. Without such a locale only ASCII letters change case.
-locale_t locale_unicode() {
-  static const locale_t loc = [] {
-    for (const char* nome : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-      if (locale_t l = newlocale(LC_CTYPE_MASK, nome, static_cast<locale_t>(nullptr))) return l;
-    }
-    return static_cast<locale_t>(nullptr);
-  }();
-  return loc;
 }
 
 }  // namespace
@@ -126,23 +112,17 @@ std::size_t lunghezza(std::string_view s) {
 
 char32_t maiuscola(char32_t p) {
   if (p < 0x80) return (p >= U'a' && p <= U'z') ? p - 32 : p;
-  locale_t l = locale_unicode();
-  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return p;
-  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(p), l));
+  return portabile::maiuscola_unicode(p);
 }
 
 char32_t minuscola(char32_t p) {
   if (p < 0x80) return (p >= U'A' && p <= U'Z') ? p + 32 : p;
-  locale_t l = locale_unicode();
-  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return p;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(p), l));
+  return portabile::minuscola_unicode(p);
 }
 
 bool e_minuscola(char32_t p) {
   if (p < 0x80) return p >= U'a' && p <= U'z';
-  locale_t l = locale_unicode();
-  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return false;
-  return iswlower_l(static_cast<wint_t>(p), l) != 0;
+  return portabile::e_minuscola_unicode(p);
 }
 
 std::string in_minuscolo(std::string_view s) {
@@ -189,6 +169,47 @@ std::string senza_spazi_ai_lati(std::string_view s) {
 std::string_view senza_bom(std::string_view s) {
   if (s.starts_with("\xEF\xBB\xBF")) s.remove_prefix(3);
   return s;
+}
+
+std::string primi_caratteri(std::string_view s, std::size_t massimo) {
+  std::size_t i = 0;
+  for (std::size_t contati = 0; i < s.size() && contati < massimo; ++contati) {
+    char32_t p;
+    const std::size_t n = leggi_uno(s, i, p);
+    i += n ? n : 1;
+  }
+  return std::string(s.substr(0, i));
+}
+
+std::u16string a_utf16(std::string_view s) {
+  std::u16string uscita;
+  uscita.reserve(s.size());
+  for (char32_t p : decodifica(s)) {
+    if (p >= 0x10000) {
+      uscita += static_cast<char16_t>(0xD800 + ((p - 0x10000) >> 10));
+      uscita += static_cast<char16_t>(0xDC00 + ((p - 0x10000) & 0x3FF));
+    } else {
+      uscita += static_cast<char16_t>(p);
+    }
+  }
+  return uscita;
+}
+
+std::string da_utf16(std::u16string_view s) {
+  std::string uscita;
+  uscita.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char16_t u = s[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] <= 0xDFFF) {
+      aggiungi(uscita, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      // A lone surrogate is turned into U+FFFD by aggiungi.
+      aggiungi(uscita, u);
+    }
+  }
+  return uscita;
 }
 
 }  // namespace vocara::utf8

@@ -36,4 +36,11 @@ bool e_spazio(char32_t punto);
 // Strips a leading UTF-8 byte-order mark.
 std::string_view senza_bom(std::string_view testo);
 
+// The first `massimo` code points of a text (the whole text when it is shorter).
+std::string primi_caratteri(std::string_view testo, std::size_t massimo);
+
+// Windows speaks UTF-16. Invalid UTF-8, and a lone surrogate in UTF-16, become U+FFFD.
+std::u16string a_utf16(std::string_view testo);
+std::string da_utf16(std::u16string_view testo);
+
 }  // namespace vocara::utf8

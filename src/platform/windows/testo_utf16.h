@@ -1,22 +1,19 @@
 #pragma once
-// Windows speaks UTF-16; the rest of the program speaks UTF-8. These conversions are plain code so
-// that the decisions built on them are tested on Linux too.
+// Windows speaks UTF-16; the rest of the program speaks UTF-8. The conversions are the core's
+// (plain code, so that the decisions built on them are tested on Linux too); ASCII lower case is
+// enough for the key names, file names and window classes the program compares.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "core/utf8.h"
+
 namespace vocara::windows {
 
-// Invalid UTF-16 (a lone surrogate) becomes U+FFFD.
-std::string da_utf16(std::u16string_view testo);
-// Invalid UTF-8 becomes U+FFFD.
-std::u16string a_utf16(std::string_view testo);
+using utf8::a_utf16;
+using utf8::da_utf16;
+using utf8::primi_caratteri;
 
-// The first `massimo` code points of a UTF-8 text (the whole text when it is shorter).
-std::string primi_caratteri(std::string_view testo, std::size_t massimo);
-
-// ASCII lower case, enough for key names, file names and window classes compared by the program.
 std::string minuscolo_ascii(std::string_view testo);
 std::u16string minuscolo_ascii(std::u16string_view testo);
 
