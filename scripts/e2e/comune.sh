@@ -195,34 +195,17 @@ scrivi_config() {
   chmod 700 "$dati"
   (
     umask 077
+    # Only what this test sets: the program reads every other key as its default.
     cat >"$dati/config.json" <<EOF
 {
  "hotkey_dettatura": "shift+windows",
  "lingua_ui": "it",
  "lingua": "it",
- "microfono": "",
  "vocabolario": ["Vocara", "Xvfb"],
- "modalita": "pulizia",
- "stile": "",
- "lingua_uscita": "",
- "barra_flottante": true,
- "chiave_utente": true,
- "account": {"email": "", "token": ""},
  "stt_attivo": "groq",
  "llm_attivo": "groq",
- "stt": {
-  "groq": {"api_key": "$CHIAVE_GROQ", "modello": "whisper-large-v3-turbo"},
-  "openai": {"api_key": "", "modello": "whisper-1"},
-  "deepgram": {"api_key": "", "modello": "nova-2"}
- },
- "llm": {
-  "nessuno": {},
-  "anthropic": {"api_key": "", "modello": "claude-haiku-4-5"},
-  "openai": {"api_key": "", "modello": "gpt-4o-mini"},
-  "groq": {"api_key": "$CHIAVE_GROQ", "modello": "llama-3.3-70b-versatile"},
-  "deepseek": {"api_key": "", "modello": "deepseek-v4-flash"},
-  "qwen": {"api_key": "", "modello": "qwen-plus"}
- }
+ "stt": {"groq": {"api_key": "$CHIAVE_GROQ", "modello": "whisper-large-v3-turbo"}},
+ "llm": {"groq": {"api_key": "$CHIAVE_GROQ", "modello": "llama-3.3-70b-versatile"}}
 }
 EOF
   )

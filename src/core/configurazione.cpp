@@ -6,6 +6,13 @@
 
 namespace vocara::config {
 
+std::string campo_testo(const Json& record, std::string_view chiave) {
+  if (!record.is_object()) return {};
+  const auto trovato = record.find(chiave);
+  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>()
+                                                         : std::string();
+}
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -16,6 +16,10 @@ namespace vocara::config {
 
 using Json = nlohmann::ordered_json;
 
+// A text field of a record of the configuration (a provider's `api_key`, `modello`); absent, or
+// anything but a text, counts as empty.
+std::string campo_testo(const Json& record, std::string_view chiave);
+
 class Configurazione {
  public:
   Configurazione(std::filesystem::path percorso, Json dati);

@@ -6,24 +6,11 @@
 #include "core/errori.h"
 #include "core/utf8.h"
 #include "dettatura/app_dettatura.h"
+#include "dettatura/opzioni_correnti.h"
 #include "processing/cleanup.h"
-#include "processing/opzioni.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::dettatura {
-
-namespace {
-
-opzioni::Contesto contesto_catalogo() {
-  opzioni::Contesto c;
-  c.lingua = traduzioni::lingua_corrente();
-  c.testi = [](const std::string& chiave) {
-    return traduzioni::esiste_chiave(chiave) ? traduzioni::t(chiave) : std::string();
-  };
-  return c;
-}
-
-}  // namespace
 
 bool AppDettatura::applica_alla_selezione(const std::string& testo) {
   const std::string modalita = config_.testo("modalita", "pulizia");
@@ -39,7 +26,7 @@ bool AppDettatura::applica_alla_selezione(const std::string& testo) {
 
 void AppDettatura::esegui_comando(std::string selezionato, int generazione) {
   Opzioni o = opzioni();
-  if (!opzioni::con_stile(config_, contesto_catalogo(), o.modalita)) o.stile.clear();
+  if (!con_stile(config_, o.modalita)) o.stile.clear();
   const Rotta via = rotta();
   const std::string motore = via.motore();
   stato_ = Stato::lavoro;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "dettatura/opzioni_correnti.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
@@ -81,23 +82,10 @@ std::string minuscolo(std::string_view s) {
 
 }  // namespace
 
-opzioni::Contesto contesto_opzioni() {
-  opzioni::Contesto c;
-  c.lingua = traduzioni::lingua_corrente();
-  c.testi = [](const std::string& chiave) {
-    return traduzioni::esiste_chiave(chiave) ? traduzioni::t(chiave) : std::string();
-  };
-  return c;
-}
-
-bool con_stile(const config::Configurazione& config, const std::string& modalita) {
-  return opzioni::con_stile(config, contesto_opzioni(), modalita);
-}
-
 MappeMenu costruisci_mappe(const config::Configurazione& config) {
   using traduzioni::t;
   MappeMenu m;
-  const opzioni::Contesto contesto = contesto_opzioni();
+  const opzioni::Contesto contesto = dettatura::contesto_opzioni();
   for (const opzioni::Voce& v : opzioni::modalita(config, contesto)) {
     m.modalita.emplace_back(v.etichetta, v.nome);
   }

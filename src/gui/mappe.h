@@ -44,9 +44,4 @@ MappeMenu costruisci_mappe(const config::Configurazione& config);
 // The code of a label in a map, or absent.
 const std::string* codice_di(const Mappa& mappa, std::string_view etichetta);
 
-// What the modes and styles catalogue needs to know of the interface: its language and texts.
-opzioni::Contesto contesto_opzioni();
-// Whether the mode takes a style, in the lists the interface offers now.
-bool con_stile(const config::Configurazione& config, const std::string& modalita);
-
 }  // namespace vocara::gui

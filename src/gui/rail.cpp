@@ -15,18 +15,12 @@
 #include "gui/font.h"
 #include "gui/risorse.h"
 #include "gui/scala.h"
+#include "gui/testi.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
 
 namespace {
-
-QString q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-QString tq(std::string_view chiave) {
-  return QString::fromStdString(traduzioni::t(chiave));
-}
 
 // A dynamic property used by the style sheet changed: have the sheet looked up again.
 void ridipingi_stile(QWidget* w) {

@@ -1,4 +1,6 @@
 #include "gui/tray.h"
+#include "dettatura/opzioni_correnti.h"
+#include "gui/testi.h"
 
 #include <QActionGroup>
 #include <QImageReader>
@@ -7,18 +9,8 @@
 
 #include "gui/risorse.h"
 #include "gui/tema.h"
-#include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
-
-namespace {
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-QString tq(std::string_view chiave) {
-  return q(traduzioni::t(chiave));
-}
-}  // namespace
 
 QImage IconaTray::icona_disegnata() {
   QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
@@ -125,7 +117,7 @@ void IconaTray::riempi_radio(QMenu* sotto, const Mappa& mappa, const std::string
 void IconaTray::aggiorna_menu() {
   const bool attiva = collegamenti_.registrazione_attiva && collegamenti_.registrazione_attiva();
   voce_detta_->setText(tq(attiva ? "detta_stop" : "detta_avvia"));
-  voce_stile_->setEnabled(con_stile(config_, config_.testo("modalita", "pulizia")));
+  voce_stile_->setEnabled(dettatura::con_stile(config_, config_.testo("modalita", "pulizia")));
   voce_barra_->setChecked(config_.flag("barra_flottante", true));
   for (QMenu* sotto : {menu_modalita_, menu_uscita_}) {
     const std::string chiave = sotto == menu_modalita_ ? "modalita" : "lingua_uscita";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/configurazione.h"
 #include "core/indirizzi.h"
 #include "core/utf8.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using indirizzi::Servizio;
-
-// A text field of the provider record; absent, or anything but a text, counts as empty.
-std::string campo(const Json& record, const char* chiave) {
-  if (!record.is_object()) return {};
-  const auto trovato = record.find(chiave);
-  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>()
-                                                         : std::string();
-}
 
 struct ChatCompletions {
   std::string_view provider;
@@ -112,12 +105,13 @@ std::string ripulisci(std::string_view testo, std::string_view provider, const J
   if (provider == "nessuno") return std::string(testo);
 
   // A key never holds blanks: ones pasted around it would break the header.
-  const std::string chiave = utf8::senza_spazi_ai_lati(campo(cfg_provider, "api_key"));
+  const std::string chiave =
+      utf8::senza_spazi_ai_lati(config::campo_testo(cfg_provider, "api_key"));
   if (chiave.empty()) {
     throw ErroreElaborazione("API key mancante per LLM '" + std::string(provider) +
                              "' in config.json");
   }
-  const std::string modello = campo(cfg_provider, "modello");
+  const std::string modello = config::campo_testo(cfg_provider, "modello");
   const std::string sistema = testo_sistema(modalita, lingua_uscita, stile, vocabolario);
   const std::string utente = messaggio_utente(testo);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/configurazione.h"
 #include "core/indirizzi.h"
 #include "core/utf8.h"
 
@@ -11,13 +12,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using indirizzi::Servizio;
-
-std::string campo(const Json& record, const char* chiave) {
-  if (!record.is_object()) return {};
-  const auto trovato = record.find(chiave);
-  return trovato != record.end() && trovato->is_string() ? trovato->get<std::string>()
-                                                         : std::string();
-}
 
 std::string unisci(const std::vector<std::string>& voci, std::string_view separatore) {
   std::string uscita;
@@ -108,12 +102,13 @@ std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_vie
                       const Json& cfg_provider, std::string_view lingua,
                       const std::vector<std::string>& vocabolario, http::Tempi tempi) {
   // A key never holds blanks: ones pasted around it would break the header.
-  const std::string chiave = utf8::senza_spazi_ai_lati(campo(cfg_provider, "api_key"));
+  const std::string chiave =
+      utf8::senza_spazi_ai_lati(config::campo_testo(cfg_provider, "api_key"));
   if (chiave.empty()) {
     throw ErroreTrascrizione("API key mancante per STT '" + std::string(provider) +
                              "' in config.json");
   }
-  const std::string modello = campo(cfg_provider, "modello");
+  const std::string modello = config::campo_testo(cfg_provider, "modello");
 
   if (provider == "groq") {
     return caricamento_openai(indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",

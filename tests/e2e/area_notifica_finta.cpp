@@ -14,8 +14,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,33 +23,21 @@
 #include <iostream>
 #include <string>
 
+#include "prop.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+namespace e2e = vocara::e2e;
 
 constexpr long RICHIESTA_AGGANCIO = 0;  // SYSTEM_TRAY_REQUEST_DOCK
 constexpr long XEMBED_EMBEDDED_NOTIFY = 0;
 constexpr long VERSIONE_XEMBED = 0;
 constexpr int LATO_ICONA_PX = 24;
 
-[[noreturn]] void uso(const std::string& problema) {
-  std::cerr << "area_notifica_finta: " << problema << "\n"
-            << "usage: area_notifica_finta --agganci FILE --pronta FILE\n";
-  std::exit(2);
-}
-
 long long adesso_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-void scrivi_atomico(const fs::path& destinazione, const std::string& contenuto) {
-  const fs::path provvisorio = destinazione.string() + ".tmp";
-  {
-    std::ofstream f(provvisorio, std::ios::binary | std::ios::trunc);
-    f << contenuto;
-  }
-  fs::rename(provvisorio, destinazione);
 }
 
 // An icon that goes away while being embedded must not end the tray.
@@ -62,26 +48,10 @@ int ignora_errori(Display*, XErrorEvent*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path file_agganci, file_pronta;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) uso("missing value after " + a);
-    if (a == "--agganci") {
-      file_agganci = argv[++i];
-    } else if (a == "--pronta") {
-      file_pronta = argv[++i];
-    } else {
-      uso("unknown option " + a);
-    }
-  }
-  if (file_agganci.empty() || file_pronta.empty()) uso("--agganci and --pronta are required");
-
-  sigset_t segnali;
-  sigemptyset(&segnali);
-  sigaddset(&segnali, SIGTERM);
-  sigaddset(&segnali, SIGINT);
-  sigprocmask(SIG_BLOCK, &segnali, nullptr);
-  const int fd_segnali = signalfd(-1, &segnali, SFD_CLOEXEC);
+  auto opzioni = e2e::opzioni_file(argc, argv, "area_notifica_finta", {"--agganci", "--pronta"});
+  const fs::path file_agganci = opzioni["--agganci"];
+  const fs::path file_pronta = opzioni["--pronta"];
+  const int fd_segnali = e2e::descrittore_segnali();
 
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
@@ -121,7 +91,7 @@ int main(int argc, char** argv) {
   XSendEvent(d, radice, False, StructureNotifyMask, &annuncio);
   XSync(d, False);
   { std::ofstream(file_agganci, std::ios::app); }
-  scrivi_atomico(file_pronta, "pronta\n");
+  e2e::scrivi_atomico(file_pronta, "pronta\n");
 
   int posizione = 0;
   bool continua = true;

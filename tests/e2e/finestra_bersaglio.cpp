@@ -14,8 +14,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,54 +23,22 @@
 #include <iostream>
 #include <string>
 
+#include "prop.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+namespace e2e = vocara::e2e;
 
 constexpr const char* TITOLO = "bersaglio e2e";
-
-[[noreturn]] void uso(const std::string& problema) {
-  std::cerr << "finestra_bersaglio: " << problema << "\n"
-            << "usage: finestra_bersaglio --testo FILE --pronta FILE\n";
-  std::exit(2);
-}
-
-void scrivi_atomico(const fs::path& destinazione, const std::string& contenuto) {
-  const fs::path provvisorio = destinazione.string() + ".tmp";
-  {
-    std::ofstream f(provvisorio, std::ios::binary | std::ios::trunc);
-    f.write(contenuto.data(), static_cast<std::streamsize>(contenuto.size()));
-  }
-  std::error_code ec;
-  fs::rename(provvisorio, destinazione, ec);
-  if (ec)
-    std::cerr << "finestra_bersaglio: cannot write " << destinazione << ": " << ec.message()
-              << "\n";
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path file_testo, file_pronta;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) uso("missing value after " + a);
-    if (a == "--testo") {
-      file_testo = argv[++i];
-    } else if (a == "--pronta") {
-      file_pronta = argv[++i];
-    } else {
-      uso("unknown option " + a);
-    }
-  }
-  if (file_testo.empty() || file_pronta.empty()) uso("--testo and --pronta are required");
-
-  sigset_t segnali;
-  sigemptyset(&segnali);
-  sigaddset(&segnali, SIGTERM);
-  sigaddset(&segnali, SIGINT);
-  sigprocmask(SIG_BLOCK, &segnali, nullptr);
-  const int fd_segnali = signalfd(-1, &segnali, SFD_CLOEXEC);
+  auto opzioni = e2e::opzioni_file(argc, argv, "finestra_bersaglio", {"--testo", "--pronta"});
+  const fs::path file_testo = opzioni["--testo"];
+  const fs::path file_pronta = opzioni["--pronta"];
+  const int fd_segnali = e2e::descrittore_segnali();
 
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
@@ -97,7 +63,7 @@ int main(int argc, char** argv) {
   XFlush(d);
 
   std::string testo;
-  scrivi_atomico(file_testo, testo);
+  e2e::scrivi_atomico(file_testo, testo);
   bool continua = true;
   while (continua) {
     while (XPending(d) > 0) {
@@ -106,7 +72,7 @@ int main(int argc, char** argv) {
       if (ev.type == MapNotify && ev.xmap.window == w) {
         XSetInputFocus(d, w, RevertToParent, CurrentTime);
         XSync(d, False);
-        scrivi_atomico(file_pronta, std::to_string(w) + "\n");
+        e2e::scrivi_atomico(file_pronta, std::to_string(w) + "\n");
       } else if (ev.type == FocusOut && ev.xfocus.window == w && ev.xfocus.mode == NotifyNormal) {
         // Only reported: the test checks the focus itself, so a program that steals it is seen.
         Window a = None;
@@ -135,7 +101,7 @@ int main(int argc, char** argv) {
             dati) {
           const std::string arrivato(reinterpret_cast<char*>(dati), n);
           testo += arrivato;
-          scrivi_atomico(file_testo, testo);
+          e2e::scrivi_atomico(file_testo, testo);
           std::cout << "finestra_bersaglio: pasted '" << arrivato << "'" << std::endl;
         }
         if (dati) XFree(dati);

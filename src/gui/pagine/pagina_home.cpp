@@ -1,14 +1,8 @@
 #include "gui/pagine/pagina_home.h"
 
-#include "traduzioni/traduzioni.h"
+#include "gui/testi.h"
 
 namespace vocara::gui {
-
-namespace {
-QString tq(const char* chiave) {
-  return QString::fromStdString(traduzioni::t(chiave));
-}
-}  // namespace
 
 PaginaHome::PaginaHome(QWidget* genitore) : Pagina(genitore) {
   // The subtitle is written on two lines in the catalogue; the header shows it on one.
