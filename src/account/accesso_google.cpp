@@ -85,7 +85,7 @@ AccessoGoogle accedi_google(const OpzioniGoogle& opzioni) {
   }
   Json corpo = Json::object();
   corpo["codice"] = ritorno.codice;
-  const Json risposta = _post("/v1/google-token", corpo);
+  const Json risposta = post_json("/v1/google-token", corpo);
   AccessoGoogle esito;
   if (!risposta.is_object() || !risposta.contains("token") || !risposta["token"].is_string()) {
     throw http::ErroreRisposta("risposta del servizio senza token");

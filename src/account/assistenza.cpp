@@ -34,17 +34,17 @@ Json apri_ticket(const std::string& email, const std::string& messaggio,
   corpo["piattaforma"] = piattaforma_ticket();
   corpo["versione"] = versione;
   if (dettatura) corpo["dettatura"] = *dettatura;
-  return _post("/v1/assistenza", corpo, token);
+  return post_json("/v1/assistenza", corpo, token);
 }
 
 Json richieste_assistenza(const std::string& token) {
-  return _get("/v1/assistenza/mie", token);
+  return get_json("/v1/assistenza/mie", token);
 }
 
 Json rispondi_assistenza(const std::string& token, long long numero, const std::string& testo) {
   Json corpo = Json::object();
   corpo["testo"] = testo;
-  return _post("/v1/assistenza/" + std::to_string(numero) + "/rispondi", corpo, token);
+  return post_json("/v1/assistenza/" + std::to_string(numero) + "/rispondi", corpo, token);
 }
 
 }  // namespace vocara::account

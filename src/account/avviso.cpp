@@ -40,9 +40,9 @@ std::optional<Json> da_mostrare(const Json& risposta, const Json& avviso_visto) 
 std::optional<Json> chiedi(const config::Configurazione& config, const std::string& lingua,
                            const std::string& versione) {
   try {
-    const Json risposta =
-        account::_get("/v1/config", "",
-                      {{"lingua", lingua}, {"piattaforma", PIATTAFORMA}, {"versione", versione}});
+    const Json risposta = account::get_json(
+        "/v1/config", "",
+        {{"lingua", lingua}, {"piattaforma", PIATTAFORMA}, {"versione", versione}});
     return da_mostrare(risposta, config.valore("avviso_visto"));
   } catch (...) {
     return std::nullopt;

@@ -55,7 +55,7 @@ std::string indirizzo_api(std::string_view percorso) {
   return indirizzi::url_api() + std::string(percorso);
 }
 
-Json _post(std::string_view percorso, const Json& corpo, const std::string& token) {
+Json post_json(std::string_view percorso, const Json& corpo, const std::string& token) {
   const http::Risposta r =
       http::invia(richiesta_json(http::Metodo::post, percorso, corpo, token, TIMEOUT_ACCOUNT_S));
   if (r.stato == 401) throw NonAutorizzato(dettaglio(r, "login scaduto"));
@@ -63,7 +63,7 @@ Json _post(std::string_view percorso, const Json& corpo, const std::string& toke
   return r.json();
 }
 
-Json _get(std::string_view percorso, const std::string& token, http::Parametri query) {
+Json get_json(std::string_view percorso, const std::string& token, http::Parametri query) {
   http::Richiesta q;
   q.url = indirizzo_api(percorso);
   q.query = std::move(query);
@@ -82,14 +82,14 @@ std::string registra(const std::string& email, const std::string& password, cons
   corpo["password"] = password;
   corpo["nome"] = nome;
   corpo["cognome"] = cognome;
-  return testo_obbligatorio(_post("/v1/register", corpo), "token");
+  return testo_obbligatorio(post_json("/v1/register", corpo), "token");
 }
 
 std::string accedi(const std::string& email, const std::string& password) {
   Json corpo = Json::object();
   corpo["email"] = email;
   corpo["password"] = password;
-  return testo_obbligatorio(_post("/v1/login", corpo), "token");
+  return testo_obbligatorio(post_json("/v1/login", corpo), "token");
 }
 
 Json trascrivi(const std::string& token, const std::filesystem::path& percorso_wav,
@@ -134,7 +134,7 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
 }
 
 Json dizionario_scarica(const std::string& token) {
-  return _get("/v1/dizionario", token);
+  return get_json("/v1/dizionario", token);
 }
 
 Json dizionario_salva(const std::string& token, const std::vector<std::string>& parole) {
@@ -159,7 +159,7 @@ std::vector<std::string> parole_del_dizionario(const Json& risposta) {
 }
 
 Json vetrina(const std::string& token, const std::string& lingua) {
-  return _get("/v1/vetrina", token, {{"lingua", lingua}});
+  return get_json("/v1/vetrina", token, {{"lingua", lingua}});
 }
 
 }  // namespace vocara::account

@@ -38,10 +38,10 @@ std::string indirizzo_api(std::string_view percorso);
 // The JSON call: POST with the record as body, the bearer header only for a non-empty token.
 // 401 gives NonAutorizzato with the service's `detail` (or "login scaduto"); any other status of
 // 400 or more an http::ErroreStato. Returns the answer read as JSON.
-Json _post(std::string_view percorso, const Json& corpo, const std::string& token = "");
+Json post_json(std::string_view percorso, const Json& corpo, const std::string& token = "");
 
 // The answer of a GET with the bearer header (401 gives NonAutorizzato "login scaduto").
-Json _get(std::string_view percorso, const std::string& token, http::Parametri query = {});
+Json get_json(std::string_view percorso, const std::string& token, http::Parametri query = {});
 
 std::string registra(const std::string& email, const std::string& password,
                      const std::string& nome = "", const std::string& cognome = "");

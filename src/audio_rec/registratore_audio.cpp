@@ -149,7 +149,7 @@ void RegistratoreAudio::avvia(std::optional<int> dispositivo) {
   }
 }
 
-void RegistratoreAudio::_chiudi(bool interrompi) noexcept {
+void RegistratoreAudio::chiudi(bool interrompi) noexcept {
   if (stream_) {
     // Stopping waits for the last callback to return: afterwards nothing writes the take.
     if (interrompi || Pa_StopStream(stream_) != paNoError) Pa_AbortStream(stream_);
@@ -163,14 +163,14 @@ void RegistratoreAudio::_chiudi(bool interrompi) noexcept {
 
 std::optional<std::filesystem::path> RegistratoreAudio::ferma() {
   if (!stream_) return std::nullopt;
-  _chiudi(false);
+  chiudi(false);
   std::vector<std::int16_t> campioni = raccolta_.ferma();
   if (raccolta_.blocchi() == 0) return std::nullopt;
   return prepara_wav(std::move(campioni), frequenza_reg_, percorso_wav());
 }
 
 void RegistratoreAudio::scarta() noexcept {
-  _chiudi(true);
+  chiudi(true);
   try {
     raccolta_.ferma();
   } catch (...) {

@@ -68,7 +68,7 @@ class RegistratoreAudio {
 
  private:
   int _apri(std::optional<int> dispositivo);  // the device opened
-  void _chiudi(bool interrompi) noexcept;
+  void chiudi(bool interrompi) noexcept;
 
   RaccoltaCampioni raccolta_;
   void* stream_ = nullptr;  // PaStream; present exactly while a recording runs

@@ -194,7 +194,7 @@ class AppDettatura {
 
   std::mutex blocco_pressione_;  // press, release and cancel of a recording, one at a time
   std::atomic<Stato> stato_{Stato::nascosto};
-  std::atomic<int> generazione_{0};  // _gen_elaborazione
+  std::atomic<int> generazione_{0};  // raised by a cancel: a job holding an older one is dropped
 
   mutable std::mutex blocco_attesa_;
   std::optional<std::filesystem::path> wav_in_attesa_;

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/file_atomico.h"
+#include "gui/logica/diagnostica.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
 #include "platform/finestre.h"
@@ -41,10 +41,8 @@ sch::Misura Aspetto::misura_schermo(const QWidget* finestra) const {
 
 QRect Aspetto::area_lavoro(const QWidget* finestra) const {
   // Windows knows the screen without the task bar; elsewhere the primary monitor serves.
-  if (const auto a = platform::finestre::area_lavoro()) {
-    return QRect(QPoint(a->sinistra, a->alto), QPoint(a->destra - 1, a->basso - 1));
-  }
-  const sch::Area a = sch::area_lavoro(dati_toolkit(finestra));
+  const platform::Rettangolo a =
+      platform::finestre::area_lavoro().value_or(sch::area_lavoro(dati_toolkit(finestra)));
   return QRect(QPoint(a.sinistra, a.alto), QPoint(a.destra - 1, a.basso - 1));
 }
 
@@ -58,7 +56,7 @@ void Aspetto::imposta_moltiplicatore(double moltiplicatore) {
 void Aspetto::applica(QWidget* finestra) {
   if (!finestra) return;
   const sch::Misura misura = misura_schermo(finestra);
-  const sch::Aspetto a = sch::aspetto_per(misura);
+  const sch::Proporzioni a = sch::proporzioni_per(misura);
   imposta_moltiplicatore(a.moltiplicatore);
   dimensioni_ = a;
   finestra->setMinimumSize(dp(std::min(MINIMO_LARGHEZZA, a.larghezza)),
@@ -72,7 +70,7 @@ void Aspetto::applica(QWidget* finestra) {
 
 void Aspetto::riapplica_geometry(QWidget* finestra) {
   if (!finestra) return;
-  const sch::Aspetto a = dimensioni_.value_or(sch::Aspetto{});
+  const sch::Proporzioni a = dimensioni_.value_or(sch::Proporzioni{});
   if (!platform::WINDOWS) adatta_scaling_al_contenuto(finestra, dp(a.larghezza), dp(a.altezza));
   finestra->resize(dp(a.larghezza), dp(a.altezza));
 }
@@ -102,33 +100,6 @@ void Aspetto::sorveglia_schermo(QWidget* finestra) {
   if (*schermo_attuale_ == misura) return;
   schermo_attuale_ = misura;
   applica(finestra);
-}
-
-std::string Aspetto::decimale(double valore) {
-  char buffer[64];
-  const auto [fine, ec] = std::to_chars(buffer, buffer + sizeof buffer, valore);
-  std::string s = ec == std::errc() ? std::string(buffer, fine) : std::to_string(valore);
-  if (s.find_first_of(".en") == std::string::npos) s += ".0";
-  return s;
-}
-
-std::string Aspetto::testo_diagnostica(const sch::Misura& misura, double moltiplicatore,
-                                       int larghezza, int altezza, bool windows) {
-  // Windows applies its DPI scaling itself, so the enlargement is the multiplier times that; on
-  // Linux the factor measured is the pixel density, which nothing applies: the multiplier is the
-  // whole enlargement (multiplying it by the density would report 4.0 on a 2.0 screen).
-  const double applicato = windows ? misura.fattore : 1.0;
-  const double totale = std::round(moltiplicatore * applicato * 100.0) / 100.0;
-  std::string t;
-  t += "schermo fisico     : " + std::to_string(misura.larghezza) + " x " +
-       std::to_string(misura.altezza) + "\n";
-  t += "dpi gia' applicato : " + decimale(misura.fattore) + "\n";
-  t += "moltiplicatore     : " + decimale(moltiplicatore) + "\n";
-  t += "ingrandimento tot. : " + decimale(totale) + "\n";
-  t += "finestra richiesta : " + std::to_string(larghezza) + " x " + std::to_string(altezza) +
-       " -> attesi " + std::to_string(static_cast<long long>(larghezza * totale)) + " x " +
-       std::to_string(static_cast<long long>(altezza * totale)) + " px\n";
-  return t;
 }
 
 void Aspetto::scrivi_diagnostica(const std::filesystem::path& cartella, const sch::Misura& misura,

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "platform/schermo.h"
-#include "platform/sistema.h"
 
 namespace vocara::gui {
 
@@ -30,41 +29,33 @@ class Aspetto {
   // `ricostruisci` rebuilds the window content after a change of multiplier.
   explicit Aspetto(std::function<void()> ricostruisci);
 
-  // `_misura_schermo`: the measurement triple for `finestra`'s screen.
+  // The measurement triple for `finestra`'s screen.
   platform::schermo::Misura misura_schermo(const QWidget* finestra) const;
-  // `_applica_aspetto`: measure, compute, apply scaling and size, re-apply 200 ms later, write the
+  // Measures, computes, applies scaling and size, re-applies 200 ms later, writes the
   // diagnostics file.
   void applica(QWidget* finestra);
-  // `_riapplica_geometry`.
+  // The size again once the content has been laid out (and, on Linux, fitted).
   void riapplica_geometry(QWidget* finestra);
-  // `_adatta_scaling_al_contenuto` (Linux): shrinks the multiplier when the content asks for more
-  // than the target size (pixels). True when it changed the multiplier.
+  // Linux: shrinks the multiplier when the content asks for more than the target size (pixels).
+  // True when it changed the multiplier.
   bool adatta_scaling_al_contenuto(QWidget* finestra, int larghezza_px, int altezza_px);
-  // `_sorveglia_schermo`: a poll step; every SCHERMO_OGNI ticks, re-applies on a changed screen.
+  // A poll step; every SCHERMO_OGNI ticks, re-applies on a changed screen.
   void sorveglia_schermo(QWidget* finestra);
-  // `_area_lavoro`: where the floating windows are kept.
+  // Where the floating windows are kept.
   QRect area_lavoro(const QWidget* finestra) const;
 
-  // `_scrivi_diagnostica`: diagnostica_ui.txt in `cartella`; failures are ignored.
+  // Writes diagnostica_ui.txt in `cartella`; failures are ignored.
   static void scrivi_diagnostica(const std::filesystem::path& cartella,
                                  const platform::schermo::Misura& misura, double moltiplicatore,
                                  int larghezza, int altezza);
-  // `windows`: Windows applies its DPI scaling itself, which then counts in the enlargement.
-  static std::string testo_diagnostica(const platform::schermo::Misura& misura,
-                                       double moltiplicatore, int larghezza, int altezza,
-                                       bool windows = platform::WINDOWS);
-  // Numbers in their shortest decimal form with at least one decimal: 1.0, 1.333.
-  static std::string decimale(double valore);
-
-  std::optional<platform::schermo::Aspetto> ultimo() const { return dimensioni_; }
 
  private:
   platform::schermo::DatiToolkit dati_toolkit(const QWidget* finestra) const;
   void imposta_moltiplicatore(double moltiplicatore);
 
   std::function<void()> ricostruisci_;
-  std::optional<platform::schermo::Aspetto> dimensioni_;      // _dimensioni
-  std::optional<platform::schermo::Misura> schermo_attuale_;  // _schermo_attuale
+  std::optional<platform::schermo::Proporzioni> dimensioni_;
+  std::optional<platform::schermo::Misura> schermo_attuale_;
   long conta_schermo_ = 0;
 };
 

@@ -21,18 +21,19 @@ bool chiede_tray(int argc, char** argv) {
 }  // namespace
 
 void esegui_interfaccia(int argc, char** argv, config::Configurazione& config,
-                        ServiziFinestra servizi, const std::function<void(Finestra&)>& collega) {
+                        dettatura::AppDettatura& app, ServiziFinestra servizi,
+                        const std::function<void(Finestra&)>& dopo_la_finestra) {
   // QApplication keeps a reference to argc for its whole life.
   static int argc_app = argc;
-  QApplication app(argc_app, argv);
+  QApplication applicazione(argc_app, argv);
   QApplication::setApplicationName(QStringLiteral("Vocara"));
   QApplication::setDesktopFileName(QStringLiteral("vocara"));
   // Closing the main window only puts it in the tray; the tray's Quit ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   // Never destroyed: background threads may still hold the window when the loop returns, and the
   // process ends right after without running any destructor.
-  auto* finestra = new Finestra(config, std::move(servizi), chiede_tray(argc, argv));
-  if (collega) collega(*finestra);
+  auto* finestra = new Finestra(config, app, std::move(servizi), chiede_tray(argc, argv));
+  if (dopo_la_finestra) dopo_la_finestra(*finestra);
   const int esito = finestra->avvia();
   std::fflush(stdout);
   std::fflush(stderr);

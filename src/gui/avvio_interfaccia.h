@@ -9,14 +9,14 @@
 
 namespace vocara::gui {
 
-// Creates the application and the main window from the configuration (--tray in argv starts it
-// hidden), lets `collega` connect the window to the rest of the program (the controller's hooks,
-// the log lines of the start), runs the event loop, and when it returns flushes the standard
+// Creates the application and the interface around the controller (--tray in argv starts it
+// hidden), lets `dopo_la_finestra` go on with the start-up (the hotkey watcher, the update
+// checker, the first log lines), runs the event loop, and when it returns flushes the standard
 // streams and ends the process at once (std::_Exit), so that a worker still waiting on the network
 // never races the static destructors. Never returns.
 [[noreturn]] void esegui_interfaccia(int argc, char** argv, config::Configurazione& config,
-                                     ServiziFinestra servizi,
-                                     const std::function<void(Finestra&)>& collega);
+                                     dettatura::AppDettatura& app, ServiziFinestra servizi,
+                                     const std::function<void(Finestra&)>& dopo_la_finestra);
 
 // A message box (information, or error), with an application created for it when none exists yet.
 void mostra_messaggio(const std::string& titolo, const std::string& testo, bool errore);

@@ -106,7 +106,7 @@ class CicloPoll : public QObject {
   void tick();
   bool fermo() const { return fermo_; }
 
-  // `_segnala_errore_poll`, with the fault's identity ("Type: message").
+  // Writes a fault to the session log once per identity ("Type: message").
   void segnala_guasto(const std::string& identita);
 
  signals:

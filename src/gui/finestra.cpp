@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/errori.h"
+#include "dettatura/app_dettatura.h"
 #include "gui/font.h"
 #include "gui/pagine/pagina_account.h"
 #include "gui/pagine/pagina_assistenza.h"
@@ -21,6 +22,7 @@
 #include "gui/rail.h"
 #include "gui/risorse.h"
 #include "gui/tema.h"
+#include "gui/testi.h"
 #include "gui/toast.h"
 #include "gui/tray.h"
 #include "platform/finestre.h"
@@ -45,42 +47,41 @@ void FinestraPrincipale::closeEvent(QCloseEvent* evento) {
   if (alla_chiusura_) alla_chiusura_();
 }
 
-Finestra::Finestra(config::Configurazione& config, ServiziFinestra servizi, bool nel_tray)
-    : config_(config), servizi_(std::move(servizi)), aspetto_([this] {
+Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
+                   ServiziFinestra servizi, bool nel_tray)
+    : config_(config), app_(app), servizi_(std::move(servizi)), aspetto_([this] {
         // A new multiplier: every size is built again at the new scale.
         if (contenitore_) {
-          _distruggi_contenuto();
-          _costruisci();
+          distruggi_contenuto();
+          costruisci();
         }
       }) {
-  // 1-2. Queues are members; the interface language.
+  // The interface language, then the design fonts before any window exists.
   traduzioni::imposta_lingua(config_.testo("lingua_ui", "en"));
-  // 3. Design fonts, before any window exists.
   carica_font_design(percorso_risorsa("fonts"));
   applica_font_lingua(traduzioni::lingua_corrente());
-  // 4. Theme.
   Tema::istanza().imposta(config_.testo("tema", "chiaro") == "scuro");
   Tema::istanza().applica();
-  _registra_azioni();
+  registra_azioni();
+  collega_controllo();
 
-  // 6. The main window.
   root_ = new FinestraPrincipale([this] { riduci_nel_tray(); });
   root_->setWindowTitle(QStringLiteral("Vocara"));
   auto* disposizione = new QVBoxLayout(root_);
   disposizione->setContentsMargins(0, 0, 0, 0);
   disposizione->setSpacing(0);
-  _applica_icona(root_);
+  applica_icona(root_);
   for (int ms : ICONA_DOPO_MS) {
-    QTimer::singleShot(ms, root_, [this] { _applica_icona(root_); });
+    QTimer::singleShot(ms, root_, [this] { applica_icona(root_); });
   }
-  // 7-8. Appearance, then the content at the scale it decided.
-  _applica_aspetto();
-  _costruisci();
-  // 10. The page asked for by the environment, when it names one.
+  // Appearance first: the content is built at the scale it decides.
+  applica_aspetto();
+  costruisci();
+  // The page asked for by the environment, when it names one.
   if (const char* pagina = std::getenv("VOCARA_PAGINA"); pagina && e_pagina(pagina)) {
-    _mostra_pagina(pagina);
+    mostra_pagina(pagina);
   }
-  // 11. The catalogue refresh. The thread reaches the window only through the action queue; the
+  // The catalogue refresh. The thread reaches the window only through the action queue; the
   // window lives until the process ends (esegui_interfaccia never destroys it).
   if (servizi_.aggiorna_catalogo) {
     std::thread([this, aggiorna = servizi_.aggiorna_catalogo] {
@@ -91,24 +92,24 @@ Finestra::Finestra(config::Configurazione& config, ServiziFinestra servizi, bool
       }
     }).detach();
   }
-  // 13. The tray icon.
-  _crea_tray();
-  // 14. Floating windows start with an empty list. When another window comes to the front the
-  // floating ones are raised at the next tick (the hook exists on Windows only).
+  crea_tray();
+  // When another window comes to the front the floating ones are raised at the next tick (the
+  // hook exists on Windows only).
   platform::finestre::installa_hook_primo_piano([this] { flottanti_.rialza_presto(); });
-  // 15. Visibility.
   if (!nel_tray) {
     root_->show();
   }
-  // 16. The heartbeat.
-  poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "_tieni_sopra",
+  // The heartbeat.
+  poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "tieni_sopra",
                        [this] { flottanti_.tieni_sopra(); });
-  poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "_sorveglia_schermo",
+  poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "sorveglia_schermo",
                        [this] { aspetto_.sorveglia_schermo(root_); });
   poll_.avvia();
 }
 
 Finestra::~Finestra() {
+  // The controller outlives the window: its lines go back to standard output.
+  app_.collega({});
   tray_.reset();
   if (root_) {
     root_->permetti_chiusura();
@@ -116,23 +117,17 @@ Finestra::~Finestra() {
   }
 }
 
-void Finestra::_registra_azioni() {
+void Finestra::registra_azioni() {
   poll_.su_log = [this](const std::string& riga) { registro_.inserisci(riga); };
-  poll_.su_toast = [this](const std::string& testo) { _mostra_toast(testo); };
+  poll_.su_toast = [this](const std::string& testo) { mostra_toast(testo); };
   poll_.su_chiave_config = [this](const std::string& chiave, const config::Json& codice) {
-    _imposta_chiave(chiave, codice);
+    imposta_chiave(chiave, codice);
   };
-  poll_.gestisci("apri", [this](const config::Json&) { _apri(); });
-  poll_.gestisci("esci", [this](const config::Json&) { _esci(); });
-  poll_.gestisci("detta", [this](const config::Json&) {
-    if (commuta_dettatura) {
-      commuta_dettatura();
-    } else {
-      log("[DETTA] Comando di dettatura ignorato: il controllo della dettatura non e' collegato");
-    }
-  });
-  poll_.gestisci("ricostruisci", [this](const config::Json&) { _ricostruisci(); });
-  poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { _salva(); });
+  poll_.gestisci("apri", [this](const config::Json&) { apri(); });
+  poll_.gestisci("esci", [this](const config::Json&) { esci(); });
+  poll_.gestisci("detta", [this](const config::Json&) { commuta_dettatura(); });
+  poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
+  poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { salva(); });
   poll_.gestisci("selezione", [this](const config::Json& testo) {
     selezione_ = testo.is_string() ? testo.get<std::string>() : std::string();
   });
@@ -151,7 +146,7 @@ void Finestra::avviso_barra(std::string messaggio, std::optional<double> durata_
   toast(std::move(messaggio));
 }
 
-void Finestra::_salva() {
+void Finestra::salva() {
   try {
     if (servizi_.salva_config) servizi_.salva_config(config_);
   } catch (const std::exception& e) {
@@ -159,14 +154,14 @@ void Finestra::_salva() {
   }
 }
 
-void Finestra::_imposta_chiave(const std::string& chiave, const config::Json& codice) {
+void Finestra::imposta_chiave(const std::string& chiave, const config::Json& codice) {
   config_.imposta(chiave, codice);
-  _salva();
+  salva();
   // The tray reads the configuration each time its menus open, so its marks follow already; the
   // bar's chips and the Home selectors join here when they exist.
 }
 
-void Finestra::_apri() {
+void Finestra::apri() {
   if (!root_) return;
   root_->showNormal();
   root_->raise();
@@ -184,7 +179,7 @@ void Finestra::riduci_nel_tray() {
   }
 }
 
-void Finestra::_esci() {
+void Finestra::esci() {
   // The selection watcher exists on Windows only; the tray icon goes first, then the window.
   if (tray_) tray_->ferma();
   tray_.reset();
@@ -196,7 +191,7 @@ void Finestra::_esci() {
   QCoreApplication::quit();
 }
 
-void Finestra::_applica_icona(QWidget* finestra) {
+void Finestra::applica_icona(QWidget* finestra) {
   if (!finestra) return;
   static const QIcon icona = [] {
     QIcon i(QString::fromStdString(percorso_risorsa("logo_tray.png").string()));
@@ -206,16 +201,11 @@ void Finestra::_applica_icona(QWidget* finestra) {
   if (!icona.isNull()) finestra->setWindowIcon(icona);
 }
 
-void Finestra::_applica_aspetto() {
+void Finestra::applica_aspetto() {
   aspetto_.applica(root_);
 }
 
-void Finestra::_testata_pagina(Pagina* pagina, const QString& kicker, const QString& titolo,
-                               const std::optional<QString>& sottotitolo) {
-  testata_pagina(pagina, kicker, titolo, sottotitolo);
-}
-
-void Finestra::_costruisci() {
+void Finestra::costruisci() {
   mappe_ = costruisci_mappe(config_);
   auto* contenitore = new QWidget(root_);
   contenitore->setObjectName(QStringLiteral("contenitore"));
@@ -234,9 +224,24 @@ void Finestra::_costruisci() {
   griglia->setColumnStretch(1, 1);
   griglia->setRowStretch(0, 1);
 
+  costruisci_pagine(area);
+
+  connect(rail_, &Rail::pagina_scelta, this, [this](const std::string& k) { mostra_pagina(k); });
+  connect(rail_, &Rail::tema_chiesto, this, &Finestra::commuta_tema);
+  connect(rail_, &Rail::lingua_scelta, this, &Finestra::cambia_lingua_ui);
+  connect(rail_, &Rail::aggiornamenti_chiesti, this, &Finestra::controlla_aggiornamenti);
+  root_->layout()->addWidget(contenitore);
+  // A rebuild happens with the window on screen: the new content shows at once, not a cycle later.
+  contenitore->show();
+  mostra_pagina(pagina_attiva_.empty() ? std::string_view("nav_home") : pagina_attiva_);
+}
+
+// Each page receives what it may read and do as its own struct of functions, built here from the
+// controller and the services: a page never holds the controller itself.
+void Finestra::costruisci_pagine(QWidget* area) {
   pagine_.clear();
   const auto aggiungi = [&](std::string_view chiave, Pagina* p) {
-    p->setObjectName(QString::fromUtf8(chiave.data(), static_cast<qsizetype>(chiave.size())));
+    p->setObjectName(q(chiave));
     pila_pagine_->addWidget(p);
     pagine_.emplace(std::string(chiave), p);
   };
@@ -246,25 +251,9 @@ void Finestra::_costruisci() {
   aggiungi("nav_assistenza", new PaginaAssistenza(area));
   aggiungi("nav_account", new PaginaAccount(area));
   aggiungi("nav_impostazioni", new PaginaImpostazioni(area));
-
-  connect(rail_, &Rail::pagina_scelta, this, [this](const std::string& k) { _mostra_pagina(k); });
-  connect(rail_, &Rail::tema_chiesto, this, &Finestra::_commuta_tema);
-  connect(rail_, &Rail::lingua_scelta, this, &Finestra::_cambia_lingua_ui);
-  connect(rail_, &Rail::aggiornamenti_chiesti, this, [this] {
-    if (controlla_aggiornamenti) {
-      controlla_aggiornamenti();
-    } else {
-      log("[AGGIORNAMENTI] Controllo manuale chiesto, ma il controllo degli aggiornamenti non "
-          "e' ancora collegato");
-    }
-  });
-  root_->layout()->addWidget(contenitore);
-  // A rebuild happens with the window on screen: the new content shows at once, not a cycle later.
-  contenitore->show();
-  _mostra_pagina(pagina_attiva_.empty() ? std::string_view("nav_home") : pagina_attiva_);
 }
 
-void Finestra::_distruggi_contenuto() {
+void Finestra::distruggi_contenuto() {
   if (!contenitore_) return;
   // The rail's own signal may be what brought us here: the old content goes once that returns.
   contenitore_->hide();
@@ -281,7 +270,7 @@ Pagina* Finestra::pagina(std::string_view chiave) const {
   return it == pagine_.end() ? nullptr : it->second;
 }
 
-void Finestra::_mostra_pagina(std::string_view chiave) {
+void Finestra::mostra_pagina(std::string_view chiave) {
   Pagina* p = pagina(chiave);
   if (!p) return;
   pagina_attiva_ = std::string(chiave);
@@ -290,48 +279,79 @@ void Finestra::_mostra_pagina(std::string_view chiave) {
   rail_->segna_attiva(chiave);
 }
 
-void Finestra::_ricostruisci() {
-  _distruggi_contenuto();
-  _costruisci();
-  _applica_aspetto();
+void Finestra::ricostruisci() {
+  distruggi_contenuto();
+  costruisci();
+  applica_aspetto();
 }
 
-void Finestra::_cambia_lingua_ui(const std::string& nativo) {
+void Finestra::cambia_lingua_ui(const std::string& nativo) {
   const std::string* codice = codice_di(mappe_.ui, nativo);
   const std::string lingua = codice ? *codice : std::string("it");
   config_.imposta("lingua_ui", lingua);
-  _salva();
+  salva();
   traduzioni::imposta_lingua(lingua);
   applica_font_lingua(traduzioni::lingua_corrente());
-  _distruggi_contenuto();
+  distruggi_contenuto();
   // The tray menu speaks the language it was built in: a new icon replaces the old one.
   try {
     if (tray_) tray_->ferma();
   } catch (...) {
   }
   tray_.reset();
-  _costruisci();
-  _crea_tray();
-  _applica_aspetto();
+  costruisci();
+  crea_tray();
+  applica_aspetto();
   log(traduzioni::t("lingua_ui") + ": " + nativo);
 }
 
-void Finestra::_commuta_tema() {
+void Finestra::commuta_tema() {
   const bool scuro = !Tema::istanza().scuro();
   config_.imposta("tema", scuro ? "scuro" : "chiaro");
-  _salva();
+  salva();
   Tema::istanza().imposta(scuro);
   if (rail_) rail_->aggiorna_etichetta_tema(scuro);
 }
 
-void Finestra::_mostra_toast(const std::string& testo) {
-  mostra_toast(QString::fromStdString(testo), flottanti_);
+void Finestra::collega_controllo() {
+  app_.collega({[this](const std::string& riga) { log(riga); },
+                [this](const std::string& testo) { toast(testo); },
+                [this](const std::string& testo, std::optional<double> durata_s,
+                       std::function<void()> al_click) {
+                  avviso_barra(testo, durata_s, std::move(al_click));
+                }});
 }
 
-void Finestra::_crea_tray() {
+void Finestra::commuta_dettatura() {
+  if (app_.registrazione_attiva()) {
+    app_.fine_pressione();
+  } else {
+    app_.inizio_pressione();
+  }
+}
+
+void Finestra::controlla_aggiornamenti() {
+  if (!servizi_.controlla_aggiornamenti) return;
+  mostra_toast(traduzioni::t("agg_corso"));
+  // The answer comes from another thread: toasts and the log line go through the queues.
+  servizi_.controlla_aggiornamenti(
+      [this](const std::string& versione, const std::filesystem::path& percorso) {
+        log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
+        aggiornamento_pronto();
+      },
+      [this](const std::string& esito) {
+        toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));
+      });
+}
+
+void Finestra::mostra_toast(const std::string& testo) {
+  gui::mostra_toast(q(testo), flottanti_);
+}
+
+void Finestra::crea_tray() {
   IconaTray::Collegamenti c;
   c.metti_azione = [this](Azione a) { metti_azione(std::move(a)); };
-  c.registrazione_attiva = [this] { return registrazione_attiva && registrazione_attiva(); };
+  c.registrazione_attiva = [this] { return app_.registrazione_attiva(); };
   c.mappa_stile = [this]() -> const Mappa& { return mappe_.stile; };
   tray_ = std::make_unique<IconaTray>(config_, mappe_, std::move(c));
   if (!tray_->avvia() && !tray_assente_segnalato_) {

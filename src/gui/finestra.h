@@ -1,12 +1,16 @@
 #pragma once
-// Finestra: the one owner of everything the user sees. It composes the navigation rail, the
-// pages, the theme, the poll loop with its queues, the floating windows, the toasts and the tray
-// icon, and keeps the operations that tie them together. Only the interface thread touches it,
-// except for `log`, `toast`, `avviso_barra`, `aggiornamento_pronto` and `metti_azione`, which any
-// thread may call.
+// Finestra: the composition root of the interface. It builds every window and widget (the main
+// window with its rail and pages, the tray icon, the toasts and the floating windows), wires them
+// to the dictation controller and to the services the start-up hands over, and owns them. What a
+// page or a bar may read and do reaches it as a small struct of functions built here; nothing
+// below reaches the controller itself.
+//
+// Only the interface thread touches it, except for `log`, `toast`, `avviso_barra`,
+// `aggiornamento_pronto` and `metti_azione`, which any thread may call.
 
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,10 +22,14 @@
 #include "gui/aspetto.h"
 #include "gui/ciclo_poll.h"
 #include "gui/flottanti.h"
-#include "gui/mappe.h"
+#include "gui/logica/mappe.h"
 #include "gui/registro_sessione.h"
 
 class QStackedLayout;
+
+namespace vocara::dettatura {
+class AppDettatura;
+}
 
 namespace vocara::gui {
 
@@ -45,16 +53,22 @@ class FinestraPrincipale : public QWidget {
   bool chiusura_permessa_ = false;
 };
 
+// What the interface needs from the system and the rest of the program besides the controller.
 struct ServiziFinestra {
-  // salva_config: persists the configuration (throws on failure).
+  // Persists the configuration (throws on failure).
   std::function<void(const config::Configurazione&)> salva_config;
-  // leggi_autostart, imposta_autostart: the start-at-login state, for the Settings page.
+  // The start-at-login state, for the Settings page.
   std::function<bool()> leggi_autostart;
   std::function<void(bool)> imposta_autostart;
-  // The modes and styles catalogue refresh, run once on a background thread at construction:
-  // true when new lists were stored (the interface thread then saves the configuration). The
-  // start-up sets it; without it the cached or built-in lists are used.
+  // The modes and styles catalogue refresh, run once on a background thread at construction: true
+  // when new lists were stored (the interface thread then saves the configuration). Without it the
+  // cached or built-in lists are used.
   std::function<bool()> aggiorna_catalogo;
+  // The manual update check, on a thread of its own: `pronto` when a newer version was downloaded
+  // and verified, else `esito` with "ultima" (this is the latest) or "errore".
+  using Pronto = std::function<void(const std::string& versione, const std::filesystem::path&)>;
+  std::function<void(Pronto pronto, std::function<void(const std::string& esito)> esito)>
+      controlla_aggiornamenti;
 };
 
 class Finestra : public QObject {
@@ -63,14 +77,16 @@ class Finestra : public QObject {
  public:
   static constexpr int ICONA_DOPO_MS[] = {250, 1500};
 
-  // Builds everything and schedules the first poll tick. `nel_tray`: started with --tray, the main
+  // Builds everything, connects the controller's output to the session log, the toasts and the
+  // bar notices, and schedules the first poll tick. `nel_tray`: started with --tray, the main
   // window stays hidden. Call on the interface thread, once, with the QApplication alive.
-  Finestra(config::Configurazione& config, ServiziFinestra servizi, bool nel_tray);
+  Finestra(config::Configurazione& config, dettatura::AppDettatura& app, ServiziFinestra servizi,
+           bool nel_tray);
   ~Finestra() override;
   Finestra(const Finestra&) = delete;
   Finestra& operator=(const Finestra&) = delete;
 
-  // Runs the event loop; returns once `esci` has destroyed the main window.
+  // Runs the event loop; returns once the tray's Quit has destroyed the main window.
   int avvia();
 
   // --- Any thread ---
@@ -84,51 +100,42 @@ class Finestra : public QObject {
   // A downloaded update is ready: the interface thread shows its pop-up.
   void aggiornamento_pronto() { metti_azione(Azione::parola("aggiornamento")); }
 
-  // --- Hooks the start-up connects to the dictation controller and the update checker. Until set,
-  // the actions that need them do nothing and say so in the session log. ---
-  std::function<void()> commuta_dettatura;        // `_commuta_dettatura`: start or stop a dictation
-  std::function<bool()> registrazione_attiva;     // the recorder is recording
-  std::function<void()> controlla_aggiornamenti;  // `_controlla_aggiornamenti`: manual check
-
   // --- Interface thread ---
+  void mostra_pagina(std::string_view chiave);
   void riduci_nel_tray();
-  void _mostra_pagina(std::string_view chiave);
-  void _ricostruisci();
-  void _cambia_lingua_ui(const std::string& nativo);
-  void _commuta_tema();
-  void _mostra_toast(const std::string& testo);
-  void _applica_icona(QWidget* finestra);
-  void _applica_aspetto();
-  // `_testata_pagina`: the common page header (kicker, title, optional subtitle).
-  static void _testata_pagina(Pagina* pagina, const QString& kicker, const QString& titolo,
-                              const std::optional<QString>& sottotitolo = std::nullopt);
 
-  // Parts of the window, for the pages and bars that plug in later and for the tests.
-  config::Configurazione& config() { return config_; }
-  const ServiziFinestra& servizi() const { return servizi_; }
-  CicloPoll& poll() { return poll_; }
-  Flottanti& flottanti() { return flottanti_; }
-  RegistroSessione& registro() { return registro_; }
-  Aspetto& aspetto() { return aspetto_; }
-  const MappeMenu& mappe() const { return mappe_; }
+  // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
+  // them in a QPointer across such a change.
   FinestraPrincipale* root() const { return root_; }
   Rail* rail() const { return rail_; }
   Pagina* pagina(std::string_view chiave) const;
   const std::string& pagina_attiva() const { return pagina_attiva_; }
   IconaTray* tray() const { return tray_.get(); }
-  const std::string& selezione() const { return selezione_; }
+  CicloPoll& poll() { return poll_; }
+  const RegistroSessione& registro() const { return registro_; }
 
  private:
-  void _costruisci();
-  void _distruggi_contenuto();
-  void _crea_tray();
-  void _esci();
-  void _apri();
-  void _salva();
-  void _imposta_chiave(const std::string& chiave, const config::Json& codice);
-  void _registra_azioni();
+  void costruisci();
+  void costruisci_pagine(QWidget* area);
+  void distruggi_contenuto();
+  void ricostruisci();
+  void crea_tray();
+  void registra_azioni();
+  void collega_controllo();
+  void esci();
+  void apri();
+  void salva();
+  void imposta_chiave(const std::string& chiave, const config::Json& codice);
+  void cambia_lingua_ui(const std::string& nativo);
+  void commuta_tema();
+  void commuta_dettatura();
+  void controlla_aggiornamenti();
+  void mostra_toast(const std::string& testo);
+  void applica_icona(QWidget* finestra);
+  void applica_aspetto();
 
   config::Configurazione& config_;
+  dettatura::AppDettatura& app_;
   ServiziFinestra servizi_;
   CicloPoll poll_;
   RegistroSessione registro_;
@@ -143,6 +150,7 @@ class Finestra : public QObject {
   std::string pagina_attiva_;
   std::unique_ptr<IconaTray> tray_;
   bool tray_assente_segnalato_ = false;
+  // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
 };
 

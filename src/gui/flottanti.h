@@ -20,24 +20,24 @@ namespace vocara::gui {
 // out of the window manager's hands entirely (no focus on click, no decoration, no placement).
 Qt::WindowFlags flag_flottante();
 
-// `_senza_focus`: flags and attributes of a window that is shown and clicked without becoming the
+// Flags and attributes of a window that is shown and clicked without becoming the
 // active window. Call before the window is first shown.
 void senza_focus(QWidget* finestra);
-// `_sopra_a_tutto`: back to full opacity and to the top of the stack, without activating it.
+// Back to full opacity and to the top of the stack, without activating it.
 void sopra_a_tutto(QWidget* finestra);
-// `_pillola`: a filled rounded rectangle.
+// A filled rounded rectangle.
 void pillola(QPainter& p, int larghezza, int altezza, int raggio, const QColor& colore);
 
 class Flottanti {
  public:
   static constexpr int SOPRA_OGNI = 2;  // re-raise every second tick (200 ms)
 
-  // `_flottante`: no-activate, raise, and (re)append to the list.
+  // No-activate, raise, and (re)append to the list.
   void registra(QWidget* finestra);
   // Windows raised before the registered ones, in this order (the bar, the state pill, the
   // pop-up menus); each returns the windows to raise now, or none.
   void aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte);
-  // `_tieni_sopra`: a poll step.
+  // A poll step.
   void tieni_sopra();
   // The foreground changed: raise at the next tick without waiting for the cadence.
   void rialza_presto() { rialza_pendente_ = true; }

@@ -31,7 +31,7 @@ const Famiglie& famiglie();
 // else the built-in ones.
 const Famiglie& famiglie_design();
 
-// `_carica_font_design`: registers, for this process only, every ".ttf" file of `cartella` (case
+// Registers, for this process only, every ".ttf" file of `cartella` (case
 // ignored, in name order); with at least one registered, the design families become Space
 // Grotesk, Instrument Sans and IBM Plex Mono. Then applies the families of the current interface
 // language. Returns how many files were registered. Needs the QGuiApplication.

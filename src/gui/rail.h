@@ -33,7 +33,7 @@ inline constexpr std::array<VocePagina, 6> PAGINE = {{
 
 bool e_pagina(std::string_view chiave);
 
-// One row of the rail (`_voce_rail`): symbol in a fixed column, then the page name.
+// One row of the rail: symbol in a fixed column, then the page name.
 class VoceRail : public QFrame {
   Q_OBJECT
 
@@ -62,7 +62,7 @@ class Rail : public QFrame {
 
   // Marks the active row and clears the others.
   void segna_attiva(std::string_view chiave);
-  // `_etichetta_tema`: the button always offers the other theme.
+  // The button always offers the other theme.
   void aggiorna_etichetta_tema(bool scuro);
 
   VoceRail* voce(std::string_view chiave) const;

@@ -16,7 +16,7 @@ class RegistroSessione : public QObject {
 
   explicit RegistroSessione(QObject* genitore = nullptr) : QObject(genitore) {}
 
-  // `_inserisci_riga_log`: keeps the line (dropping the oldest past the limit) and, since there is
+  // Keeps the line (dropping the oldest past the limit) and, since there is
   // no other place a user running the program from a terminal could read it, prints it too.
   void inserisci(const std::string& riga);
   const std::deque<std::string>& righe() const { return righe_; }

@@ -49,7 +49,7 @@ class Tema : public QObject {
   // Regenerates the application style sheet (after a change of scale or fonts).
   void applica();
 
-  // `_tinta`: the member of the pair for the current theme.
+  // The member of the pair for the current theme.
   QColor tinta(Coppia coppia) const;
 
   // The application style sheet for a theme at the current scale.

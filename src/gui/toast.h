@@ -35,7 +35,7 @@ class Toast : public QWidget {
   QRect riquadro_testo_;
 };
 
-// `_mostra_toast`: draws one toast at the bottom centre of the screen, registers it as a floating
+// Draws one toast at the bottom centre of the screen, registers it as a floating
 // window and schedules its end. Interface thread only.
 Toast* mostra_toast(const QString& testo, Flottanti& flottanti);
 

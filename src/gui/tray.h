@@ -14,7 +14,7 @@
 
 #include "dettatura/config.h"
 #include "gui/ciclo_poll.h"
-#include "gui/mappe.h"
+#include "gui/logica/mappe.h"
 
 namespace vocara::gui {
 
@@ -35,7 +35,7 @@ class IconaTray : public QObject {
             QObject* genitore = nullptr);
   ~IconaTray() override;
 
-  // `_crea_tray`'s second half: shows the icon. False when the desktop has no tray host.
+  // Shows the icon. False when the desktop has no tray host.
   bool avvia();
   // Stops the icon; failures are ignored.
   void ferma();

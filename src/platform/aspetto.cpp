@@ -17,7 +17,7 @@ double arrotonda(double valore, int decimali) {
 
 // Steps 3 and 4, shared by both rules: lower the enlargement by 0.1 while the window does not fit,
 // then the window size in design units, never larger than the ideal one.
-Aspetto adatta(int larghezza, int altezza, double totale, double moltiplicatore_per_totale) {
+Proporzioni adatta(int larghezza, int altezza, double totale, double moltiplicatore_per_totale) {
   while (totale > TOTALE_MIN && (LARGHEZZA_IDEALE * totale > larghezza - MARGINE ||
                                  ALTEZZA_IDEALE * totale > altezza - MARGINE)) {
     totale = arrotonda(totale - 0.1, 2);
@@ -27,7 +27,7 @@ Aspetto adatta(int larghezza, int altezza, double totale, double moltiplicatore_
       1, std::min(LARGHEZZA_IDEALE, static_cast<int>(std::floor((larghezza - MARGINE) / totale))));
   const int a = std::max(
       1, std::min(ALTEZZA_IDEALE, static_cast<int>(std::floor((altezza - MARGINE) / totale))));
-  return Aspetto{arrotonda(totale / moltiplicatore_per_totale, 3), l, a};
+  return Proporzioni{arrotonda(totale / moltiplicatore_per_totale, 3), l, a};
 }
 
 double fattore_valido(double fattore) {
@@ -36,7 +36,7 @@ double fattore_valido(double fattore) {
 
 }  // namespace
 
-Aspetto calcola_aspetto(int larghezza, int altezza, double fattore_dpi) {
+Proporzioni calcola_aspetto(int larghezza, int altezza, double fattore_dpi) {
   const double fattore = fattore_valido(fattore_dpi);
   const double totale = std::clamp(arrotonda(static_cast<double>(altezza) / ALTEZZA_RIFERIMENTO, 2),
                                    TOTALE_MIN, TOTALE_MAX);
@@ -45,7 +45,7 @@ Aspetto calcola_aspetto(int larghezza, int altezza, double fattore_dpi) {
   return adatta(larghezza, altezza, totale, fattore);
 }
 
-Aspetto calcola_aspetto_linux(int larghezza, int altezza, double fattore_densita) {
+Proporzioni calcola_aspetto_linux(int larghezza, int altezza, double fattore_densita) {
   // The density, not the height: a 1440-pixel monitor at normal density is not a dense screen.
   const double totale =
       std::clamp(arrotonda(fattore_valido(fattore_densita), 2), TOTALE_MIN, TOTALE_MAX);

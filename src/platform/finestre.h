@@ -9,14 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/rettangolo.h"
+
 namespace vocara::platform::finestre {
 
 using IdFinestra = std::uintptr_t;
-
-struct AreaLavoro {
-  int sinistra = 0, alto = 0, destra = 0, basso = 0;
-  bool operator==(const AreaLavoro&) const = default;
-};
 
 // Makes the window no-activate (WS_EX_NOACTIVATE): it receives clicks and is never activated.
 void senza_focus(IdFinestra finestra);
@@ -32,7 +29,7 @@ std::optional<std::string> chi_copre(IdFinestra barra);
 
 // The screen without the taskbar (SPI_GETWORKAREA); absent when the system cannot say, and always
 // elsewhere than Windows, where the interface measures the primary screen itself.
-std::optional<AreaLavoro> area_lavoro();
+std::optional<Rettangolo> area_lavoro();
 
 // Calls `al_cambio` every time another window comes to the front (an out-of-context
 // EVENT_SYSTEM_FOREGROUND hook, delivered on the thread that installs it, which must pump

@@ -26,7 +26,7 @@ class SorvegliaCombo {
 
   // Starts listening; returns once key events are heard or the watcher has given up. A second
   // call does nothing.
-  void start();
+  void avvia();
 
  private:
   struct Stato;

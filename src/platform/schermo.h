@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "platform/rettangolo.h"
+
 namespace vocara::platform::schermo {
 
 inline constexpr int ALTEZZA_RIFERIMENTO = 900;  // physical height that counts as 1.0 on Windows
@@ -31,19 +33,11 @@ struct Misura {
 };
 
 // The toolkit's multiplier, and the window size in design units.
-struct Aspetto {
+struct Proporzioni {
   double moltiplicatore = 1.0;
   int larghezza = LARGHEZZA_IDEALE;
   int altezza = ALTEZZA_IDEALE;
-  bool operator==(const Aspetto&) const = default;
-};
-
-struct Area {
-  int sinistra = 0;
-  int alto = 0;
-  int destra = 0;
-  int basso = 0;
-  bool operator==(const Area&) const = default;
+  bool operator==(const Proporzioni&) const = default;
 };
 
 // What the toolkit knows of the screen and the main window, which the system side completes.
@@ -55,10 +49,10 @@ struct DatiToolkit {
 
 // Windows rule: the enlargement follows the physical height (900 px = 1.0) and the part the
 // toolkit already applies is taken out of the multiplier. A missing or zero factor counts as 1.0.
-Aspetto calcola_aspetto(int larghezza, int altezza, double fattore_dpi);
+Proporzioni calcola_aspetto(int larghezza, int altezza, double fattore_dpi);
 // Linux rule (_calcola_aspetto_linux): the enlargement follows the density factor, and the
 // multiplier is the enlargement itself, since the system scales nothing.
-Aspetto calcola_aspetto_linux(int larghezza, int altezza, double fattore_densita);
+Proporzioni calcola_aspetto_linux(int larghezza, int altezza, double fattore_densita);
 
 // Pixels per inch over DPI_NORMALE, at least 1.0; 96 when the value is unknown (0 or less).
 double fattore_densita(double pollice_px);
@@ -70,9 +64,9 @@ std::optional<Dimensioni> monitor_primario();
 // toolkit's screen) with the density factor; the toolkit's DPI factor is not used there.
 Misura metriche_schermo(const DatiToolkit& toolkit);
 // The rule of this system applied to a measurement.
-Aspetto aspetto_per(const Misura& misura);
+Proporzioni proporzioni_per(const Misura& misura);
 // The usable area where the floating bar is kept: the primary monitor from (0, 0), else the
 // toolkit's screen. Panels are not subtracted.
-Area area_lavoro(const DatiToolkit& toolkit);
+Rettangolo area_lavoro(const DatiToolkit& toolkit);
 
 }  // namespace vocara::platform::schermo

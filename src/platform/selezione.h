@@ -31,7 +31,7 @@ class Osservatore {
   Osservatore(const Osservatore&) = delete;
   Osservatore& operator=(const Osservatore&) = delete;
 
-  void start();
+  void avvia();
   // The thread stops after its current pass.
   void ferma();
 

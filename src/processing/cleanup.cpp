@@ -116,21 +116,21 @@ std::string ripulisci(std::string_view testo, std::string_view provider, const J
   const std::string utente = messaggio_utente(testo);
 
   if (provider == "anthropic") {
-    return _senza_delimitatori(messages_api(chiave, modello, sistema, utente, tempi));
+    return senza_delimitatori(messages_api(chiave, modello, sistema, utente, tempi));
   }
   for (const ChatCompletions& p : CHAT) {
     if (p.provider == provider) {
-      return _senza_delimitatori(chat_completions(p, chiave, modello, sistema, utente, tempi));
+      return senza_delimitatori(chat_completions(p, chiave, modello, sistema, utente, tempi));
     }
   }
   throw ErroreElaborazione("Provider LLM sconosciuto: " + std::string(provider));
 }
 
-std::string _senza_delimitatori(std::string_view risposta) {
+std::string senza_delimitatori(std::string_view risposta) {
   return utf8::senza_spazi_ai_lati(senza(senza(std::string(risposta), "<dettato>"), "</dettato>"));
 }
 
-bool _comando_eseguito(std::string_view originale, std::string_view risultato) {
+bool comando_eseguito(std::string_view originale, std::string_view risultato) {
   return contiene_radice(utf8::in_minuscolo(originale)) &&
          !contiene_radice(utf8::in_minuscolo(risultato));
 }
@@ -143,7 +143,7 @@ bool risposta_non_valida(std::string_view originale, std::string_view risultato,
       std::find(MODALITA_TESTO_INTEGRALE.begin(), MODALITA_TESTO_INTEGRALE.end(), modalita) !=
       MODALITA_TESTO_INTEGRALE.end();
   // Same reading of "no output language" as the composition: blanks alone name none.
-  if (testo_integrale && vuoto(lingua_uscita) && _comando_eseguito(originale, risultato)) {
+  if (testo_integrale && vuoto(lingua_uscita) && comando_eseguito(originale, risultato)) {
     return true;
   }
 

@@ -65,10 +65,10 @@ std::string ripulisci(std::string_view testo, std::string_view provider,
                       std::string_view stile = "", http::Tempi tempi = TIMEOUT_HTTP_S);
 
 // Every "<dettato>" and "</dettato>" removed, then white space trimmed at both ends.
-std::string _senza_delimitatori(std::string_view risposta);
+std::string senza_delimitatori(std::string_view risposta);
 
 // Whether the model's input held a request to translate or summarise that its answer lost.
-bool _comando_eseguito(std::string_view originale, std::string_view risultato);
+bool comando_eseguito(std::string_view originale, std::string_view risultato);
 
 // True when the answer must be discarded: empty, a vanished request, or far too long for the mode.
 bool risposta_non_valida(std::string_view originale, std::string_view risultato,

@@ -65,8 +65,8 @@ std::string chiave_lingua(std::string_view lingua_uscita) {
       utf8::codifica(std::u32string_view(punti).substr(inizio, fine - inizio)));
 }
 
-std::string _prompt_per_modalita(std::string_view modalita, std::string_view lingua_uscita,
-                                 std::string_view stile) {
+std::string prompt_per_modalita(std::string_view modalita, std::string_view lingua_uscita,
+                                std::string_view stile) {
   std::string compito = modalita == "riscrivi"   ? COMPITO_RISCRIVI
                         : modalita == "riassumi" ? COMPITO_RIASSUMI
                         : modalita == "coding"   ? COMPITO_CODING
@@ -104,7 +104,7 @@ std::string _prompt_per_modalita(std::string_view modalita, std::string_view lin
   return INTRO + REGOLE_DETTATURA + REGOLE_LINGUA + compito + PROMEMORIA + chiusura;
 }
 
-std::string _riga_vocabolario(const std::vector<std::string>& vocabolario) {
+std::string riga_vocabolario(const std::vector<std::string>& vocabolario) {
   if (vocabolario.empty()) return {};
   std::string riga = "\n- Vocabolario utente, scrivi questi termini esattamente cosi': ";
   for (std::size_t i = 0; i < vocabolario.size(); ++i) {
@@ -116,7 +116,7 @@ std::string _riga_vocabolario(const std::vector<std::string>& vocabolario) {
 
 std::string testo_sistema(std::string_view modalita, std::string_view lingua_uscita,
                           std::string_view stile, const std::vector<std::string>& vocabolario) {
-  return _prompt_per_modalita(modalita, lingua_uscita, stile) + _riga_vocabolario(vocabolario);
+  return prompt_per_modalita(modalita, lingua_uscita, stile) + riga_vocabolario(vocabolario);
 }
 
 std::string messaggio_utente(std::string_view testo) {

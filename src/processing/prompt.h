@@ -47,11 +47,11 @@ extern const std::string CODA_UTENTE;  // begins with one
 extern const std::map<std::string, std::string, std::less<>> NOTE_LINGUA;
 
 // The system text for a mode, output language and style, without the vocabulary line.
-std::string _prompt_per_modalita(std::string_view modalita, std::string_view lingua_uscita = "",
-                                 std::string_view stile = "");
+std::string prompt_per_modalita(std::string_view modalita, std::string_view lingua_uscita = "",
+                                std::string_view stile = "");
 
 // The vocabulary line, line break included; empty for an empty vocabulary.
-std::string _riga_vocabolario(const std::vector<std::string>& vocabolario);
+std::string riga_vocabolario(const std::vector<std::string>& vocabolario);
 
 // What is sent as the system text: the composition followed by the vocabulary line.
 std::string testo_sistema(std::string_view modalita, std::string_view lingua_uscita,

@@ -55,7 +55,7 @@ std::string caricamento_openai(const std::string& url, const std::filesystem::pa
   http::verifica(r);
 
   const Json risposta = r.json();
-  if (_solo_rumore(risposta)) return {};  // the model invents text over silence
+  if (solo_rumore(risposta)) return {};  // the model invents text over silence
   return utf8::senza_spazi_ai_lati(http::estrai_testo(risposta, {"text"}, r.origine()));
 }
 
@@ -84,7 +84,7 @@ std::string richiesta_deepgram(const std::filesystem::path& wav, const std::stri
 
 }  // namespace
 
-bool _solo_rumore(const Json& risposta) {
+bool solo_rumore(const Json& risposta) {
   if (!risposta.is_object()) return false;
   const auto segmenti = risposta.find("segments");
   if (segmenti == risposta.end() || !segmenti->is_array() || segmenti->empty()) return false;

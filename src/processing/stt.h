@@ -41,6 +41,6 @@ std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_vie
 
 // Whether a verbose answer is noise only: every one of its segments (there must be some) above
 // PROB_NON_VOCE_MASSIMA, a segment without a probability counting as 0.
-bool _solo_rumore(const nlohmann::ordered_json& risposta);
+bool solo_rumore(const nlohmann::ordered_json& risposta);
 
 }  // namespace vocara::stt

@@ -11,6 +11,7 @@
 
 #include "audio_rec/wav.h"
 #include "comune/cartella_temporanea.h"
+#include "comune/registratore_finto.h"
 #include "dettatura/app_dettatura.h"
 #include "fakes/server_finto.h"
 #include "traduzioni/traduzioni.h"
@@ -18,6 +19,7 @@
 namespace vocara::dettatura::test {
 
 using vocara::test::CartellaTemporanea;
+using vocara::test::RegistratoreFinto;
 using vocara::test::RispostaFinta;
 using vocara::test::ServerFinto;
 using Json = nlohmann::ordered_json;
@@ -47,26 +49,6 @@ struct Registro {
     }
     cambiato.notify_all();
   }
-};
-
-class RegistratoreFinto : public Registratore {
- public:
-  std::optional<std::filesystem::path> prossimo;  // what ferma hands over
-  bool microfono_guasto = false;
-  std::optional<int> indice_microfono(const std::string&) override { return std::nullopt; }
-  void avvia(std::optional<int>) override {
-    if (microfono_guasto) throw std::runtime_error("Nessun microfono: Invalid device");
-    attivo_ = true;
-  }
-  std::optional<std::filesystem::path> ferma() override {
-    attivo_ = false;
-    return prossimo;
-  }
-  void scarta() override { attivo_ = false; }
-  bool is_attivo() const override { return attivo_; }
-
- private:
-  std::atomic<bool> attivo_{false};
 };
 
 inline std::string t(const char* chiave) {

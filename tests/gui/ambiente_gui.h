@@ -1,12 +1,17 @@
 #pragma once
-// A configuration in a fresh folder and a main window built on it, for the widget tests.
+// A configuration in a fresh folder, a dictation controller on it with a fake microphone, paste
+// and beeps, and the interface built around both, for the widget tests.
 
 #include <QCoreApplication>
 #include <QTest>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "comune/cartella_temporanea.h"
+#include "comune/registratore_finto.h"
+#include "core/rete.h"
+#include "dettatura/app_dettatura.h"
 #include "dettatura/config.h"
 #include "gui/finestra.h"
 #include "gui/scala.h"
@@ -18,6 +23,10 @@ namespace vocara::test {
 struct AmbienteFinestra {
   CartellaTemporanea cartella;
   std::unique_ptr<config::Configurazione> config;
+  rete::Connettivita connettivita{[] { return true; }, [] { return 0.0; }};
+  RegistratoreFinto* registratore = nullptr;
+  std::vector<std::string> incollati;
+  std::unique_ptr<dettatura::AppDettatura> app;
   std::unique_ptr<gui::Finestra> finestra;
   int salvataggi = 0;
 
@@ -27,6 +36,24 @@ struct AmbienteFinestra {
     dati["lingua_ui"] = "en";
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
     config = std::make_unique<config::Configurazione>(cartella / "config.json", dati);
+
+    dettatura::Servizi s;
+    auto r = std::make_unique<RegistratoreFinto>();
+    registratore = r.get();
+    s.registratore = std::move(r);
+    s.scrivi_testo = [this](const std::string& testo) {
+      incollati.push_back(testo);
+      return true;
+    };
+    s.annulla = [] { return true; };
+    s.copia_appunti = [](const std::string&) { return true; };
+    s.beep_avvio = s.beep_stop = s.beep_errore = [] {};
+    s.connettivita = &connettivita;
+    s.cartella_temporanea = cartella.percorso();
+    s.percorso_storia = cartella / "storia.json";
+    s.percorso_log_errori = cartella / "errori.log";
+    app = std::make_unique<dettatura::AppDettatura>(*config, std::move(s));
+
     gui::ServiziFinestra servizi;
     servizi.salva_config = [this](const config::Configurazione& c) {
       ++salvataggi;
@@ -34,10 +61,11 @@ struct AmbienteFinestra {
     };
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
-    finestra = std::make_unique<gui::Finestra>(*config, std::move(servizi), nel_tray);
+    finestra = std::make_unique<gui::Finestra>(*config, *app, std::move(servizi), nel_tray);
   }
   ~AmbienteFinestra() {
     finestra.reset();
+    app.reset();
     // Every test starts from the same process-wide state.
     traduzioni::imposta_lingua("en");
     gui::Tema::istanza().imposta(false);

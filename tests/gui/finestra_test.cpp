@@ -3,6 +3,7 @@
 #include "stampa_qt.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include "comune/cartella_temporanea.h"
 #include "gui/pagine/pagina.h"
 #include "gui/rail.h"
+#include "gui/testi.h"
+#include "gui/toast.h"
 #include "gui/tray.h"
 
 namespace vocara::gui {
@@ -114,7 +117,7 @@ TEST(Finestra, SwitchingTheThemeRecoloursTheOpenWindowWithoutRebuildingIt) {
 TEST(Finestra, ChangingTheLanguageKeepsThePageAndBuildsANewTrayMenu) {
   AmbienteFinestra amb;
   Finestra& f = *amb.finestra;
-  f._mostra_pagina("nav_assistenza");
+  f.mostra_pagina("nav_assistenza");
   QPointer<QMenu> menu_vecchio = f.tray()->menu();
   QPointer<Rail> rail_vecchio = f.rail();
   ASSERT_EQ(menu_vecchio->actions().front()->text(), QStringLiteral("Open Vocara"));
@@ -167,7 +170,11 @@ TEST(Finestra, WithoutATrayHostClosingMinimisesAndTheLogSaysSoOnce) {
   f.root()->close();
   EXPECT_TRUE(f.root()->isVisible()) << "without a tray icon hiding would lose the window";
   EXPECT_TRUE(f.root()->isMinimized());
-  f._cambia_lingua_ui("English");  // builds the tray icon again
+  // A change of language builds the tray icon again.
+  QComboBox* lingue = f.rail()->menu_lingua();
+  const int indice = lingue->findText(QStringLiteral("Italiano"));
+  lingue->setCurrentIndex(indice);
+  emit lingue->activated(indice);
   amb.tick();
   int righe = 0;
   for (const std::string& r : f.registro().righe()) righe += r.starts_with("[TRAY]");
@@ -226,28 +233,43 @@ TEST(Finestra, TheStyleEntryFollowsTheModeAndTheMarksFollowTheConfiguration) {
 }
 
 TEST(Finestra, TheDictationEntryFollowsTheRecorderAndReachesTheController) {
-  AmbienteFinestra amb;
+  const config::Json con_chiave = {
+      {"stt", {{"groq", {{"api_key", "gsk-prova"}, {"modello", "m"}}}}}};
+  AmbienteFinestra amb(con_chiave);
   Finestra& f = *amb.finestra;
   QMenu* menu = f.tray()->menu();
   QAction* detta = menu->actions()[1];
-  detta->trigger();
-  amb.tick();
-  amb.tick();
-  EXPECT_TRUE(amb.nel_log("[DETTA]")) << "without the controller the log says why nothing happens";
-
-  bool registra = false;
-  int commutazioni = 0;
-  f.registrazione_attiva = [&] { return registra; };
-  f.commuta_dettatura = [&] { ++commutazioni; };
-  registra = true;
-  emit menu->aboutToShow();
-  EXPECT_EQ(detta->text(), QStringLiteral("Stop dictation"));
-  detta->trigger();
-  amb.tick();
-  EXPECT_EQ(commutazioni, 1);
-  registra = false;
   emit menu->aboutToShow();
   EXPECT_EQ(detta->text(), QStringLiteral("Start dictation"));
+
+  detta->trigger();
+  amb.tick();
+  EXPECT_TRUE(amb.registratore->is_attivo()) << "the entry starts a recording";
+  emit menu->aboutToShow();
+  EXPECT_EQ(detta->text(), QStringLiteral("Stop dictation"));
+
+  detta->trigger();
+  amb.tick();
+  EXPECT_FALSE(amb.registratore->is_attivo()) << "and stops it";
+  amb.tick();
+  EXPECT_TRUE(amb.nel_log("[REC] Nessun audio registrato."));
+  emit menu->aboutToShow();
+  EXPECT_EQ(detta->text(), QStringLiteral("Start dictation"));
+}
+
+TEST(Finestra, WithoutAKeyTheDictationEntrySaysWhatIsMissing) {
+  AmbienteFinestra amb;
+  QAction* detta = amb.finestra->tray()->menu()->actions()[1];
+  detta->trigger();
+  amb.tick();
+  EXPECT_FALSE(amb.registratore->is_attivo());
+  amb.tick();
+  bool detto = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* t = qobject_cast<Toast*>(w); t && t->testo() == tq("toast_serve_chiave"))
+      detto = true;
+  }
+  EXPECT_TRUE(detto) << "a toast asks for an API key";
 }
 
 TEST(Finestra, QuitDestroysTheMainWindowAndStopsThePoll) {

@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
 #include "dettatura/config.h"
 #include "gui/finestra.h"
@@ -67,23 +69,23 @@ int main(int argc, char** argv) {
   cartella_uscita = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(cartella_uscita);
 
-  test::CartellaTemporanea dati;
-  config::Json valori = config::config_default();
-  valori["lingua_ui"] = "en";
-  config::Configurazione config(dati / "config.json", valori);
-  gui::ServiziFinestra servizi;
-  servizi.salva_config = [](const config::Configurazione& c) { config::salva_config(c); };
-  gui::Finestra finestra(config, std::move(servizi), false);
+  test::AmbienteFinestra ambiente;
+  gui::Finestra& finestra = *ambiente.finestra;
   lascia_disegnare();
 
   const std::pair<const char*, const char*> lingue[] = {
       {"en", "English"}, {"it", "Italiano"}, {"hi", "हिन्दी"}};
   for (const auto& [codice, nativo] : lingue) {
-    finestra._cambia_lingua_ui(nativo);
+    // Chosen the way a user does: the rail's language menu and theme button.
+    QComboBox* menu_lingue = finestra.rail()->menu_lingua();
+    const int indice = menu_lingue->findText(QString::fromUtf8(nativo));
+    menu_lingue->setCurrentIndex(indice);
+    emit menu_lingue->activated(indice);
+    ambiente.tick();
     for (const bool scuro : {false, true}) {
-      if (gui::Tema::istanza().scuro() != scuro) finestra._commuta_tema();
+      if (gui::Tema::istanza().scuro() != scuro) finestra.rail()->bottone_tema()->click();
       for (const gui::VocePagina& p : gui::PAGINE) {
-        finestra._mostra_pagina(p.chiave);
+        finestra.mostra_pagina(p.chiave);
         lascia_disegnare();
         salva(finestra.root()->grab(),
               QStringLiteral("finestra_%1_%2_%3")
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
       }
       if (std::string_view(codice) == "en") {
         // A rail row under the pointer, and the open language menu.
-        finestra._mostra_pagina("nav_home");
+        finestra.mostra_pagina("nav_home");
         QTest::mouseMove(finestra.rail()->voce("nav_diario"));
         lascia_disegnare();
         salva(finestra.root()->grab(),

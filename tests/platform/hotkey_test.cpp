@@ -272,8 +272,8 @@ TEST(SorvegliaComboSenzaDisplay, SaysSoOnceAndNeverCallsAnything) {
   {
     platform::SorvegliaCombo sorveglia([] { return std::string("f8"); }, [&] { ++chiamate; },
                                        [&] { ++chiamate; });
-    sorveglia.start();
-    sorveglia.start();
+    sorveglia.avvia();
+    sorveglia.avvia();
   }
   const std::string log = log_dopo(inizio);
   EXPECT_NE(log.find("listener avviato, combo iniziale='f8'"), std::string::npos) << log;

@@ -234,7 +234,7 @@ TEST_F(AscoltoX11, TheProgramsWatcherHearsTheCombinationAndStopsWhenDestroyed) {
   {
     platform::SorvegliaCombo sorveglia([] { return std::string("Ctrl + F9"); },
                                        [&] { ++pressioni; }, [&] { ++rilasci; });
-    sorveglia.start();
+    sorveglia.avvia();
     giu("ctrl");
     giu("F9");
     EXPECT_TRUE(aspetta_che([&] { return pressioni == 1; }));

@@ -27,12 +27,12 @@ std::string fixture(const std::string& nome) {
   return test::leggi_file(std::filesystem::path(cartella ? cartella : ".") / nome);
 }
 
-TEST(Aspetto, WorkedValuesOfBothRules) {
+TEST(Proporzioni, WorkedValuesOfBothRules) {
   struct Caso {
     bool windows;
     int larghezza, altezza;
     double fattore;
-    Aspetto atteso;
+    Proporzioni atteso;
   };
   const std::vector<Caso> casi = {
       {true, 1920, 1080, 1.0, {1.2, 940, 720}},
@@ -55,8 +55,8 @@ TEST(Aspetto, WorkedValuesOfBothRules) {
       {false, 1920, 1200, 3.0, {1.5, 940, 720}},
   };
   for (const auto& c : casi) {
-    const Aspetto a = c.windows ? calcola_aspetto(c.larghezza, c.altezza, c.fattore)
-                                : calcola_aspetto_linux(c.larghezza, c.altezza, c.fattore);
+    const Proporzioni a = c.windows ? calcola_aspetto(c.larghezza, c.altezza, c.fattore)
+                                    : calcola_aspetto_linux(c.larghezza, c.altezza, c.fattore);
     SCOPED_TRACE(std::to_string(c.larghezza) + "x" + std::to_string(c.altezza) + " at " +
                  std::to_string(c.fattore) + (c.windows ? " (Windows)" : " (Linux)"));
     EXPECT_DOUBLE_EQ(a.moltiplicatore, c.atteso.moltiplicatore);
@@ -65,14 +65,14 @@ TEST(Aspetto, WorkedValuesOfBothRules) {
   }
 }
 
-TEST(Aspetto, DensityFactorIsPixelsPerInchOverNinetySixAndNeverBelowOne) {
+TEST(Proporzioni, DensityFactorIsPixelsPerInchOverNinetySixAndNeverBelowOne) {
   EXPECT_DOUBLE_EQ(fattore_densita(96.0), 1.0);
   EXPECT_DOUBLE_EQ(fattore_densita(144.0), 1.5);
   EXPECT_DOUBLE_EQ(fattore_densita(192.0), 2.0);
   EXPECT_DOUBLE_EQ(fattore_densita(72.0), 1.0);
   EXPECT_DOUBLE_EQ(fattore_densita(0.0), 1.0);  // unknown
   // Linux at 192 pixels per inch on a 4K screen: multiplier 2.0.
-  EXPECT_DOUBLE_EQ(aspetto_per(Misura{3840, 2160, fattore_densita(192.0)}).moltiplicatore, 2.0);
+  EXPECT_DOUBLE_EQ(proporzioni_per(Misura{3840, 2160, fattore_densita(192.0)}).moltiplicatore, 2.0);
 }
 
 TEST(Xrandr, ThePrimaryMonitorWinsThenTheFirstConnectedOne) {
@@ -128,14 +128,14 @@ TEST_F(XrandrFinto, MetricsUseThePrimaryMonitorAndTheDensity) {
   stampa("xrandr_due_monitor.txt");
   EXPECT_EQ(monitor_primario(), (Dimensioni{2560, 1440}));
   EXPECT_EQ(metriche_schermo(toolkit_), (Misura{2560, 1440, 2.0}));
-  EXPECT_EQ(area_lavoro(toolkit_), (Area{0, 0, 2560, 1440}));
+  EXPECT_EQ(area_lavoro(toolkit_), (Rettangolo{0, 0, 2560, 1440}));
 }
 
 TEST_F(XrandrFinto, WithoutAnUsableXrandrTheToolkitsScreenServes) {
   // Missing.
   EXPECT_EQ(monitor_primario(), std::nullopt);
   EXPECT_EQ(metriche_schermo(toolkit_), (Misura{4480, 1440, 2.0}));
-  EXPECT_EQ(area_lavoro(toolkit_), (Area{0, 0, 4480, 1440}));
+  EXPECT_EQ(area_lavoro(toolkit_), (Rettangolo{0, 0, 4480, 1440}));
   // Failing, even with a usable line in what it printed.
   stampa("xrandr_un_monitor.txt", 1);
   EXPECT_EQ(monitor_primario(), std::nullopt);

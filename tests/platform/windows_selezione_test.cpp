@@ -204,7 +204,7 @@ TEST(WindowsSelezione, WatcherThreadReportsEachChangeOnce) {
         return ++c->letture < 3 ? "prima" : "dopo";
       },
       std::chrono::milliseconds(1));
-  o.start();
+  o.avvia();
   std::unique_lock l(c->m);
   ASSERT_TRUE(
       c->cv.wait_for(l, std::chrono::seconds(10), [&] { return c->riportati.size() >= 2; }));

@@ -248,7 +248,7 @@ TEST(SenzaDelimitatori, RemovesEveryDelimiterAndTrims) {
       {"\u00a0testo\u3000", "testo"},
   };
   for (const auto& [risposta, atteso] : casi)
-    EXPECT_EQ(_senza_delimitatori(risposta), atteso) << risposta;
+    EXPECT_EQ(senza_delimitatori(risposta), atteso) << risposta;
 }
 
 TEST(RispostaNonValida, RulesInOrder) {

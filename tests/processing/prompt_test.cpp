@@ -55,7 +55,7 @@ TEST(Prompt, SystemTextsForEachModeStyleAndOutputLanguage) {
       {"dettatura_libera", "spagnolo", "", "sistema_modalita_ignota_spagnolo"},
   };
   for (const auto& c : casi) {
-    const std::string ottenuto = _prompt_per_modalita(c.modalita, c.lingua, c.stile);
+    const std::string ottenuto = prompt_per_modalita(c.modalita, c.lingua, c.stile);
     const std::string previsto = atteso(c.fixture);
     EXPECT_TRUE(ottenuto == previsto) << c.modalita << " / '" << c.lingua << "' / " << c.stile
                                       << ": " << differenza(ottenuto, previsto);
@@ -63,30 +63,30 @@ TEST(Prompt, SystemTextsForEachModeStyleAndOutputLanguage) {
 }
 
 TEST(Prompt, AnUnknownStyleAddsNoLine) {
-  EXPECT_EQ(_prompt_per_modalita("riassumi", "", "poetico"), _prompt_per_modalita("riassumi"));
-  EXPECT_EQ(_prompt_per_modalita("riscrivi", "", "Formale"), _prompt_per_modalita("riscrivi"));
+  EXPECT_EQ(prompt_per_modalita("riassumi", "", "poetico"), prompt_per_modalita("riassumi"));
+  EXPECT_EQ(prompt_per_modalita("riscrivi", "", "Formale"), prompt_per_modalita("riscrivi"));
 }
 
 TEST(Prompt, EnglishIsRecognisedByTheFirstWordInAnyCase) {
   const std::string nota_inglese = "ULTIMA COSA, la piu' importante della traduzione: LETTERALE";
   for (const char* lingua :
        {"en", "EN", "English", "english (UK)", "Inglese", "  INGLESE britannico"}) {
-    const std::string t = _prompt_per_modalita("nessuna", lingua);
+    const std::string t = prompt_per_modalita("nessuna", lingua);
     EXPECT_THAT(t, HasSubstr(nota_inglese)) << lingua;
     EXPECT_THAT(t, HasSubstr(std::string("TRADOTTO in ") + lingua + " in modo LETTERALE"))
         << lingua;
   }
   for (const char* lingua : {"inglesi", "britannico inglese", "eng"}) {
-    EXPECT_THAT(_prompt_per_modalita("pulizia", lingua), Not(HasSubstr(nota_inglese))) << lingua;
+    EXPECT_THAT(prompt_per_modalita("pulizia", lingua), Not(HasSubstr(nota_inglese))) << lingua;
   }
 }
 
 TEST(Prompt, OnlyHinglishHasALanguageNote) {
   EXPECT_EQ(chiave_lingua("Hinglish romanizzato"), "hinglish");
-  EXPECT_THAT(_prompt_per_modalita("riassumi", "Hinglish romanizzato"),
+  EXPECT_THAT(prompt_per_modalita("riassumi", "Hinglish romanizzato"),
               HasSubstr("HINGLISH vuol dire"));
   for (const char* lingua : {"hindi", "urdu", "inglese", "klingon"}) {
-    EXPECT_THAT(_prompt_per_modalita("pulizia", lingua), Not(HasSubstr("HINGLISH"))) << lingua;
+    EXPECT_THAT(prompt_per_modalita("pulizia", lingua), Not(HasSubstr("HINGLISH"))) << lingua;
   }
 }
 

@@ -25,7 +25,7 @@ class Pagina : public QWidget {
   QVBoxLayout* colonna_;
 };
 
-// `_testata_pagina`: the kicker in upper case, the title and either the subtitle or a spacer, at
+// The kicker in upper case, the title and either the subtitle or a spacer, at
 // the top of the page's column.
 void testata_pagina(Pagina* pagina, const QString& kicker, const QString& titolo,
                     const std::optional<QString>& sottotitolo = std::nullopt);

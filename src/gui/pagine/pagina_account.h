@@ -1,5 +1,5 @@
 #pragma once
-// The My account page: sign-in, sign-up and the signed-in account. Only its header for now.
+// The My account page: for now its header only.
 
 #include "gui/pagine/pagina.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The Support page: messages to the maker and the user's requests. Only its header for now.
+// The Support page: for now its header only.
 
 #include "gui/pagine/pagina.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The History page: the dictations kept, newest first. Only its header for now.
+// The History page: for now its header only.
 
 #include "gui/pagine/pagina.h"
 

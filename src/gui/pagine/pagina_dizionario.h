@@ -1,5 +1,5 @@
 #pragma once
-// The Dictionary page: the personal dictionary, one word or name per line. Only its header for now.
+// The Dictionary page: for now its header only.
 
 #include "gui/pagine/pagina.h"
 

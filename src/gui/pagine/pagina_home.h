@@ -1,6 +1,5 @@
 #pragma once
-// The Home page: greeting, the hotkey, the numbers of the user's dictations and the tips. Only its
-// header for now.
+// The Home page: for now its header only.
 
 #include "gui/pagine/pagina.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The Settings page: system, features and AI engines. Only its header for now.
+// The Settings page: for now its header only.
 
 #include "gui/pagine/pagina.h"
 

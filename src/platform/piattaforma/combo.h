@@ -55,8 +55,8 @@ class StatoCombo {
   std::function<std::string()> leggi_combo_;
   std::function<void()> su_pressione_;
   std::function<void()> su_rilascio_;
-  std::map<std::uint32_t, std::vector<Simbolo>> premuti_;  // _premuti
-  bool combo_attiva_ = false;                              // _combo_attiva
+  std::map<std::uint32_t, std::vector<Simbolo>> premuti_;
+  bool combo_attiva_ = false;
 };
 
 }  // namespace vocara::piattaforma

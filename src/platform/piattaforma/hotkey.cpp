@@ -181,7 +181,7 @@ SorvegliaCombo::SorvegliaCombo(std::function<std::string()> leggi_combo,
 
 SorvegliaCombo::~SorvegliaCombo() = default;
 
-void SorvegliaCombo::start() {
+void SorvegliaCombo::avvia() {
   stato_->ascolto.avvia();
 }
 

@@ -23,10 +23,10 @@ inline constexpr std::chrono::milliseconds PAUSA_DOPO_APPUNTI{50};
 // Longest run of each tool that sends keys.
 inline constexpr std::chrono::milliseconds LIMITE_TASTI{3000};
 
-// _copia_appunti: the first clipboard tool found on PATH that takes the text (Wayland: wl-copy,
+// Clipboard: the first clipboard tool found on PATH that takes the text (Wayland: wl-copy,
 // then xclip; X11 the other way round). False when none did.
 bool copia_appunti(std::string_view testo, Sessione s);
-// _incolla_x11: xdotool, else the XTest keyboard controller; _incolla_wayland: ydotool, else wtype.
+// Paste on X11: xdotool, else the XTest keyboard controller; on Wayland: ydotool, else wtype.
 bool incolla_x11();
 bool incolla_wayland();
 bool scrivi_testo(std::string_view testo, Sessione s);

@@ -79,13 +79,13 @@ Misura metriche_schermo(const DatiToolkit& toolkit) {
   return Misura{d.larghezza, d.altezza, fattore_densita(toolkit.pollice_px)};
 }
 
-Aspetto aspetto_per(const Misura& misura) {
+Proporzioni proporzioni_per(const Misura& misura) {
   return calcola_aspetto_linux(misura.larghezza, misura.altezza, misura.fattore);
 }
 
-Area area_lavoro(const DatiToolkit& toolkit) {
+Rettangolo area_lavoro(const DatiToolkit& toolkit) {
   const Dimensioni d = monitor_primario().value_or(toolkit.schermo);
-  return Area{0, 0, d.larghezza, d.altezza};
+  return Rettangolo{0, 0, d.larghezza, d.altezza};
 }
 
 }  // namespace vocara::platform::schermo

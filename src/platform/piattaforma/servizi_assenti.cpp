@@ -39,7 +39,7 @@ std::string leggi_ora() {
 
 Osservatore::Osservatore(std::function<void(const std::string&)>) {}
 Osservatore::~Osservatore() = default;
-void Osservatore::start() {}
+void Osservatore::avvia() {}
 void Osservatore::ferma() {}
 
 }  // namespace vocara::platform::selezione
@@ -51,7 +51,7 @@ void sopra_a_tutto(IdFinestra) {}
 std::optional<std::string> chi_copre(IdFinestra) {
   return std::nullopt;
 }
-std::optional<AreaLavoro> area_lavoro() {
+std::optional<Rettangolo> area_lavoro() {
   return std::nullopt;
 }
 bool installa_hook_primo_piano(std::function<void()>) {

@@ -90,10 +90,10 @@ std::optional<std::string> chi_copre(IdFinestra barra) {
   return w::chi_copre(tabella(), barra);
 }
 
-std::optional<AreaLavoro> area_lavoro() {
+std::optional<Rettangolo> area_lavoro() {
   RECT r;
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) return std::nullopt;
-  return AreaLavoro{r.left, r.top, r.right, r.bottom};
+  return Rettangolo{r.left, r.top, r.right, r.bottom};
 }
 
 bool installa_hook_primo_piano(std::function<void()> al_cambio) {

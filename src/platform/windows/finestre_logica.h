@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/rettangolo.h"
 #include "platform/windows/tipi_win32.h"
 
 namespace vocara::windows::finestre {
@@ -23,10 +24,7 @@ inline constexpr int MAX_CLASSE = 64;
 // The z-order can change under the walk; it never needs more than the windows of a desktop.
 inline constexpr int MAX_FINESTRE_ESAMINATE = 1000;
 
-struct Rettangolo {
-  std::int32_t sinistra = 0, alto = 0, destra = 0, basso = 0;
-  bool operator==(const Rettangolo&) const = default;
-};
+using platform::Rettangolo;
 
 struct Tabella {
   // The top-level frame of a window: GetAncestor(GA_ROOT), the window itself when top-level.

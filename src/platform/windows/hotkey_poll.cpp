@@ -40,7 +40,7 @@ SorvegliaCombo::~SorvegliaCombo() {
   if (stato_->thread.joinable()) stato_->thread.join();
 }
 
-void SorvegliaCombo::start() {
+void SorvegliaCombo::avvia() {
   if (stato_->thread.joinable()) return;
   Stato* s = stato_.get();
   windows::hotkey_poll::Tabella t;

@@ -241,8 +241,8 @@ Osservatore::~Osservatore() {
   stato_->osservatore.ferma();
 }
 
-void Osservatore::start() {
-  stato_->osservatore.start();
+void Osservatore::avvia() {
+  stato_->osservatore.avvia();
 }
 void Osservatore::ferma() {
   stato_->osservatore.ferma();

@@ -92,7 +92,7 @@ std::string Osservatore::precedente() const {
   return stato_->precedente;
 }
 
-void Osservatore::start() {
+void Osservatore::avvia() {
   std::thread([stato = stato_] {
     for (;;) {
       {

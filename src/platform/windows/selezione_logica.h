@@ -73,7 +73,7 @@ class Osservatore {
               std::chrono::milliseconds intervallo = std::chrono::milliseconds(500));
 
   // Runs passes on a detached thread (it does not keep the process alive) until `ferma`.
-  void start();
+  void avvia();
   // The thread stops after its current pass; the wait between passes ends at once.
   void ferma();
 

@@ -448,7 +448,7 @@ void prova_hotkey() {
   };
   platform::SorvegliaCombo sorveglia([] { return std::string("shift+f8"); }, registra("pressione"),
                                      registra("rilascio"));
-  sorveglia.start();
+  sorveglia.avvia();
   invia_tasto(VK_SHIFT, false);
   invia_tasto(VK_F8, false);
   const bool premuta = attendi([&] { return conta() >= 1; });

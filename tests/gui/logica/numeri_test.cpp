@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/numeri.h"
+#include "gui/logica/numeri.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {

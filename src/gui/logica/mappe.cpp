@@ -1,4 +1,4 @@
-#include "gui/mappe.h"
+#include "gui/logica/mappe.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "gui/numeri.h"
+#include "gui/logica/numeri.h"
 
 #include "traduzioni/traduzioni.h"
 

@@ -1,6 +1,6 @@
 // Entry point: refuse a second copy, load the configuration, create the dictation controller and
-// the main window, connect them, start the hotkey watcher and the update checker, run the
-// window's event loop. The process ends when the loop returns (the tray's Quit).
+// the interface around it, start the hotkey watcher and the update checker, run the event loop.
+// The process ends when the loop returns (the tray's Quit).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -74,31 +74,12 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);
     };
 
-    gui::esegui_interfaccia(argc, argv, *config, std::move(servizi), [&](gui::Finestra& f) {
-      app->collega({[&f](const std::string& riga) { f.log(riga); },
-                    [&f](const std::string& testo) { f.toast(testo); },
-                    [&f](const std::string& testo, std::optional<double> durata_s,
-                         std::function<void()> al_click) {
-                      f.avviso_barra(testo, durata_s, std::move(al_click));
-                    }});
-      f.commuta_dettatura = [app] {
-        if (app->registrazione_attiva())
-          app->fine_pressione();
-        else
-          app->inizio_pressione();
-      };
-      f.registrazione_attiva = [app] { return app->registrazione_attiva(); };
-      auto pronto = [&f](const std::string& versione, const std::filesystem::path& percorso) {
-        f.log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
-        f.aggiornamento_pronto();
-      };
-      f.controlla_aggiornamenti = [&f, pronto] {
-        f.toast(traduzioni::t("agg_corso"));
-        aggiornamenti::controlla_manuale(VERSIONE, pronto, [&f](const std::string& esito) {
-          f.toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));
-        });
-      };
+    servizi.controlla_aggiornamenti = [](gui::ServiziFinestra::Pronto pronto,
+                                         std::function<void(const std::string&)> esito) {
+      aggiornamenti::controlla_manuale(VERSIONE, std::move(pronto), std::move(esito));
+    };
 
+    gui::esegui_interfaccia(argc, argv, *config, *app, std::move(servizi), [&](gui::Finestra& f) {
       f.log(app->descrizione_stato());
       f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) +
             ", parla, molla i tasti.");
@@ -106,8 +87,12 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       auto* combo = new platform::SorvegliaCombo(
           [c = config.get()] { return c->testo("hotkey_dettatura"); },
           [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); });
-      combo->start();
-      aggiornamenti::controlla_e_scarica(VERSIONE, pronto);
+      combo->avvia();
+      aggiornamenti::controlla_e_scarica(
+          VERSIONE, [&f](const std::string& versione, const std::filesystem::path& percorso) {
+            f.log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
+            f.aggiornamento_pronto();
+          });
     });
 #else
     std::printf(

@@ -30,12 +30,12 @@ extern const std::array<LinguaDettatura, 37> NATIVO_DETT;
 extern const std::array<LinguaUscita, 38> NATIVO_USCITA;
 
 struct MappeMenu {
-  Mappa modalita;      // _mappa_modalita
-  Mappa stile;         // _mappa_stile, led by "Neutral" -> ""
-  Mappa dett;          // _mappa_dett, led by "Automatic (detected)" -> ""
-  Mappa uscita;        // _mappa_uscita, led by "Original (don't translate)" -> ""
-  Mappa breve_uscita;  // _breve_uscita: internal name -> short code, "" -> "ORIG"
-  Mappa ui;            // _mappa_ui: native name -> interface language code
+  Mappa modalita;
+  Mappa stile;         // led by "Neutral" -> ""
+  Mappa dett;          // dictation languages, led by "Automatic (detected)" -> ""
+  Mappa uscita;        // output languages, led by "Original (don't translate)" -> ""
+  Mappa breve_uscita;  // internal name -> short code, "" -> "ORIG"
+  Mappa ui;            // native name -> interface language code
 };
 
 // The six maps for the current interface language.
