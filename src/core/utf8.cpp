@@ -1,8 +1,6 @@
 #include "core/utf8.h"
 
-#include <locale.h>
-#include <clocale>
-#include <cwctype>
+#include "core/portabile.h"
 
 namespace vocara::utf8 {
 
@@ -40,18 +38,6 @@ std::size_t leggi_uno(std::string_view s, std::size_t i, char32_t& punto) {
   }
   if (punto < minimo || punto > 0x10FFFF || (punto >= 0xD800 && punto <= 0xDFFF)) return 0;
   return n;
-}
-
-// Case mapping comes from the C library's Unicode tables (the C.UTF-8 locale), independent of
-// the user's own locale. Without such a locale only ASCII letters change case.
-locale_t locale_unicode() {
-  static const locale_t loc = [] {
-    for (const char* nome : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-      if (locale_t l = newlocale(LC_CTYPE_MASK, nome, static_cast<locale_t>(nullptr))) return l;
-    }
-    return static_cast<locale_t>(nullptr);
-  }();
-  return loc;
 }
 
 }  // namespace
@@ -126,23 +112,17 @@ std::size_t lunghezza(std::string_view s) {
 
 char32_t maiuscola(char32_t p) {
   if (p < 0x80) return (p >= U'a' && p <= U'z') ? p - 32 : p;
-  locale_t l = locale_unicode();
-  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return p;
-  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(p), l));
+  return portabile::maiuscola(p);
 }
 
 char32_t minuscola(char32_t p) {
   if (p < 0x80) return (p >= U'A' && p <= U'Z') ? p + 32 : p;
-  locale_t l = locale_unicode();
-  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return p;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(p), l));
+  return portabile::minuscola(p);
 }
 
 bool e_minuscola(char32_t p) {
   if (p < 0x80) return p >= U'a' && p <= U'z';
-  locale_t l = locale_unicode();
-  if (!l || p > static_cast<char32_t>(WCHAR_MAX)) return false;
-  return iswlower_l(static_cast<wint_t>(p), l) != 0;
+  return portabile::e_minuscola(p);
 }
 
 std::string in_minuscolo(std::string_view s) {
