@@ -141,6 +141,29 @@ bool proxy_da_ambiente(const std::string& schema) {
   return variabile_impostata("all_proxy") || variabile_impostata("ALL_PROXY");
 }
 
+std::mutex& blocco_proxy_sistema() {
+  static std::mutex m;
+  return m;
+}
+ProxySistema& proxy_sistema() {
+  static ProxySistema p;
+  return p;
+}
+
+std::optional<std::string> chiedi_proxy_sistema(const std::string& url) {
+  ProxySistema p;
+  {
+    std::scoped_lock l(blocco_proxy_sistema());
+    p = proxy_sistema();
+  }
+  if (!p) return std::nullopt;
+  try {
+    return p(url);
+  } catch (...) {
+    return std::nullopt;  // a setting that cannot be read is no setting
+  }
+}
+
 // getaddrinfo has no time limit of its own: a broken DNS server can hold it for tens of seconds.
 // It runs on a thread of its own so that the caller waits no longer than the connect time-out.
 std::optional<std::vector<risoluzione::Indirizzo>> risolvi_entro(const Risolutore& risolutore,
@@ -668,9 +691,18 @@ Risposta invia(const Richiesta& r) {
     imposta(c, CURLOPT_DEBUGDATA, &t);
   }
 
+  // The proxy variables first, then the system's setting.
+  bool via_proxy = proxy_da_ambiente(parti.schema);
+  if (!via_proxy) {
+    if (const auto proxy = chiedi_proxy_sistema(url)) {
+      imposta(c, CURLOPT_PROXY, proxy->c_str());
+      via_proxy = !proxy->empty();
+    }
+  }
+
   // IPv4 first for every host name, unless a proxy does the resolving.
   std::unique_ptr<curl_slist, LiberaLista> risoluzioni;
-  if (!e_ip_letterale(parti.host) && !proxy_da_ambiente(parti.schema)) {
+  if (!e_ip_letterale(parti.host) && !via_proxy) {
     const Risolutore risolutore = r.risolutore ? r.risolutore : Risolutore(risoluzione::risolvi);
     const auto indirizzi = risolvi_entro(risolutore, parti.host, r.tempi.connessione_s);
     if (!indirizzi) {
@@ -823,6 +855,11 @@ Risposta invia(const Richiesta& r) {
     }
   }
   return risposta;
+}
+
+void imposta_proxy_sistema(ProxySistema proxy) {
+  std::scoped_lock l(blocco_proxy_sistema());
+  proxy_sistema() = std::move(proxy);
 }
 
 }  // namespace vocara::http
