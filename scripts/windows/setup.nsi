@@ -12,6 +12,8 @@
 ; the update from a running copy.
 
 Unicode true
+; 64-bit like the program it installs (and Wine without its 32-bit part runs it).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
