@@ -13,7 +13,6 @@
 #include "core/file_atomico.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
-#include "platform/finestre.h"
 
 namespace vocara::gui {
 
@@ -40,10 +39,8 @@ sch::Misura Aspetto::misura_schermo(const QWidget* finestra) const {
 }
 
 QRect Aspetto::area_lavoro(const QWidget* finestra) const {
-  // Windows knows the screen without the task bar; elsewhere the primary monitor serves.
-  if (const auto a = platform::finestre::area_lavoro()) {
-    return QRect(QPoint(a->sinistra, a->alto), QPoint(a->destra - 1, a->basso - 1));
-  }
+  // Windows: the screen without the task bar, in the toolkit's units; elsewhere the primary
+  // monitor.
   const sch::Area a = sch::area_lavoro(dati_toolkit(finestra));
   return QRect(QPoint(a.sinistra, a.alto), QPoint(a.destra - 1, a.basso - 1));
 }
