@@ -12,8 +12,9 @@ PACCHETTI=(
   libssl-dev libcpp-httplib-dev libx11-dev libxi-dev libxtst-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # Windows modules: cross compiler and a runner for their test program
-  g++-mingw-w64-x86-64-posix wine64
+  # the Windows program: cross compiler, setup builder, a runner for it and its tests, and
+  # screenshots of its windows under Wine, a local site for its updater
+  g++-mingw-w64-x86-64-posix nsis wine64 x11-apps netpbm python3
   # desktop tests: virtual display, synthetic input, clipboard, screen query
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils
   # audio tests: a PulseAudio null sink as microphone, speech, WAV tools

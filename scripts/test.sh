@@ -3,7 +3,7 @@
 #   1. the normal build: every test (the ones that need a display run under Xvfb);
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the threaded tests under ThreadSanitizer.
-#   4. the Windows modules, cross-compiled with mingw-w64, their test program under Wine.
+#   4. the Windows program, cross-compiled with mingw-w64, its setup, and both under Wine.
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)
 build=${VOCARA_BUILD:-$radice/build}
@@ -36,7 +36,7 @@ passo "threaded tests with ThreadSanitizer"
 (cd "$build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   setarch "$(uname -m)" -R ctest --output-on-failure -j "$parallelo" -L thread --timeout 900)
 
-passo "Windows modules: cross build with mingw-w64 and their test program under Wine"
-"$radice/scripts/windows.sh" "$build-win32"
+passo "Windows program: cross build with mingw-w64, setup, checks under Wine"
+VOCARA_BUILD_LINUX="$build" "$radice/scripts/windows.sh" "$build-win32"
 
 passo "all tests passed"

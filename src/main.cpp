@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aggiornamenti/controllo.h"
+#include "core/http.h"
 #include "core/rete.h"
 #include "dettatura/app_dettatura.h"
 #include "dettatura/config.h"
@@ -17,6 +18,7 @@
 #include "platform/connettivita.h"
 #include "platform/hotkey.h"
 #include "platform/istanza.h"
+#include "platform/proxy.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
 #include "processing/opzioni.h"
@@ -59,6 +61,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     }
     auto config = config::carica_config(p.config, {.lingua_rilevata = percorsi::lingua_rilevata});
     rete::imposta_misura(platform::misura_connettivita);
+    http::imposta_proxy_sistema(platform::proxy_sistema);
 
 #ifdef VOCARA_CON_GUI
     // Never destroyed: the process ends with _Exit while workers may still hold it.

@@ -1,36 +1,29 @@
 #include "aggiornamenti/impronta.h"
 
-#include <openssl/evp.h>
-
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/sha256.h"
 
 namespace vocara::aggiornamenti {
 
 std::string sha256_file(const std::filesystem::path& percorso) {
   std::ifstream f(percorso, std::ios::binary);
   if (!f) throw std::runtime_error("impossibile leggere " + percorso.string());
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
-    throw std::runtime_error("SHA-256 non disponibile");
-  }
+  platform::Sha256 calcolo;
   std::vector<char> blocco(BLOCCO_DOWNLOAD);
   while (f) {
     f.read(blocco.data(), static_cast<std::streamsize>(blocco.size()));
-    if (f.gcount() > 0)
-      EVP_DigestUpdate(ctx.get(), blocco.data(), static_cast<std::size_t>(f.gcount()));
+    if (f.gcount() > 0) calcolo.aggiungi(blocco.data(), static_cast<std::size_t>(f.gcount()));
   }
   if (f.bad()) throw std::runtime_error("impossibile leggere " + percorso.string());
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int lunghezza = 0;
-  EVP_DigestFinal_ex(ctx.get(), digest, &lunghezza);
+  const auto digest = calcolo.risultato();
   static constexpr char CIFRE[] = "0123456789abcdef";
   std::string esadecimale;
-  for (unsigned int i = 0; i < lunghezza; ++i) {
-    esadecimale += CIFRE[digest[i] >> 4];
-    esadecimale += CIFRE[digest[i] & 0xF];
+  for (const std::uint8_t byte : digest) {
+    esadecimale += CIFRE[byte >> 4];
+    esadecimale += CIFRE[byte & 0xF];
   }
   return esadecimale;
 }

@@ -35,7 +35,10 @@ void avvia_script(const Sistema& sistema, const std::string& script,
 }
 
 void installa(const std::filesystem::path& percorso, const Sistema& sistema) {
-  const std::string p = percorso.string();
+  // UTF-8, which the process functions take: string() would be the ANSI code page on Windows,
+  // which cannot hold every user name of the temporary folder's path.
+  const std::u8string p8 = percorso.u8string();
+  const std::string p(p8.begin(), p8.end());
   if (sistema.windows) {
     sistema.avvia(p, {"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART"});
   } else if (p.ends_with(".AppImage")) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file_atomico.h"
+#include "core/portabile.h"
 #include "core/utf8.h"
 
 namespace vocara::errori {
@@ -34,8 +35,7 @@ std::mutex& blocco_log() {
 
 std::string ora_locale() {
   const std::time_t adesso = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&adesso, &tm);
+  const std::tm tm = portabile::ora_locale(adesso);
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;

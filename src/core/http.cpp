@@ -136,6 +136,29 @@ bool proxy_da_ambiente(const std::string& schema) {
   return variabile_impostata("all_proxy") || variabile_impostata("ALL_PROXY");
 }
 
+std::mutex& blocco_proxy_sistema() {
+  static std::mutex m;
+  return m;
+}
+ProxySistema& proxy_sistema() {
+  static ProxySistema p;
+  return p;
+}
+
+std::optional<std::string> chiedi_proxy_sistema(const std::string& url) {
+  ProxySistema p;
+  {
+    std::scoped_lock l(blocco_proxy_sistema());
+    p = proxy_sistema();
+  }
+  if (!p) return std::nullopt;
+  try {
+    return p(url);
+  } catch (...) {
+    return std::nullopt;  // a setting that cannot be read is no setting
+  }
+}
+
 // getaddrinfo has no time limit of its own: a broken DNS server can hold it for tens of seconds.
 // It runs on a thread of its own so that the caller waits no longer than the connect time-out.
 std::optional<std::vector<risoluzione::Indirizzo>> risolvi_entro(const Risolutore& risolutore,
@@ -645,13 +668,23 @@ void imposta_trasferimento(CURL* c, Trasferimento& t, const std::string& url,
   }
 }
 
+// The proxy: the proxy variables first (curl reads them itself), then the system's setting.
+// True when the request goes through a proxy.
+bool imposta_proxy(CURL* c, const std::string& url, const PartiUrl& parti) {
+  if (proxy_da_ambiente(parti.schema)) return true;
+  const auto proxy = chiedi_proxy_sistema(url);
+  if (!proxy) return false;
+  imposta(c, CURLOPT_PROXY, proxy->c_str());
+  return !proxy->empty();
+}
+
 // IPv4 first for every host name, unless the host is an address or a proxy does the resolving:
 // the resolved addresses are handed to curl in that order. Returns the list curl keeps using.
 std::unique_ptr<curl_slist, LiberaLista> risolvi_ipv4_prima(CURL* c, const Richiesta& r,
-                                                            const PartiUrl& parti,
+                                                            const PartiUrl& parti, bool via_proxy,
                                                             const std::string& luogo) {
   std::unique_ptr<curl_slist, LiberaLista> risoluzioni;
-  if (e_ip_letterale(parti.host) || proxy_da_ambiente(parti.schema)) return risoluzioni;
+  if (e_ip_letterale(parti.host) || via_proxy) return risoluzioni;
   const Risolutore risolutore = r.risolutore ? r.risolutore : Risolutore(risoluzione::risolvi);
   const auto indirizzi = risolvi_entro(risolutore, parti.host, r.tempi.connessione_s);
   if (!indirizzi) {
@@ -820,6 +853,11 @@ void chiudi_destinazione(Trasferimento& t) {
 
 }  // namespace
 
+void imposta_proxy_sistema(ProxySistema proxy) {
+  std::scoped_lock l(blocco_proxy_sistema());
+  proxy_sistema() = std::move(proxy);
+}
+
 Risposta invia(const Richiesta& r) {
   inizializza_curl();
 
@@ -842,7 +880,8 @@ Risposta invia(const Richiesta& r) {
 
   const std::string url = url_con_query(r.url, r.query, c);
   imposta_trasferimento(c, t, url, parti);
-  const auto risoluzioni = risolvi_ipv4_prima(c, r, parti, luogo);
+  const bool via_proxy = imposta_proxy(c, url, parti);
+  const auto risoluzioni = risolvi_ipv4_prima(c, r, parti, via_proxy, luogo);
   ListaIntestazioni intestazioni(luogo);
   for (const auto& i : r.intestazioni) intestazioni.aggiungi_una(i.nome, i.valore);
   // No "Expect: 100-continue" round trip before a body.

@@ -207,6 +207,14 @@ void verifica(const Risposta& risposta);
 // `invia` followed by `verifica`.
 Risposta esegui(const Richiesta& richiesta);
 
+// The system's own proxy for an address: the proxy's address, "" for a direct connection, or
+// absent to leave the choice to curl. Asked only when no proxy variable (http_proxy, HTTPS_PROXY,
+// ALL_PROXY...) is set, which therefore win. The start-up hands in the platform's (Windows'
+// per-user setting; curl reads the variables by itself but not that setting); none is asked until
+// then.
+using ProxySistema = std::function<std::optional<std::string>(const std::string& url)>;
+void imposta_proxy_sistema(ProxySistema proxy);
+
 // scheme://host/path of an address: what failure texts show of it.
 std::string indirizzo_visibile(std::string_view url);
 

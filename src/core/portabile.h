@@ -1,11 +1,12 @@
 #pragma once
 // The few calls below the platform layer that differ between the systems: a new file created with
-// owner-only permissions and its atomic replacement, a private folder, a 64-bit seek, Unicode
-// letter case, the resolver's and the address parser's headers. The core asks nothing else of the
-// system; every other system question is answered by src/platform/.
+// owner-only permissions and its atomic replacement, a private folder, a 64-bit seek, the local
+// time, Unicode letter case, the resolver's and the address parser's headers. The core asks
+// nothing else of the system; every other system question is answered by src/platform/.
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 
@@ -47,10 +48,13 @@ void rendi_privato(const std::filesystem::path& file);
 // fseek with a 64-bit offset; 0 on success.
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine);
 
-// Unicode simple case mapping from the C library's tables, whatever the user's locale; a code
-// point the system cannot map comes back unchanged.
-char32_t maiuscola_unicode(char32_t punto);
-char32_t minuscola_unicode(char32_t punto);
-bool e_minuscola_unicode(char32_t punto);
+// The local time of `istante`, safe to call from any thread.
+std::tm ora_locale(std::time_t istante);
+
+// Unicode case of one code point from the system's own tables, independent of the user's locale;
+// a code point the tables do not map comes back unchanged. Without such tables only ASCII changes.
+char32_t maiuscola(char32_t p);
+char32_t minuscola(char32_t p);
+bool e_minuscola(char32_t p);
 
 }  // namespace vocara::portabile

@@ -112,17 +112,17 @@ std::size_t lunghezza(std::string_view s) {
 
 char32_t maiuscola(char32_t p) {
   if (p < 0x80) return (p >= U'a' && p <= U'z') ? p - 32 : p;
-  return portabile::maiuscola_unicode(p);
+  return portabile::maiuscola(p);
 }
 
 char32_t minuscola(char32_t p) {
   if (p < 0x80) return (p >= U'A' && p <= U'Z') ? p + 32 : p;
-  return portabile::minuscola_unicode(p);
+  return portabile::minuscola(p);
 }
 
 bool e_minuscola(char32_t p) {
   if (p < 0x80) return p >= U'a' && p <= U'z';
-  return portabile::e_minuscola_unicode(p);
+  return portabile::e_minuscola(p);
 }
 
 std::string in_minuscolo(std::string_view s) {

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/file_atomico.h"
+#include "core/portabile.h"
 
 namespace vocara::storia {
 
@@ -60,8 +61,7 @@ Storia::Storia(std::filesystem::path percorso, Orologio orologio)
 
 void Storia::aggiungi(const NuovaVoce& n) {
   const std::time_t adesso = orologio_();
-  std::tm tm{};
-  localtime_r(&adesso, &tm);
+  const std::tm tm = portabile::ora_locale(adesso);
   Voce v{formato(tm, "%H:%M"),
          formato(tm, "%d/%m/%Y \xC2\xB7 %H:%M"),
          n.testo,

@@ -13,7 +13,6 @@
 #include "gui/logica/diagnostica.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
-#include "platform/finestre.h"
 
 namespace vocara::gui {
 
@@ -40,9 +39,9 @@ sch::Misura Aspetto::misura_schermo(const QWidget* finestra) const {
 }
 
 QRect Aspetto::area_lavoro(const QWidget* finestra) const {
-  // Windows knows the screen without the task bar; elsewhere the primary monitor serves.
-  const platform::Rettangolo a =
-      platform::finestre::area_lavoro().value_or(sch::area_lavoro(dati_toolkit(finestra)));
+  // Windows: the screen without the task bar, in the toolkit's units; elsewhere the primary
+  // monitor.
+  const platform::Rettangolo a = sch::area_lavoro(dati_toolkit(finestra));
   return QRect(QPoint(a.sinistra, a.alto), QPoint(a.destra - 1, a.basso - 1));
 }
 

@@ -139,7 +139,7 @@ QToolTip { background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @B
 )");
   QString foglio = riempi(modello, scuro);
   const QString freccia =
-      QString::fromStdString(percorso_risorsa("freccia_giu.svg").generic_string());
+      QString::fromStdString(percorso_risorsa("freccia_giu.png").generic_string());
   return foglio.replace(QStringLiteral("@FRECCIA"), freccia);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/consumo.h"
 #include "platform/desktop_remoto.h"
 #include "platform/finestre.h"
+#include "platform/proxy.h"
 #include "platform/selezione.h"
 
 namespace vocara::platform {
@@ -22,6 +23,10 @@ bool misura_connettivita() {
 
 bool connessione_a_consumo() {
   return false;
+}
+
+std::optional<std::string> proxy_sistema(const std::string&) {
+  return std::nullopt;
 }
 
 }  // namespace vocara::platform

@@ -11,7 +11,9 @@ set(VOCARA_WINDOWS_LOGICA
   ${CMAKE_CURRENT_LIST_DIR}/istanza_logica.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lingua_logica.cpp
   ${CMAKE_CURRENT_LIST_DIR}/processi_logica.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/proxy_logica.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rete_logica.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/schermo_logica.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selezione_logica.cpp
   ${CMAKE_CURRENT_LIST_DIR}/testo_utf16.cpp
 )

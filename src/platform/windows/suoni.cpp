@@ -1,9 +1,13 @@
 // The three beeps of a dictation on Windows: the system beep, which returns when the tone ends.
 #include "platform/suoni.h"
 
+#include "platform/sondaggio_audio.h"
 #include "platform/windows/win32_comune.h"
 
 namespace vocara::platform {
+
+// PortAudio's Windows host APIs print nothing while they are probed.
+void silenzia_sondaggio_audio() noexcept {}
 
 void beep_avvio() {
   Beep(880, 120);

@@ -1,0 +1,9 @@
+#pragma once
+// Inside the platform module: what each system does once before PortAudio's first initialisation
+// so that the probing of its sound systems writes nothing on standard error.
+
+namespace vocara::platform {
+
+void silenzia_sondaggio_audio() noexcept;
+
+}  // namespace vocara::platform
