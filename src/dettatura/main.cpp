@@ -12,6 +12,7 @@
 #include "dettatura/app_dettatura.h"
 #include "dettatura/config.h"
 #include "dettatura/percorsi.h"
+#include "dettatura/riga_di_comando.h"
 #include "dettatura/versione.h"
 #include "platform/avvio.h"
 #include "platform/connettivita.h"
@@ -50,6 +51,15 @@ std::string in_maiuscolo(std::string s) {
 
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace vocara;
+  switch (riga_di_comando::leggi(argc, argv)) {
+    case riga_di_comando::Richiesta::versione:
+      std::fputs(riga_di_comando::testo_versione().c_str(), stdout);
+      return 0;
+    case riga_di_comando::Richiesta::aiuto:
+      std::fputs(riga_di_comando::testo_aiuto().c_str(), stdout);
+      return 0;
+    case riga_di_comando::Richiesta::avvia: break;
+  }
   try {
     // Host names resolve IPv4 first in every call: the HTTP module does it for each request.
     const percorsi::Percorsi p = percorsi::inizializza();
