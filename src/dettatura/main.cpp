@@ -8,6 +8,8 @@
 #include <string>
 
 #include "aggiornamenti/controllo.h"
+#include "aggiornamenti/installazione.h"
+#include "core/errori.h"
 #include "core/rete.h"
 #include "dettatura/app_dettatura.h"
 #include "dettatura/config.h"
@@ -79,6 +81,13 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     servizi.salva_config = config::salva_config;
     servizi.leggi_autostart = platform::leggi_avvio_automatico;
     servizi.imposta_autostart = platform::imposta_avvio_automatico;
+    servizi.installa_aggiornamento = [](const gui::SetupPronto& setup) {
+      aggiornamenti::installa(setup.percorso, setup.sha256);
+    };
+    servizi.registra_errore = [log = p.log_errori](const std::string& contesto,
+                                                   const std::exception& errore) {
+      errori::registra(log, errori::SERVIZIO, contesto, errore);
+    };
     servizi.aggiorna_catalogo = [c = config.get()] {
       const std::string lingua = traduzioni::lingua_corrente();
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);
@@ -98,9 +107,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
           app->inizio_pressione();
       };
       f.registrazione_attiva = [app] { return app->registrazione_attiva(); };
-      auto pronto = [&f](const std::string& versione, const std::filesystem::path& percorso) {
+      auto pronto = [&f](const std::string& versione, const std::filesystem::path& percorso,
+                         const std::string& sha256) {
         f.log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
-        f.aggiornamento_pronto();
+        f.aggiornamento_pronto({versione, percorso, sha256});
       };
       f.controlla_aggiornamenti = [&f, pronto] {
         f.toast(traduzioni::t("agg_corso"));

@@ -45,13 +45,18 @@ void FinestraPrincipale::closeEvent(QCloseEvent* evento) {
 }
 
 Finestra::Finestra(config::Configurazione& config, ServiziFinestra servizi, bool nel_tray)
-    : config_(config), servizi_(std::move(servizi)), aspetto_([this] {
+    : config_(config),
+      servizi_(std::move(servizi)),
+      aspetto_([this] {
         // A new multiplier: every size is built again at the new scale.
         if (contenitore_) {
           _distruggi_contenuto();
           _costruisci();
         }
-      }) {
+      }),
+      aggiornamento_(flottanti_, {servizi_.installa_aggiornamento, servizi_.registra_errore,
+                                  [this](std::string riga) { log(std::move(riga)); },
+                                  [this](std::string testo) { toast(std::move(testo)); }}) {
   // 1-2. Queues are members; the interface language.
   traduzioni::imposta_lingua(config_.testo("lingua_ui", "en"));
   // 3. Design fonts, before any window exists.
@@ -130,6 +135,7 @@ void Finestra::_registra_azioni() {
       log("[DETTA] Comando di dettatura ignorato: il controllo della dettatura non e' collegato");
     }
   });
+  poll_.gestisci("aggiornamento", [this](const config::Json&) { aggiornamento_.mostra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { _ricostruisci(); });
   poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { _salva(); });
   poll_.gestisci("selezione", [this](const config::Json& testo) {

@@ -19,6 +19,7 @@
 #include "gui/ciclo_poll.h"
 #include "gui/flottanti.h"
 #include "gui/mappe.h"
+#include "gui/popup_aggiornamento.h"
 #include "gui/registro_sessione.h"
 
 class QStackedLayout;
@@ -55,6 +56,10 @@ struct ServiziFinestra {
   // true when new lists were stored (the interface thread then saves the configuration). The
   // start-up sets it; without it the cached or built-in lists are used.
   std::function<bool()> aggiorna_catalogo;
+  // installa_aggiornamento: checks the installer's digest once more, starts the installation and
+  // ends the process; throws when it cannot start. registra_errore: a line in the error log.
+  std::function<void(const SetupPronto&)> installa_aggiornamento;
+  std::function<void(const std::string& contesto, const std::exception& errore)> registra_errore;
 };
 
 class Finestra : public QObject {
@@ -81,8 +86,12 @@ class Finestra : public QObject {
   // click, so `al_click` is then dropped).
   void avviso_barra(std::string messaggio, std::optional<double> durata_s = std::nullopt,
                     std::function<void()> al_click = nullptr);
-  // A downloaded update is ready: the interface thread shows its pop-up.
-  void aggiornamento_pronto() { metti_azione(Azione::parola("aggiornamento")); }
+  // A downloaded and verified update is ready: kept for the pop-up's button, which the interface
+  // thread shows.
+  void aggiornamento_pronto(SetupPronto setup) {
+    aggiornamento_.segna_pronto(std::move(setup));
+    metti_azione(Azione::parola("aggiornamento"));
+  }
 
   // --- Hooks the start-up connects to the dictation controller and the update checker. Until set,
   // the actions that need them do nothing and say so in the session log. ---
@@ -108,6 +117,7 @@ class Finestra : public QObject {
   const ServiziFinestra& servizi() const { return servizi_; }
   CicloPoll& poll() { return poll_; }
   Flottanti& flottanti() { return flottanti_; }
+  OffertaAggiornamento& aggiornamento() { return aggiornamento_; }
   RegistroSessione& registro() { return registro_; }
   Aspetto& aspetto() { return aspetto_; }
   const MappeMenu& mappe() const { return mappe_; }
@@ -144,6 +154,7 @@ class Finestra : public QObject {
   std::unique_ptr<IconaTray> tray_;
   bool tray_assente_segnalato_ = false;
   std::string selezione_;
+  OffertaAggiornamento aggiornamento_;
 };
 
 }  // namespace vocara::gui
