@@ -76,6 +76,7 @@ install -m644 "$linux/copyright" "$deb/usr/share/doc/vocara/copyright"
   printf ' -- %s  %s\n' "$MANUTENTORE" "$(date -R -u -d "@$SOURCE_DATE_EPOCH")"
 } | gzip -9n >"$deb/usr/share/doc/vocara/changelog.gz"
 install -Dm644 "$linux/lintian-overrides" "$deb/usr/share/lintian/overrides/vocara"
+install -m755 "$linux/postrm" "$deb/DEBIAN/postrm"
 
 # Depends: the packages of the libraries the executable links, as dpkg-shlibdeps finds them.
 shlibs=$(
@@ -110,6 +111,7 @@ FINE
 (cd "$deb" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z |
   xargs -0 md5sum) >"$deb/DEBIAN/md5sums"
 chmod 0644 "$deb/DEBIAN/control" "$deb/DEBIAN/md5sums"
+chmod 0755 "$deb/DEBIAN/postrm"
 find "$deb" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 file_deb="$uscita/vocara-linux_${versione}_${arch}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$deb" "$file_deb" >/dev/null

@@ -23,9 +23,7 @@
 #include <ws2tcpip.h>
 #endif
 
-#ifndef VOCARA_VERSIONE
-#define VOCARA_VERSIONE "0"
-#endif
+#include "core/versione.h"
 
 namespace vocara::http {
 
@@ -638,7 +636,9 @@ Risposta invia(const Richiesta& r) {
   imposta(c, CURLOPT_URL, url.c_str());
   imposta(c, CURLOPT_NOSIGNAL, 1L);
   imposta(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  imposta(c, CURLOPT_USERAGENT, "Vocara/" VOCARA_VERSIONE);
+  // libcurl keeps its own copy of string options.
+  const std::string agente = std::string("Vocara/") + VERSIONE;
+  imposta(c, CURLOPT_USERAGENT, agente.c_str());
   imposta(c, CURLOPT_CONNECTTIMEOUT_MS,
           static_cast<long>(std::max(1.0, r.tempi.connessione_s * 1000.0)));
   imposta(c, CURLOPT_SSL_VERIFYPEER, 1L);

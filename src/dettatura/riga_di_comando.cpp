@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dettatura/versione.h"
+#include "core/versione.h"
 
 namespace vocara::riga_di_comando {
 

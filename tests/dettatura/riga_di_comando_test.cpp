@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dettatura/versione.h"
+#include "core/versione.h"
 
 namespace vocara::riga_di_comando {
 namespace {

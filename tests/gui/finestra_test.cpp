@@ -14,7 +14,7 @@
 
 #include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
-#include "dettatura/versione.h"
+#include "core/versione.h"
 #include "gui/pagine/pagina.h"
 #include "gui/rail.h"
 #include "gui/tray.h"
