@@ -24,6 +24,11 @@
 # 5. A manifest whose digest does not match the served package: nothing under the final name, no
 #    pop-up, the copy keeps running, the installed version stays.
 # 6. apt-get purge removes the program and leaves the user's data folder as it was.
+# 7. The AppImage, copied where a user keeps it and started with --tray where FUSE is missing (a
+#    mount namespace with /dev/null over /dev/fuse), extracts itself and runs; it finds the later
+#    AppImage on the site, and "Restart and update" replaces the file and starts it again: the new
+#    copy runs from the same path and --version (this time through FUSE) says the later version.
+#    The extracted folders go away with the copies that used them.
 set -euo pipefail
 
 BUILD=
@@ -89,7 +94,10 @@ uguale "the build's own version again" "$("$BUILD/vocara" --version)" "Vocara $V
 ARCH=$(dpkg --print-architecture)
 DEB_VECCHIO="$SITO/vocara-linux_${VECCHIA}_${ARCH}.deb"
 DEB_NUOVO="$SITO/vocara-linux_${NUOVA}_${ARCH}.deb"
+AI_VECCHIA="$SITO/Vocara-v${VECCHIA}-x86_64.AppImage"
+AI_NUOVA="$SITO/Vocara-v${NUOVA}-x86_64.AppImage"
 controlla "both packages exist" test -s "$DEB_VECCHIO" -a -s "$DEB_NUOVO"
+controlla "both AppImages exist" test -x "$AI_VECCHIA" -a -x "$AI_NUOVA"
 impronta() { sha256sum "$1" | cut -d' ' -f1; }
 
 # --- install -----------------------------------------------------------------------------------
@@ -121,9 +129,9 @@ exec "\$@" >>"$LAVORO/pkexec.out" 2>&1
 FINE
 chmod +x "$LAVORO/bin/pkexec"
 
-manifest() {  # manifest VERSION URL SHA256
-  jq -n --arg v "$1" --arg u "$2" --arg s "$3" \
-    '{versione: $v, url: "", sha256: "", linux: {deb: {url: $u, sha256: $s}}}' >"$SITO/latest.json.tmp"
+manifest() {  # manifest VERSION URL SHA256 [FORMAT]
+  jq -n --arg v "$1" --arg u "$2" --arg s "$3" --arg f "${4:-deb}" \
+    '{versione: $v, url: "", sha256: "", linux: {($f): {url: $u, sha256: $s}}}' >"$SITO/latest.json.tmp"
   mv "$SITO/latest.json.tmp" "$SITO/latest.json"
 }
 manifest "$NUOVA" "$URL_SITO/download/$(basename "$DEB_NUOVO")" "$(impronta "$DEB_NUOVO")"
@@ -148,11 +156,13 @@ clicca_riavvia() {
   eval "$(xdotool getwindowgeometry --shell "$(popup)" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xdotool mousemove --sync $((X + WIDTH - 40)) $((Y + HEIGHT / 2)) click 1
 }
-avvia_e_aspetta_popup() {  # NAME: starts the installed copy, waits for its tray icon and pop-up
-  local prima
+avvia_e_aspetta_popup() {  # NAME [PROGRAM...]: starts a copy, waits for its tray icon and pop-up
+  local prima nome=$1
+  shift
   prima=$(agganci)
-  avvia_installata "$1" --tray
-  aspetta 30 "the tray icon of /usr/bin/vocara to dock" eval '[ "$(agganci)" -gt "$prima" ]'
+  if [ $# -eq 0 ]; then avvia_installata "$nome" --tray; else "$@"; fi
+  set -- "$nome"
+  aspetta 30 "the tray icon of $nome to dock" eval '[ "$(agganci)" -gt "$prima" ]'
   aspetta 60 "the update pop-up" c_e_popup "$1"
 }
 
@@ -232,5 +242,50 @@ INSTALLATO=0
 controlla "/usr/bin/vocara is gone" test ! -e /usr/bin/vocara
 controlla "/opt/vocara is gone" test ! -e /opt/vocara
 uguale "the data folder after the purge" "$(cd "$DATI" && find . -type f -print0 | sort -z | xargs -0 sha256sum)" "$prima_dati"
+
+# --- 7. the AppImage ----------------------------------------------------------------------------
+passo "the AppImage, started where FUSE is missing"
+POSTO="$LAVORO/casa/Applicazioni/Vocara.AppImage"
+install -D -m755 "$AI_VECCHIA" "$POSTO"
+manifest "$NUOVA" "$URL_SITO/download/$(basename "$AI_NUOVA")" "$(impronta "$AI_NUOVA")" appimage
+avvia_appimage() {  # NAME: the AppImage with --tray, /dev/fuse replaced by /dev/null for it
+  local -a ambiente
+  mapfile -t ambiente < <(ambiente_vocara)
+  # unshare and sh exec in turn, so the recorded process id is the program's own.
+  avvia_processo "$1" unshare -m sh -c 'mount --bind /dev/null /dev/fuse && exec "$@"' _ \
+    env -i "${ambiente[@]}" "VOCARA_URL_SITO=$URL_SITO" "$POSTO" --tray
+  VOCARA_PID=$ULTIMO_PID
+}
+avvia_e_aspetta_popup appimage_1 avvia_appimage appimage_1
+ambiente_di() { tr '\0' '\n' <"/proc/$1/environ" | sed -n "s/^$2=//p"; }
+uguale "APPIMAGE seen by the program" "$(ambiente_di "$VOCARA_PID" APPIMAGE)" "$POSTO"
+case "$(ambiente_di "$VOCARA_PID" APPDIR)" in
+  "$TMP"/.extract_Vocara*) ;;
+  *) fallito "without FUSE the AppImage should run extracted, APPDIR=$(ambiente_di "$VOCARA_PID" APPDIR)" ;;
+esac
+ESTRATTA=$(ambiente_di "$VOCARA_PID" APPDIR)
+uguale "the downloaded AppImage's digest" "$(impronta "$TMP/$(basename "$AI_NUOVA")")" "$(impronta "$AI_NUOVA")"
+VECCHIO_PID=$VOCARA_PID
+prima=$(agganci)
+passo "Restart and update (AppImage)"
+clicca_riavvia
+aspetta 15 "the old AppImage copy to end" eval '! in_vita "$VECCHIO_PID"'
+aspetta 30 "the AppImage to be replaced" eval '[ "$(impronta "$POSTO")" = "$(impronta "$AI_NUOVA")" ]'
+nuova_appimage() {
+  local pid
+  pid=$(cat "$LOCK" 2>/dev/null) || return 1
+  [ -n "$pid" ] && [ "$pid" != "$VECCHIO_PID" ] && in_vita "$pid" || return 1
+  [ "$(ambiente_di "$pid" APPIMAGE)" = "$POSTO" ] || return 1
+  NUOVO_PID=$pid
+}
+aspetta 60 "the new AppImage copy to start" nuova_appimage
+registra_processo "$NUOVO_PID"
+aspetta 30 "the new AppImage copy's tray icon" eval '[ "$(agganci)" -gt "$prima" ]'
+aspetta 15 "the old copy's extracted folder to go" test ! -e "$ESTRATTA"
+uguale "Vocara.AppImage --version after the update" "$("$POSTO" --version)" "Vocara $NUOVA"
+ESTRATTA=$(ambiente_di "$NUOVO_PID" APPDIR)
+ferma_pid "$NUOVO_PID"
+aspetta 15 "the new copy's extracted folder to go" test ! -e "$ESTRATTA"
+passo "AppImage updated to $NUOVA"
 
 passo "packaging end-to-end test passed"
