@@ -4,9 +4,9 @@
  * Started, it mounts the image with FUSE (libsquashfuse's low-level operations over libfuse3, both
  * linked in) and runs AppRun from it. Where FUSE cannot be used (no /dev/fuse, no fusermount3, a
  * container) it extracts the image into a private temporary folder instead and runs it from
- * there, so the program starts either way. A helper process of its own session keeps the mount (or
- * removes the extracted folder) until the program and every child that inherited its keep-alive
- * pipe are gone. The program sees APPIMAGE (this file's full path), APPDIR, ARGV0 and OWD.
+ * there, so the program starts either way. A helper process of its own session keeps the mount
+ * until the program ends (or removes the extracted folder then). The program sees APPIMAGE (this
+ * file's full path), APPDIR, ARGV0 and OWD.
  *
  * Options of the runtime itself: --appimage-offset prints where the image starts;
  * --appimage-extract unpacks it into ./squashfs-root; --appimage-extract-and-run (or
@@ -20,12 +20,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,7 +90,8 @@ static bool estrai(const char* immagine, off_t offset, const char* cartella) {
     if (S_ISDIR(inode.base.mode)) {
       ok = mkdir(percorso, modo | S_IRWXU) == 0 || errno == EEXIST;
     } else if (S_ISREG(inode.base.mode)) {
-      const int fd = open(percorso, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modo | S_IRUSR | S_IWUSR);
+      const int fd =
+          open(percorso, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modo | S_IRUSR | S_IWUSR);
       if (fd < 0) {
         ok = false;
         break;
@@ -96,7 +99,8 @@ static bool estrai(const char* immagine, off_t offset, const char* cartella) {
       sqfs_off_t letti = 0;
       while (ok && (uint64_t)letti < inode.xtra.reg.file_size) {
         sqfs_off_t n = sizeof blocco;
-        if ((uint64_t)(letti + n) > inode.xtra.reg.file_size) n = (sqfs_off_t)inode.xtra.reg.file_size - letti;
+        if ((uint64_t)(letti + n) > inode.xtra.reg.file_size)
+          n = (sqfs_off_t)inode.xtra.reg.file_size - letti;
         ok = sqfs_read_range(&fs, &inode, letti, &n, blocco) == SQFS_OK && n > 0 &&
              scrivi_tutto(fd, blocco, (size_t)n);
         letti += n;
@@ -118,32 +122,40 @@ static bool estrai(const char* immagine, off_t offset, const char* cartella) {
 
 /* --- the helpers ------------------------------------------------------------------------- */
 
-/* Returns once every write end of the keep-alive pipe is closed. */
-static void aspetta_chiusura(int vivo) {
-  char c;
-  for (;;) {
-    const ssize_t r = read(vivo, &c, 1);
-    if (r == 0 || (r < 0 && errno != EINTR)) return;
+/* Returns once the process `programma` (the helper's parent, which became the program) has ended.
+ * Its end, not its children's: a child that lingers (xclip serving the clipboard) must not keep
+ * this file executing, or an update could not replace it. */
+static void aspetta_fine(pid_t programma) {
+  const int pidfd = (int)syscall(SYS_pidfd_open, programma, 0);
+  if (pidfd >= 0) {
+    struct pollfd attesa = {pidfd, POLLIN, 0};
+    while (poll(&attesa, 1, -1) < 0 && errno == EINTR) {
+    }
+    close(pidfd);
+    return;
   }
+  /* Kernels before 5.3: once the program has ended, this helper belongs to another parent. */
+  while (getppid() == programma) usleep(200 * 1000);
 }
 
 struct Sorveglianza {
-  int vivo; /* read end of the keep-alive pipe */
+  pid_t programma;
   struct fuse_session* sessione;
 };
 
-/* When every holder of the keep-alive pipe is gone the mount goes, which ends the FUSE loop. */
+/* When the program ends the mount goes, which ends the FUSE loop. */
 static void* sorveglia(void* dati) {
   struct Sorveglianza* s = dati;
-  aspetta_chiusura(s->vivo);
+  aspetta_fine(s->programma);
   fuse_session_exit(s->sessione);
   fuse_session_unmount(s->sessione);
   return NULL;
 }
 
-/* In the helper: mounts the image at `punto`, says so through `pronto`, serves until the
- * keep-alive pipe closes. */
-static int servi_fuse(const char* immagine, off_t offset, const char* punto, int pronto, int vivo) {
+/* In the helper: mounts the image at `punto`, says so through `pronto`, serves until the program
+ * ends. */
+static int servi_fuse(const char* immagine, off_t offset, const char* punto, int pronto,
+                      pid_t programma) {
   sqfs_ll* ll = sqfs_ll_open(immagine, (size_t)offset);
   if (!ll) return 1;
   char* argomenti[] = {"vocara-appimage", "-o", "ro,nodev,nosuid", NULL};
@@ -168,7 +180,7 @@ static int servi_fuse(const char* immagine, off_t offset, const char* punto, int
   if (sqfs_ll_mount(&canale, punto, &args, &ops, sizeof ops, ll) != SQFS_OK) return 1;
   if (!scrivi_tutto(pronto, "1", 1)) return 1;
   close(pronto);
-  struct Sorveglianza s = {vivo, canale.session};
+  struct Sorveglianza s = {programma, canale.session};
   pthread_t filo;
   if (pthread_create(&filo, NULL, sorveglia, &s) != 0) {
     fuse_session_unmount(canale.session);
@@ -181,38 +193,31 @@ static int servi_fuse(const char* immagine, off_t offset, const char* punto, int
 }
 
 /* A helper in its own session, so that a Ctrl+C meant for the program does not take the files
- * from under it. Returns in the parent with the keep-alive pipe's write end in *vivo_scrittura. */
-static pid_t avvia_aiutante(int* vivo_scrittura, int* vivo_lettura) {
-  int vivo[2];
-  if (pipe(vivo) != 0) muori("pipe");
+ * from under it, with nothing of its own on the program's terminal. Returns 0 in the helper. */
+static pid_t avvia_aiutante(void) {
   const pid_t pid = fork();
   if (pid < 0) muori("fork");
   if (pid == 0) {
-    close(vivo[1]);
     setsid();
-    *vivo_lettura = vivo[0];
-    return 0;
-  }
-  close(vivo[0]);
-  *vivo_scrittura = vivo[1];
-  return pid;
-}
-
-static bool monta(const char* immagine, off_t offset, const char* punto, int* vivo_scrittura) {
-  int pronto[2];
-  if (pipe(pronto) != 0) return false;
-  int vivo_lettura = -1;
-  const pid_t pid = avvia_aiutante(vivo_scrittura, &vivo_lettura);
-  if (pid == 0) {
-    close(pronto[0]);
-    /* Nothing of the helper's own output belongs on the program's terminal. */
     const int nulla = open("/dev/null", O_RDWR);
     if (nulla >= 0) {
       dup2(nulla, STDIN_FILENO);
       dup2(nulla, STDOUT_FILENO);
       dup2(nulla, STDERR_FILENO);
+      if (nulla > STDERR_FILENO) close(nulla);
     }
-    _exit(servi_fuse(immagine, offset, punto, pronto[1], vivo_lettura));
+  }
+  return pid;
+}
+
+static bool monta(const char* immagine, off_t offset, const char* punto) {
+  int pronto[2];
+  if (pipe2(pronto, O_CLOEXEC) != 0) return false;
+  const pid_t programma = getpid();
+  const pid_t pid = avvia_aiutante();
+  if (pid == 0) {
+    close(pronto[0]);
+    _exit(servi_fuse(immagine, offset, punto, pronto[1], programma));
   }
   close(pronto[1]);
   char c = 0;
@@ -221,22 +226,18 @@ static bool monta(const char* immagine, off_t offset, const char* punto, int* vi
   while (letti < 0 && errno == EINTR);
   close(pronto[0]);
   if (letti == 1) return true;
-  /* No mount: the helper has ended, and its keep-alive pipe is of no use. */
-  waitpid(pid, NULL, 0);
-  close(*vivo_scrittura);
-  *vivo_scrittura = -1;
+  waitpid(pid, NULL, 0); /* no mount: the helper has ended */
   return false;
 }
 
 static void rimuovi_dopo(const char* cartella) {
-  int vivo_scrittura = -1, vivo_lettura = -1;
-  if (avvia_aiutante(&vivo_scrittura, &vivo_lettura) == 0) {
-    aspetta_chiusura(vivo_lettura);
+  const pid_t programma = getpid();
+  if (avvia_aiutante() == 0) {
+    aspetta_fine(programma);
     /* exec first: this file is then no longer executing, so an update may replace it at once. */
     execl("/bin/rm", "rm", "-rf", "--", cartella, (char*)NULL);
     _exit(1);
   }
-  (void)vivo_scrittura; /* stays open in the program: it is the keep-alive pipe */
 }
 
 static const char* cartella_temporanea(void) {
@@ -274,12 +275,11 @@ int main(int argc, char** argv) {
   }
 
   char cartella[PATH_MAX];
-  int vivo = -1;
   bool pronta = false;
   if (!solo_estrazione) {
     snprintf(cartella, sizeof cartella, "%s/.mount_VocaraXXXXXX", cartella_temporanea());
     if (mkdtemp(cartella)) {
-      pronta = monta(immagine, offset, cartella, &vivo);
+      pronta = monta(immagine, offset, cartella);
       if (!pronta) rmdir(cartella);
     }
   }
