@@ -134,14 +134,17 @@ void OffertaAggiornamento::installa() {
   // The click is answered: the pop-up goes, and a failure speaks through a toast.
   if (popup_) popup_->close();
   if (!setup) return;
+  const auto log = [this](std::string riga) {
+    if (collegamenti_.log) collegamenti_.log(std::move(riga));
+  };
   try {
     if (!collegamenti_.installa) throw std::runtime_error("installazione non collegata");
-    collegamenti_.log("[AGGIORNAMENTO] Installazione di " + setup->percorso.string());
+    log("[AGGIORNAMENTO] Installazione di " + setup->percorso.string());
     collegamenti_.installa(*setup);
   } catch (const std::exception& e) {
     if (collegamenti_.registra_errore) collegamenti_.registra_errore("aggiornamento", e);
-    collegamenti_.log(std::string("[AGGIORNAMENTO] Installazione non avviata: ") + e.what());
-    collegamenti_.toast(traduzioni::t("agg_errore"));
+    log(std::string("[AGGIORNAMENTO] Installazione non avviata: ") + e.what());
+    if (collegamenti_.toast) collegamenti_.toast(traduzioni::t("agg_errore"));
   }
 }
 
