@@ -23,8 +23,12 @@ PACCHETTI=(
   jq
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
-  # logo renders from their SVG sources (scripts/rendi_logo.sh)
+  # logo renders from their SVG sources (scripts/rendi_logo.sh), also the packages' icons
   librsvg2-bin icoutils
+  # Linux packages (scripts/package.sh): the Debian package and its check, the AppImage's image,
+  # its runtime's libraries (linked in) and the libraries' search paths
+  dpkg-dev lintian qt6-base-dev-tools squashfs-tools patchelf
+  libsquashfuse-dev libfuse3-dev libzstd-dev liblz4-dev liblzo2-dev liblzma-dev zlib1g-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

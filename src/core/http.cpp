@@ -18,9 +18,7 @@
 
 #include "core/portabile.h"
 
-#ifndef VOCARA_VERSIONE
-#define VOCARA_VERSIONE "0"
-#endif
+#include "core/versione.h"
 
 namespace vocara::http {
 
@@ -637,7 +635,9 @@ void imposta_trasferimento(CURL* c, Trasferimento& t, const std::string& url,
   imposta(c, CURLOPT_URL, url.c_str());
   imposta(c, CURLOPT_NOSIGNAL, 1L);
   imposta(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  imposta(c, CURLOPT_USERAGENT, "Vocara/" VOCARA_VERSIONE);
+  // libcurl keeps its own copy of string options.
+  const std::string agente = std::string("Vocara/") + VERSIONE;
+  imposta(c, CURLOPT_USERAGENT, agente.c_str());
   imposta(c, CURLOPT_CONNECTTIMEOUT_MS,
           static_cast<long>(std::max(1.0, r.tempi.connessione_s * 1000.0)));
   imposta(c, CURLOPT_SSL_VERIFYPEER, 1L);

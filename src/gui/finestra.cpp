@@ -49,13 +49,19 @@ void FinestraPrincipale::closeEvent(QCloseEvent* evento) {
 
 Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
                    ServiziFinestra servizi, bool nel_tray)
-    : config_(config), app_(app), servizi_(std::move(servizi)), aspetto_([this] {
+    : config_(config),
+      app_(app),
+      servizi_(std::move(servizi)),
+      aspetto_([this] {
         // A new multiplier: every size is built again at the new scale.
         if (contenitore_) {
           distruggi_contenuto();
           costruisci();
         }
-      }) {
+      }),
+      aggiornamento_(flottanti_, {servizi_.installa_aggiornamento, servizi_.registra_errore,
+                                  [this](std::string riga) { log(std::move(riga)); },
+                                  [this](std::string testo) { toast(std::move(testo)); }}) {
   // The interface language, then the design fonts before any window exists.
   traduzioni::imposta_lingua(config_.testo("lingua_ui", "en"));
   carica_font_design(percorso_risorsa("fonts"));
@@ -126,6 +132,7 @@ void Finestra::registra_azioni() {
   poll_.gestisci("apri", [this](const config::Json&) { apri(); });
   poll_.gestisci("esci", [this](const config::Json&) { esci(); });
   poll_.gestisci("detta", [this](const config::Json&) { commuta_dettatura(); });
+  poll_.gestisci("aggiornamento", [this](const config::Json&) { aggiornamento_.mostra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
   poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { salva(); });
   poll_.gestisci("selezione", [this](const config::Json& testo) {
@@ -335,9 +342,9 @@ void Finestra::controlla_aggiornamenti() {
   mostra_toast(traduzioni::t("agg_corso"));
   // The answer comes from another thread: toasts and the log line go through the queues.
   servizi_.controlla_aggiornamenti(
-      [this](const std::string& versione, const std::filesystem::path& percorso) {
-        log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
-        aggiornamento_pronto();
+      [this](const std::string& versione, const std::filesystem::path& percorso,
+             const std::string& sha256) {
+        aggiornamento_pronto({versione, percorso, sha256});
       },
       [this](const std::string& esito) {
         toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));

@@ -18,11 +18,13 @@
 #include <string>
 #include <string_view>
 
+#include "aggiornamenti/controllo.h"
 #include "dettatura/config.h"
 #include "gui/aspetto.h"
 #include "gui/ciclo_poll.h"
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
+#include "gui/popup_aggiornamento.h"
 #include "gui/registro_sessione.h"
 
 class QStackedLayout;
@@ -66,9 +68,13 @@ struct ServiziFinestra {
   std::function<bool()> aggiorna_catalogo;
   // The manual update check, on a thread of its own: `pronto` when a newer version was downloaded
   // and verified, else `esito` with "ultima" (this is the latest) or "errore".
-  using Pronto = std::function<void(const std::string& versione, const std::filesystem::path&)>;
-  std::function<void(Pronto pronto, std::function<void(const std::string& esito)> esito)>
+  std::function<void(aggiornamenti::QuandoPronto pronto, aggiornamenti::QuandoEsito esito)>
       controlla_aggiornamenti;
+  // Checks the installer's digest once more, starts the installation and ends the process; throws
+  // when it cannot start.
+  std::function<void(const SetupPronto&)> installa_aggiornamento;
+  // A line in the error log.
+  std::function<void(const std::string& contesto, const std::exception& errore)> registra_errore;
 };
 
 class Finestra : public QObject {
@@ -97,8 +103,13 @@ class Finestra : public QObject {
   // click, so `al_click` is then dropped).
   void avviso_barra(std::string messaggio, std::optional<double> durata_s = std::nullopt,
                     std::function<void()> al_click = nullptr);
-  // A downloaded update is ready: the interface thread shows its pop-up.
-  void aggiornamento_pronto() { metti_azione(Azione::parola("aggiornamento")); }
+  // A downloaded and verified update is ready: kept for the pop-up's button, which the interface
+  // thread shows.
+  void aggiornamento_pronto(SetupPronto setup) {
+    log("[AGGIORNAMENTO] Versione " + setup.versione + " pronta: " + setup.percorso.string());
+    aggiornamento_.segna_pronto(std::move(setup));
+    metti_azione(Azione::parola("aggiornamento"));
+  }
 
   // --- Interface thread ---
   void mostra_pagina(std::string_view chiave);
@@ -106,6 +117,7 @@ class Finestra : public QObject {
 
   // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
   // them in a QPointer across such a change.
+  OffertaAggiornamento& aggiornamento() { return aggiornamento_; }
   FinestraPrincipale* root() const { return root_; }
   Rail* rail() const { return rail_; }
   Pagina* pagina(std::string_view chiave) const;
@@ -152,6 +164,7 @@ class Finestra : public QObject {
   bool tray_assente_segnalato_ = false;
   // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
+  OffertaAggiornamento aggiornamento_;
 };
 
 }  // namespace vocara::gui

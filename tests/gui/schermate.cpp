@@ -1,6 +1,7 @@
 // Renders what the interface shows to PNG files, for a person to look at: the main window on
-// every page in light and dark, in English, Italian and Hindi, a toast, an error toast and the
-// tray menu. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
+// every page in light and dark, in English, Italian and Hindi, a toast, an error toast, the update
+// pop-up and the tray menu. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it
+// under Xvfb).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -110,6 +111,15 @@ int main(int argc, char** argv) {
                   .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
         lingue->hidePopup();
       }
+      // The update pop-up, on a neutral desktop.
+      finestra.aggiornamento().segna_pronto({"1.20", "/tmp/vocara-linux_1.20_amd64.deb", ""});
+      finestra.aggiornamento().mostra();
+      lascia_disegnare();
+      salva(sul_desktop(finestra.aggiornamento().popup()),
+            QStringLiteral("popup_aggiornamento_%1_%2")
+                .arg(QLatin1String(codice))
+                .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+      finestra.aggiornamento().popup()->close();
       // The tray menu as it opens.
       QMenu* menu = finestra.tray()->menu();
       menu->popup(QPoint(40, 40));
