@@ -25,6 +25,7 @@
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
 #include "gui/popup_aggiornamento.h"
+#include "gui/presentazione.h"
 #include "gui/registro_sessione.h"
 
 class QStackedLayout;
@@ -123,6 +124,7 @@ class Finestra : public QObject {
   Pagina* pagina(std::string_view chiave) const;
   const std::string& pagina_attiva() const { return pagina_attiva_; }
   IconaTray* tray() const { return tray_.get(); }
+  Presentazione* presentazione() const { return presentazione_; }
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
 
@@ -145,6 +147,7 @@ class Finestra : public QObject {
   void mostra_toast(const std::string& testo);
   void applica_icona(QWidget* finestra);
   void applica_aspetto();
+  void apri_presentazione();
 
   config::Configurazione& config_;
   dettatura::AppDettatura& app_;
@@ -165,6 +168,7 @@ class Finestra : public QObject {
   // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
   OffertaAggiornamento aggiornamento_;
+  QPointer<Presentazione> presentazione_;
 };
 
 }  // namespace vocara::gui

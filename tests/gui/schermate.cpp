@@ -1,7 +1,7 @@
 // Renders what the interface shows to PNG files, for a person to look at: the main window on
 // every page in light and dark, in English, Italian and Hindi, a toast, an error toast, the update
-// pop-up and the tray menu. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it
-// under Xvfb).
+// pop-up, the tray menu and frames of every scene of the onboarding presentation.
+// Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +19,10 @@
 #include "dettatura/config.h"
 #include "gui/finestra.h"
 #include "gui/flottanti.h"
+#include "gui/font.h"
+#include "gui/presentazione.h"
 #include "gui/rail.h"
+#include "gui/scala.h"
 #include "gui/tema.h"
 #include "gui/toast.h"
 #include "gui/tray.h"
@@ -56,6 +59,37 @@ QPixmap sul_desktop(QWidget* toast) {
   p.setClipRegion(toast->mask().translated(BORDO, BORDO));
   p.drawPixmap(BORDO, BORDO, toast->grab());
   return sfondo;
+}
+
+// The onboarding presentation: frames of every scene (the moments where something has just moved
+// and the last moment of each), on a clock of our own so that each frame is exactly that moment.
+void presentazioni(const char* codice, bool scuro, double scala, const QString& prefisso) {
+  traduzioni::imposta_lingua(codice);
+  gui::applica_font_lingua(codice);
+  gui::Tema::istanza().imposta(scuro);
+  gui::imposta_scala(scala);
+  std::int64_t ora = 0;
+  gui::Presentazione::Collegamenti c;
+  c.orologio_ms = [&ora] { return ora; };
+  // A screen large enough for the pop-up at this scale, as a dense monitor would be.
+  auto* p = new gui::Presentazione("shift+windows", QRect(0, 0, 1920 * scala, 1080 * scala), c);
+  const std::pair<int, int> fotogrammi[] = {{0, 0},   {1, 0},    {1, 90},   {1, 180},
+                                            {2, 120}, {2, 800},  {2, 3199}, {3, 0},
+                                            {4, 0},   {4, 1700}, {4, 3199}};
+  for (const auto& [scena, ms] : fotogrammi) {
+    p->vai_a(scena);
+    ora += ms;
+    p->tela()->aggiorna();
+    lascia_disegnare();
+    salva(p->grab(), QStringLiteral("%1_%2_%3_scena%4_%5ms")
+                         .arg(prefisso)
+                         .arg(QLatin1String(codice))
+                         .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"))
+                         .arg(scena + 1)
+                         .arg(ms, 4, 10, QLatin1Char('0')));
+  }
+  delete p;
+  gui::imposta_scala(1.0);
 }
 
 }  // namespace
@@ -147,6 +181,12 @@ int main(int argc, char** argv) {
     delete t;
     delete e;
   }
+  for (const char* codice : {"en", "it", "hi"}) {
+    for (const bool scuro : {false, true}) presentazioni(codice, scuro, 1.0, "presentazione");
+  }
+  // At twice the scale, as on a 192 dpi screen: the same frames, sharp and in proportion.
+  presentazioni("en", false, 2.0, "presentazione_2x");
+  presentazioni("hi", true, 2.0, "presentazione_2x");
   std::printf("gui_schermate: %d images in %s\n", salvate, qPrintable(cartella_uscita));
   return 0;
 }
