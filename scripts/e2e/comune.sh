@@ -10,6 +10,9 @@
 #                          its process id in VOCARA_PID
 #   aspetta SECONDS WHAT COMMAND...   polls COMMAND every 50 ms until it succeeds, or fails the run
 #   ferma_tutto            stops every process started here, by its process id, newest first
+#   titolo_presentazione CONFIG   the onboarding presentation's window title in CONFIG's language
+#   presentazione_a_video PID TITLE, presentazione_chiusa PID TITLE, clicca_presentazione DY
+#                          find, watch and click the onboarding presentation
 #
 # Every process started here is recorded with its start time in $LAVORO/processi, so that a guard
 # started beside the run stops them even when the run itself is killed (ctest's time-out).
@@ -218,4 +221,34 @@ avvia_vocara() {
   mapfile -t ambiente < <(ambiente_vocara)
   avvia_processo "$nome" env -i "${ambiente[@]}" "$eseguibile" "$@"
   VOCARA_PID=$ULTIMO_PID
+}
+
+# --- the onboarding presentation ------------------------------------------------------------------
+CATALOGO="$E2E_SCRIPT/../../src/traduzioni/catalogo"
+
+# Its window is titled with its heading, in the interface language of the configuration.
+titolo_presentazione() {
+  jq -r .pres_titolo "$CATALOGO/$(jq -r '.lingua_ui // "en"' "$1").json"
+}
+
+# The presentation of vocara PID, titled TITLE: its window id in PRESENTAZIONE when it is on screen.
+presentazione_a_video() {
+  in_vita "$1" || fallito "vocara ended while its presentation was awaited"
+  PRESENTAZIONE=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
+  [ -n "$PRESENTAZIONE" ]
+}
+presentazione_chiusa() { ! xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" >/dev/null 2>&1; }
+
+# Where to click, in pixels above the pop-up's bottom edge, in the middle. At interface scale 1
+# (this Xvfb's 96 dpi) its bottom holds, upwards: a 22 px margin, the Skip row (a 13 px line with
+# 8 px above and below, about 34 px), 10 px, the 46 px Try it now button. So Skip's middle is
+# about 39 px up and the button's 89 px up (23 px either way is still the button).
+SALTA_DAL_FONDO_PX=39
+PROVA_DAL_FONDO_PX=89
+
+# Clicks the presentation's window DY pixels above its bottom edge with the real pointer.
+clicca_presentazione() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$PRESENTAZIONE")"
+  xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - $1))" click 1
 }

@@ -300,27 +300,6 @@ controlla "vocara still runs" in_vita "$PRIMO"
 TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
 
 # --- the onboarding presentation ------------------------------------------------------------------
-CATALOGO="$E2E_SCRIPT/../../src/traduzioni/catalogo"
-
-# The presentation of vocara PID, titled TITLE: its window id in PRESENTAZIONE when it is on screen.
-presentazione_a_video() {
-  in_vita "$1" || fallito "vocara ended while its presentation was awaited"
-  PRESENTAZIONE=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
-  [ -n "$PRESENTAZIONE" ]
-}
-presentazione_chiusa() { ! xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" >/dev/null 2>&1; }
-
-# Clicks the presentation's window DY pixels above its bottom edge, in the middle, with the real
-# pointer. At interface scale 1 (this Xvfb's 96 dpi) its bottom holds, upwards: a 22 px margin,
-# the Skip row (a 13 px line with 8 px above and below, about 34 px), 10 px, the 46 px Try it now
-# button. So Skip's middle is about 39 px up and the button's 89 px up (23 px either way is still
-# the button).
-clicca_presentazione() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$PRESENTAZIONE")"
-  xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - $1))" click 1
-}
-
 # vocara started as a user starts it, from the menu: not in the tray. Waits for its hotkey listener
 # (probed as at the start of the run) and its main window.
 avvia_vocara_utente() {
@@ -339,7 +318,7 @@ avvia_vocara_utente() {
 }
 
 caso_presentazione() {
-  local inizio lingua titolo prima chat_prima segno
+  local inizio titolo prima chat_prima segno
   inizio=$(ora_ms)
   passo "onboarding presentation: a first start on an empty data folder"
   TEMPI+=("onboarding presentation:")
@@ -349,12 +328,11 @@ caso_presentazione() {
 
   avvia_vocara_utente primo_avvio
   controlla "config.json is created on the first start" test -s "$DATI/config.json"
-  lingua=$(jq -r .lingua_ui "$DATI/config.json")
-  titolo=$(jq -r .pres_titolo "$CATALOGO/$lingua.json")
+  titolo=$(titolo_presentazione "$DATI/config.json")
   aspetta 30 "the presentation (\"$titolo\")" presentazione_a_video "$UTENTE" "$titolo"
   uguale "presentazione_vista in config.json while it shows" "$(jq -c .presentazione_vista "$DATI/config.json")" true
   controlla "the log says it opened" grep -qF "[PRESENTAZIONE] Aperta" "$LAVORO/primo_avvio.out"
-  clicca_presentazione 39
+  clicca_presentazione "$SALTA_DAL_FONDO_PX"
   aspetta 15 "Skip to close the presentation" presentazione_chiusa "$UTENTE" "$titolo"
   controlla "vocara goes on after Skip" in_vita "$UTENTE"
   if grep -qF "[REC] Sto registrando" "$LAVORO/primo_avvio.out"; then fallito "Skip started a recording"; fi
@@ -371,7 +349,7 @@ caso_presentazione() {
   passo "onboarding presentation: Try it now dictates into the window that had the focus"
   scrivi_config
   avvia_vocara_utente prova_ora
-  titolo=$(jq -r .pres_titolo "$CATALOGO/$(jq -r .lingua_ui "$DATI/config.json").json")
+  titolo=$(titolo_presentazione "$DATI/config.json")
   # The user goes back to the program where they write, before the pop-up opens over it: opening
   # takes no focus.
   xdotool windowfocus --sync "$BERSAGLIO"
@@ -380,7 +358,7 @@ caso_presentazione() {
   prima=$(testo_bersaglio)
   chat_prima=$(conta_richieste_di $CHAT)
   segno=$(righe "$LAVORO/prova_ora.out")
-  clicca_presentazione 89
+  clicca_presentazione "$PROVA_DAL_FONDO_PX"
   aspetta 15 "Try it now to close the presentation" presentazione_chiusa "$UTENTE" "$titolo"
   aspetta 15 "the recording started by Try it now" riga_dopo "$LAVORO/prova_ora.out" "$segno" "[REC] Sto registrando"
   uguale "the focus after the click on Try it now" "$(xdotool getwindowfocus)" "$BERSAGLIO"
