@@ -13,6 +13,7 @@
 #include "ambiente_gui.h"
 #include "gui/font.h"
 #include "gui/presentazione.h"
+#include "gui/scala.h"
 
 namespace vocara::gui {
 namespace {
@@ -151,6 +152,51 @@ TEST(Presentazione, ADotShowsItsSceneFromTheStartAndTheLoopGoesOnFromThere) {
   p->tela()->aggiorna();
   EXPECT_EQ(p->scena(), pres::SCENA_PULITO) << "3.2 s after the click, the next scene";
   delete p;
+}
+
+// On a dense screen the interface scale doubles: the pop-up, its canvas and its texts are drawn at
+// twice the size (not enlarged from a smaller picture), and a scale change while it shows lays it
+// out again.
+TEST(Presentazione, AtTwiceTheScaleEverythingIsTwiceAsLargeAndInProportion) {
+  Presentazione::Collegamenti c;
+  c.orologio_ms = [] { return std::int64_t{0}; };
+  const QRect schermo(0, 0, 3840, 2160);
+  Presentazione uno("shift+windows", schermo, c);
+  const QSize tela_1 = uno.tela()->size();
+  const QSize popup_1 = uno.size();
+  const QRect prova_1 = uno.riquadro_prova();
+  const std::vector<pres::Forma> forme_1 = uno.tela()->forme();
+  const double px_1 = uno.tela()->px(1);
+  std::vector<double> larghezze_1;
+  for (const pres::Forma& f : forme_1) {
+    larghezze_1.push_back(uno.tela()->misura(f.testo, f.dimensione, f.grassetto));
+  }
+  imposta_scala(2.0);
+  Presentazione due("shift+windows", schermo, c);
+  uno.disponi();
+  imposta_scala(1.0);
+
+  EXPECT_NEAR(due.tela()->width(), 2 * tela_1.width(), 1);
+  EXPECT_NEAR(due.tela()->height(), 2 * tela_1.height(), 1);
+  EXPECT_NEAR(due.width(), 2 * popup_1.width(), 2);
+  EXPECT_NEAR(due.height(), 2 * popup_1.height(), 6) << "text lines round to whole pixels";
+  EXPECT_NEAR(due.riquadro_prova().width(), 2 * prova_1.width(), 2);
+  EXPECT_NEAR(due.riquadro_prova().height(), 2 * prova_1.height(), 2);
+  EXPECT_EQ(uno.size(), due.size()) << "laid out again at the new scale";
+  EXPECT_EQ(uno.tela()->size(), due.tela()->size());
+  // The same texts at the same sizes in design units, twice as many pixels each, so they take
+  // the same share of the canvas (within the rounding of a font to whole pixels).
+  EXPECT_DOUBLE_EQ(due.tela()->px(1), 2 * px_1);
+  const std::vector<pres::Forma>& forme_2 = due.tela()->forme();
+  ASSERT_EQ(forme_1.size(), forme_2.size());
+  for (std::size_t i = 0; i < forme_1.size(); ++i) {
+    if (forme_1[i].tipo != pres::Tipo::scritta) continue;
+    EXPECT_EQ(forme_1[i].testo, forme_2[i].testo);
+    EXPECT_DOUBLE_EQ(forme_1[i].dimensione, forme_2[i].dimensione) << forme_1[i].testo;
+    const double l2 =
+        due.tela()->misura(forme_2[i].testo, forme_2[i].dimensione, forme_2[i].grassetto);
+    EXPECT_NEAR(l2, larghezze_1[i], 0.08 * larghezze_1[i] + 1) << forme_1[i].testo;
+  }
 }
 
 // The canvas with the fonts it really uses: in each of the seven languages every text fits its
