@@ -139,7 +139,7 @@ TEST(Presentazione, ADotShowsItsSceneFromTheStartAndTheLoopGoesOnFromThere) {
   EXPECT_EQ(p->scena(), pres::SCENA_RISCRIVI);
   EXPECT_TRUE(mostra(grezzo));
   EXPECT_TRUE(p->tela()->in_attesa());
-  // Less than 1.3 s later the dot of scene 2: the rewrite never comes.
+  // Less than 1.3 s later, before any rewrite, the dot of scene 2: from its start.
   ora += 1000;
   p->tela()->aggiorna();
   clicca(p, p->riquadro_puntino(pres::SCENA_HOTKEY));
