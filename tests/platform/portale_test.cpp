@@ -1,0 +1,155 @@
+// The global shortcuts portal for real: xdg-desktop-portal on a private session bus, in front of
+// a scripted desktop backend (bus_portale.h). The session is created, the shortcut bound with the
+// combination proposed, and the desktop's Activated and Deactivated become press and release; a
+// desktop that refuses leaves a reason in the log and the control command still working.
+
+#include "platform/piattaforma/portale_scorciatoie.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bus_portale.h"
+#include "platform/piattaforma/attivazione.h"
+#include "platform/piattaforma/comando_ptt.h"
+
+namespace vocara::piattaforma {
+namespace {
+
+using test::aspetta_che;
+using namespace std::chrono_literals;
+
+std::filesystem::path portale_finto() {
+  const char* p = std::getenv("VOCARA_PORTALE_FINTO");
+  return p ? p : "portale_finto";
+}
+
+class Portale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(test::PORTALE_FRONTEND))
+        << test::PORTALE_FRONTEND << " is missing: scripts/install-deps.sh installs it";
+  }
+
+  void nota(const std::string& cosa) {
+    std::scoped_lock l(blocco_);
+    voci_.push_back(cosa);
+  }
+  std::vector<std::string> voci() {
+    std::scoped_lock l(blocco_);
+    return voci_;
+  }
+  bool c_e(const std::string& parte) {
+    const auto v = voci();
+    return std::any_of(v.begin(), v.end(),
+                       [&](const std::string& s) { return s.find(parte) != std::string::npos; });
+  }
+
+  PortaleScorciatoie::Opzioni opzioni(Attivazione& a) {
+    PortaleScorciatoie::Opzioni o;
+    o.descrizione = "Dettatura Vocara";
+    o.combo = "Shift + Windows";
+    o.su_pressione = [&a] { a.premi("portale"); };
+    o.su_rilascio = [&a] { a.rilascia("portale"); };
+    o.log = [this](const std::string& riga) { nota(riga); };
+    return o;
+  }
+
+  std::mutex blocco_;
+  std::vector<std::string> voci_;
+};
+
+TEST_F(Portale, TheDesktopsShortcutDrivesPressAndRelease) {
+  test::BusPortale bus(portale_finto(), false);
+  ASSERT_TRUE(bus.pronto());
+  test::VariabileAmbiente indirizzo("DBUS_SESSION_BUS_ADDRESS", bus.indirizzo().c_str());
+  EXPECT_TRUE(versione_portale_scorciatoie().has_value());
+
+  Attivazione a([this] { nota("giu"); }, [this] { nota("su"); });
+  PortaleScorciatoie p(opzioni(a));
+  p.avvia();
+  ASSERT_TRUE(aspetta_che([&] { return p.legato() || p.fallito(); }, 20s));
+  ASSERT_TRUE(p.legato()) << (voci().empty() ? "" : voci().back());
+  EXPECT_TRUE(
+      c_e("[HOTKEY] Portale delle scorciatoie: combinazione legata (finto: SHIFT+Super_L)"));
+  const auto chiamate = bus.registro();
+  ASSERT_EQ(chiamate.size(), 2u);
+  EXPECT_TRUE(
+      chiamate[0].starts_with("CreateSession app_id= session=/org/freedesktop/portal/"
+                              "desktop/session/"))
+      << chiamate[0];
+  EXPECT_EQ(chiamate[1],
+            "BindShortcuts id=dettatura description=Dettatura Vocara "
+            "preferred_trigger=SHIFT+Super_L");
+
+  ASSERT_TRUE(bus.tasti("Premi"));
+  ASSERT_TRUE(aspetta_che([&] { return a.premuta(); }));
+  ASSERT_TRUE(bus.tasti("Rilascia"));
+  ASSERT_TRUE(aspetta_che([&] { return !a.premuta(); }));
+  ASSERT_TRUE(bus.tasti("Premi"));
+  ASSERT_TRUE(bus.tasti("Rilascia"));
+  ASSERT_TRUE(aspetta_che([&] {
+    const auto v = voci();
+    return std::count(v.begin(), v.end(), "su") == 2;
+  }));
+  auto v = voci();
+  v.erase(std::remove_if(v.begin(), v.end(), [](const auto& s) { return s.size() > 3; }), v.end());
+  EXPECT_EQ(v, (std::vector<std::string>{"giu", "su", "giu", "su"}));
+}
+
+TEST_F(Portale, ARefusalIsLoggedAndTheControlCommandStillWorks) {
+  test::BusPortale bus(portale_finto(), true);
+  ASSERT_TRUE(bus.pronto());
+  test::VariabileAmbiente indirizzo("DBUS_SESSION_BUS_ADDRESS", bus.indirizzo().c_str());
+  test::CartellaTemporanea cartella;
+
+  Attivazione a([this] { nota("giu"); }, [this] { nota("su"); });
+  ServerComando comando(
+      cartella / "vocara_comando.sock",
+      [&a](AzionePtt azione) {
+        if (azione == AzionePtt::premi) a.premi("--ptt");
+        if (azione == AzionePtt::rilascia) a.rilascia("--ptt");
+      },
+      nullptr);
+  ASSERT_TRUE(comando.avvia());
+  PortaleScorciatoie p(opzioni(a));
+  p.avvia();
+  ASSERT_TRUE(aspetta_che([&] { return p.fallito(); }, 20s));
+  EXPECT_FALSE(p.legato());
+  EXPECT_TRUE(
+      c_e("[HOTKEY] Portale delle scorciatoie: combinazione rifiutata dal desktop. La "
+          "combinazione resta sugli altri comandi ('vocara --ptt')."))
+      << (voci().empty() ? "" : voci().back());
+
+  EXPECT_EQ(invia_comando(cartella / "vocara_comando.sock", "press"), platform::EsitoPtt::eseguito);
+  EXPECT_EQ(invia_comando(cartella / "vocara_comando.sock", "release"),
+            platform::EsitoPtt::eseguito);
+  EXPECT_TRUE(c_e("giu"));
+  EXPECT_TRUE(c_e("su"));
+}
+
+TEST_F(Portale, NoPortalOnTheBusOrNoBusAtAll) {
+  test::CartellaTemporanea cartella;
+  {
+    test::VariabileAmbiente indirizzo("DBUS_SESSION_BUS_ADDRESS",
+                                      ("unix:path=" + (cartella / "nessun-bus").string()).c_str());
+    EXPECT_FALSE(versione_portale_scorciatoie().has_value());
+  }
+  std::vector<std::string> righe;
+  Attivazione a(nullptr, nullptr);
+  {
+    test::VariabileAmbiente indirizzo("DBUS_SESSION_BUS_ADDRESS",
+                                      ("unix:path=" + (cartella / "nessun-bus").string()).c_str());
+    PortaleScorciatoie::Opzioni o = opzioni(a);
+    PortaleScorciatoie p(std::move(o));
+    p.avvia();
+    ASSERT_TRUE(aspetta_che([&] { return p.fallito(); }));
+  }
+  EXPECT_TRUE(c_e("[HOTKEY] Portale delle scorciatoie: connessione al bus di sessione"));
+}
+
+}  // namespace
+}  // namespace vocara::piattaforma
