@@ -24,6 +24,9 @@ PACCHETTI=(
   jq
   # the shortcuts portal for real, on a private session bus
   xdg-desktop-portal dbus-daemon
+  # Wayland end-to-end test: a headless sway, its virtual keyboard, its clipboard, Qt's Wayland
+  # platform for the field dictated into
+  sway wtype wl-clipboard qt6-wayland
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
   # logo renders from their SVG sources (scripts/rendi_logo.sh)

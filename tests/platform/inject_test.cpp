@@ -131,7 +131,7 @@ TEST_F(StrumentiFinti, X11PutsTheTextOnTheClipboardWithXclipThenPastesWithXdotoo
   EXPECT_EQ(ingresso("xclip"), TESTO);
 }
 
-const std::string WTYPE_V = "wtype|-M|ctrl|-s|50|v|-m|ctrl";
+const std::string WTYPE_V = "wtype|-M|ctrl|-s|50|v|-m|ctrl|-s|250";
 const std::string YDOTOOL_V = "ydotool|key|29:1|47:1|47:0|29:0";
 
 TEST_F(StrumentiFinti, WaylandPutsTheTextOnTheClipboardWithWlCopyThenPastesAsTheSessionAllows) {
@@ -304,7 +304,7 @@ TEST_F(StrumentiFinti, UndoSendsCtrlZWithoutTouchingTheClipboard) {
   strumento("wtype", Comportamento::fallisce);
   EXPECT_TRUE(annulla(MetodoIncolla::wtype));
   EXPECT_EQ(registro(), (std::vector<std::string>{"xdotool|key|--clearmodifiers|ctrl+z",
-                                                  "wtype|-M|ctrl|-s|50|z|-m|ctrl",
+                                                  "wtype|-M|ctrl|-s|50|z|-m|ctrl|-s|250",
                                                   "ydotool|key|29:1|44:1|44:0|29:0"}));
   std::filesystem::remove(bin_ / "ydotool");
   EXPECT_FALSE(annulla(MetodoIncolla::wtype));

@@ -42,8 +42,11 @@ const Strumento XCLIP{"xclip", {"-selection", "clipboard"}};
 const Strumento YDOTOOL_CTRL_V{"ydotool", {"key", "29:1", "47:1", "47:0", "29:0"}};
 const Strumento YDOTOOL_CTRL_Z{"ydotool", {"key", "29:1", "44:1", "44:0", "29:0"}};
 const std::string PAUSA_WTYPE = std::to_string(PAUSA_TASTIERA_VIRTUALE.count());
-const Strumento WTYPE_CTRL_V{"wtype", {"-M", "ctrl", "-s", PAUSA_WTYPE, "v", "-m", "ctrl"}};
-const Strumento WTYPE_CTRL_Z{"wtype", {"-M", "ctrl", "-s", PAUSA_WTYPE, "z", "-m", "ctrl"}};
+const std::string TENUTA_WTYPE = std::to_string(TENUTA_TASTIERA_VIRTUALE.count());
+const Strumento WTYPE_CTRL_V{
+    "wtype", {"-M", "ctrl", "-s", PAUSA_WTYPE, "v", "-m", "ctrl", "-s", TENUTA_WTYPE}};
+const Strumento WTYPE_CTRL_Z{
+    "wtype", {"-M", "ctrl", "-s", PAUSA_WTYPE, "z", "-m", "ctrl", "-s", TENUTA_WTYPE}};
 const Strumento XDOTOOL_CTRL_V{"xdotool", {"key", "--clearmodifiers", "ctrl+v"}};
 const Strumento XDOTOOL_CTRL_Z{"xdotool", {"key", "--clearmodifiers", "ctrl+z"}};
 

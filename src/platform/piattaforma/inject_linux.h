@@ -22,6 +22,10 @@ inline constexpr std::chrono::milliseconds LIMITE_TASTI{3000};
 // Between wtype's Ctrl and its key: a new virtual keyboard reaches the focused program together
 // with its keyboard map, and a program still taking in the map can drop the first key.
 inline constexpr std::chrono::milliseconds PAUSA_TASTIERA_VIRTUALE{50};
+// After the keys, before wtype ends: when a virtual keyboard goes away the compositor hands the
+// focused program its keyboard again and offers it the clipboard anew; a Qt 6.4 program still
+// reading the clipboard for the paste then reads freed memory and crashes.
+inline constexpr std::chrono::milliseconds TENUTA_TASTIERA_VIRTUALE{250};
 
 // _copia_appunti: the first clipboard tool found on PATH that takes the text (Wayland: wl-copy,
 // then xclip; X11 the other way round). False when none did.
