@@ -153,7 +153,8 @@ socket_wayland() {
 aspetta 20 "sway's Wayland socket" socket_wayland
 export WAYLAND_DISPLAY
 # Every window that appears, takes the focus or goes, for a look after a failure.
-aspetta 10 "sway's IPC socket" compgen -G "$RUN/sway-ipc.*.sock"
+ipc_sway() { compgen -G "$RUN/sway-ipc.*.sock" >/dev/null; }
+aspetta 10 "sway's IPC socket" ipc_sway
 come_utente finestre_sway env SWAYSOCK="$(compgen -G "$RUN/sway-ipc.*.sock" | head -n 1)" \
   bash -c 'swaymsg -m -r -t subscribe "[\"window\"]" |
            while IFS= read -r e; do printf "%s %s\n" "$(date +%T.%3N)" "$e"; done'

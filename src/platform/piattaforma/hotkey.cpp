@@ -179,7 +179,9 @@ struct SorvegliaCombo::Stato {
         opzioni(std::move(o)) {}
 
   void log(const std::string& riga) const {
-    debuglog::log("HOTKEY", riga);
+    // The debug log has its own category tag.
+    constexpr std::string_view TAG = "[HOTKEY] ";
+    debuglog::log("HOTKEY", riga.starts_with(TAG) ? riga.substr(TAG.size()) : riga);
     if (opzioni.log) opzioni.log(riga);
   }
 
