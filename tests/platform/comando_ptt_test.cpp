@@ -13,11 +13,11 @@
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "comune/cartella_temporanea.h"
+#include "comune/registro_chiamate.h"
 #include "platform/piattaforma/attivazione.h"
 #include "server_x.h"
 
@@ -28,30 +28,11 @@ using namespace std::chrono_literals;
 using platform::EsitoPtt;
 using test::aspetta_che;
 
-// The calls the handlers received, in order.
-class Registro {
- public:
-  std::function<void()> scrivi(const char* cosa) {
-    return [this, cosa] {
-      std::scoped_lock l(blocco_);
-      voci_.emplace_back(cosa);
-    };
-  }
-  std::vector<std::string> voci() const {
-    std::scoped_lock l(blocco_);
-    return voci_;
-  }
-
- private:
-  mutable std::mutex blocco_;
-  std::vector<std::string> voci_;
-};
-
 using Voci = std::vector<std::string>;
 
 TEST(Attivazione, PressAndReleaseAlternateWhicheverTriggerTheyComeFrom) {
-  Registro r;
-  Attivazione a(r.scrivi("giu"), r.scrivi("su"));
+  test::RegistroChiamate r;
+  Attivazione a(r.gestore("giu"), r.gestore("su"));
   a.premi("portale");
   a.premi("evdev");  // the same keys heard by a second trigger
   a.premi("--ptt");  // a desktop that repeats its shortcut
@@ -67,8 +48,8 @@ TEST(Attivazione, PressAndReleaseAlternateWhicheverTriggerTheyComeFrom) {
 }
 
 TEST(Attivazione, AHoldNeverReleasedEndsAtTheLongestRecording) {
-  Registro r;
-  Attivazione a(r.scrivi("giu"), r.scrivi("su"), 50ms);
+  test::RegistroChiamate r;
+  Attivazione a(r.gestore("giu"), r.gestore("su"), 50ms);
   a.premi("--ptt");
   ASSERT_TRUE(aspetta_che([&] { return !a.premuta(); }));
   EXPECT_EQ(r.voci(), (Voci{"giu", "su"}));
@@ -80,9 +61,9 @@ TEST(Attivazione, AHoldNeverReleasedEndsAtTheLongestRecording) {
 }
 
 TEST(Attivazione, AReleaseInTimeStopsTheClock) {
-  Registro r;
+  test::RegistroChiamate r;
   {
-    Attivazione a(r.scrivi("giu"), r.scrivi("su"), 200ms);
+    Attivazione a(r.gestore("giu"), r.gestore("su"), 200ms);
     a.premi("--ptt");
     a.rilascia("--ptt");
     a.premi("--ptt");  // a new hold gets a whole new time
@@ -92,13 +73,13 @@ TEST(Attivazione, AReleaseInTimeStopsTheClock) {
 }
 
 TEST(Attivazione, AFailingHandlerLeavesTheNextPressWorking) {
-  Registro r;
+  test::RegistroChiamate r;
   int volte = 0;
   Attivazione a(
       [&] {
         if (++volte == 1) throw std::runtime_error("microfono occupato");
       },
-      r.scrivi("su"));
+      r.gestore("su"));
   a.premi("x11");
   a.rilascia("x11");
   a.premi("x11");
@@ -120,27 +101,20 @@ class Comando : public ::testing::Test {
           if (azione == AzionePtt::rilascia) a.rilascia("--ptt");
           if (azione == AzionePtt::alterna) a.alterna("--ptt");
         },
-        [this](const std::string& riga) {
-          std::scoped_lock l(blocco_);
-          log_.push_back(riga);
-        });
+        log_.log());
     return s;
   }
 
-  std::vector<std::string> log() {
-    std::scoped_lock l(blocco_);
-    return log_;
-  }
+  std::vector<std::string> log() const { return log_.voci(); }
 
   test::CartellaTemporanea cartella_;
   std::filesystem::path socket_;
-  std::mutex blocco_;
-  std::vector<std::string> log_;
+  test::RegistroChiamate log_;
 };
 
 TEST_F(Comando, PressReleaseAndToggleReachTheRunningCopy) {
-  Registro r;
-  Attivazione a(r.scrivi("giu"), r.scrivi("su"));
+  test::RegistroChiamate r;
+  Attivazione a(r.gestore("giu"), r.gestore("su"));
   auto s = server(a);
   ASSERT_TRUE(s->avvia());
   struct stat st {};
@@ -174,8 +148,8 @@ TEST_F(Comando, ALeftoverSocketMeansNoCopyAndIsReplacedByTheNextCopy) {
     ::close(fd);  // a copy that crashed
   }
   EXPECT_EQ(invia_comando(socket_, "press"), EsitoPtt::nessuna_copia);
-  Registro r;
-  Attivazione a(r.scrivi("giu"), r.scrivi("su"));
+  test::RegistroChiamate r;
+  Attivazione a(r.gestore("giu"), r.gestore("su"));
   auto s = server(a);
   ASSERT_TRUE(s->avvia());
   EXPECT_EQ(invia_comando(socket_, "press"), EsitoPtt::eseguito);
@@ -183,8 +157,8 @@ TEST_F(Comando, ALeftoverSocketMeansNoCopyAndIsReplacedByTheNextCopy) {
 }
 
 TEST_F(Comando, ASocketOthersCouldUseIsRefused) {
-  Registro r;
-  Attivazione a(r.scrivi("giu"), r.scrivi("su"));
+  test::RegistroChiamate r;
+  Attivazione a(r.gestore("giu"), r.gestore("su"));
   auto s = server(a);
   ASSERT_TRUE(s->avvia());
   struct Caso {
@@ -216,8 +190,8 @@ TEST_F(Comando, ASocketOthersCouldUseIsRefused) {
 TEST_F(Comando, ASocketOfAnotherUserIsNeitherUsedNorReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a socket to another user";
   constexpr uid_t ALTRO = 65534;
-  Registro r;
-  Attivazione a(r.scrivi("giu"), r.scrivi("su"));
+  test::RegistroChiamate r;
+  Attivazione a(r.gestore("giu"), r.gestore("su"));
   {
     auto s = server(a);
     ASSERT_TRUE(s->avvia());
@@ -238,8 +212,8 @@ TEST_F(Comando, ASocketOfAnotherUserIsNeitherUsedNorReplaced) {
 
 TEST_F(Comando, TheServerAnswersNoPeerOfAnotherUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can connect as another user";
-  Registro r;
-  Attivazione a(r.scrivi("giu"), r.scrivi("su"));
+  test::RegistroChiamate r;
+  Attivazione a(r.gestore("giu"), r.gestore("su"));
   auto s = server(a);
   ASSERT_TRUE(s->avvia());
   // The other user needs to reach the socket at all: an open folder and socket, as a mistake or an

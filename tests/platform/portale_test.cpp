@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "bus_portale.h"
+#include "comune/registro_chiamate.h"
 #include "platform/piattaforma/attivazione.h"
 #include "platform/piattaforma/comando_ptt.h"
 
@@ -34,19 +34,8 @@ class Portale : public ::testing::Test {
         << test::PORTALE_FRONTEND << " is missing: scripts/install-deps.sh installs it";
   }
 
-  void nota(const std::string& cosa) {
-    std::scoped_lock l(blocco_);
-    voci_.push_back(cosa);
-  }
-  std::vector<std::string> voci() {
-    std::scoped_lock l(blocco_);
-    return voci_;
-  }
-  bool c_e(const std::string& parte) {
-    const auto v = voci();
-    return std::any_of(v.begin(), v.end(),
-                       [&](const std::string& s) { return s.find(parte) != std::string::npos; });
-  }
+  std::vector<std::string> voci() const { return registro_.voci(); }
+  bool c_e(std::string_view parte) const { return registro_.contiene(parte); }
 
   PortaleScorciatoie::Opzioni opzioni(Attivazione& a) {
     PortaleScorciatoie::Opzioni o;
@@ -54,12 +43,11 @@ class Portale : public ::testing::Test {
     o.combo = "Shift + Windows";
     o.su_pressione = [&a] { a.premi("portale"); };
     o.su_rilascio = [&a] { a.rilascia("portale"); };
-    o.log = [this](const std::string& riga) { nota(riga); };
+    o.log = registro_.log();
     return o;
   }
 
-  std::mutex blocco_;
-  std::vector<std::string> voci_;
+  test::RegistroChiamate registro_;
 };
 
 TEST_F(Portale, TheDesktopsShortcutDrivesPressAndRelease) {
@@ -68,7 +56,7 @@ TEST_F(Portale, TheDesktopsShortcutDrivesPressAndRelease) {
   test::VariabileAmbiente indirizzo("DBUS_SESSION_BUS_ADDRESS", bus.indirizzo().c_str());
   EXPECT_TRUE(versione_portale_scorciatoie().has_value());
 
-  Attivazione a([this] { nota("giu"); }, [this] { nota("su"); });
+  Attivazione a(registro_.gestore("giu"), registro_.gestore("su"));
   PortaleScorciatoie p(opzioni(a));
   p.avvia();
   ASSERT_TRUE(aspetta_che([&] { return p.legato() || p.fallito(); }, 20s));
@@ -91,10 +79,7 @@ TEST_F(Portale, TheDesktopsShortcutDrivesPressAndRelease) {
   ASSERT_TRUE(aspetta_che([&] { return !a.premuta(); }));
   ASSERT_TRUE(bus.tasti("Premi"));
   ASSERT_TRUE(bus.tasti("Rilascia"));
-  ASSERT_TRUE(aspetta_che([&] {
-    const auto v = voci();
-    return std::count(v.begin(), v.end(), "su") == 2;
-  }));
+  ASSERT_TRUE(aspetta_che([&] { return registro_.conta("su") == 2; }));
   auto v = voci();
   v.erase(std::remove_if(v.begin(), v.end(), [](const auto& s) { return s.size() > 3; }), v.end());
   EXPECT_EQ(v, (std::vector<std::string>{"giu", "su", "giu", "su"}));
@@ -106,7 +91,7 @@ TEST_F(Portale, ARefusalIsLoggedAndTheControlCommandStillWorks) {
   test::VariabileAmbiente indirizzo("DBUS_SESSION_BUS_ADDRESS", bus.indirizzo().c_str());
   test::CartellaTemporanea cartella;
 
-  Attivazione a([this] { nota("giu"); }, [this] { nota("su"); });
+  Attivazione a(registro_.gestore("giu"), registro_.gestore("su"));
   ServerComando comando(
       cartella / "vocara_comando.sock",
       [&a](AzionePtt azione) {

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "comune/cartella_temporanea.h"
+#include "comune/registro_chiamate.h"
 #include "server_x.h"
 
 namespace vocara::piattaforma {
@@ -95,9 +95,9 @@ struct Tubo {
 class Tastiere : public ::testing::Test {
  protected:
   void avvia(const std::string& combo, std::vector<int> fd) {
-    lettore_ = std::make_unique<LettoreTastiere>([combo] { return combo; }, [this] { nota("giu"); },
-                                                 [this] { nota("su"); },
-                                                 [this](const std::string& riga) { nota(riga); });
+    lettore_ =
+        std::make_unique<LettoreTastiere>([combo] { return combo; }, registro_.gestore("giu"),
+                                          registro_.gestore("su"), registro_.log());
     std::vector<std::unique_ptr<Sorgente>> sorgenti;
     for (int f : fd) sorgenti.push_back(std::make_unique<SorgenteTubo>(f));
     lettore_->avvia(std::move(sorgenti));
@@ -108,19 +108,11 @@ class Tastiere : public ::testing::Test {
     return aspetta_che([&] { return lettore_->eventi_elaborati() >= n; });
   }
 
-  void nota(const std::string& cosa) {
-    std::scoped_lock l(blocco_);
-    voci_.push_back(cosa);
-  }
-  std::vector<std::string> voci() {
-    std::scoped_lock l(blocco_);
-    return voci_;
-  }
+  std::vector<std::string> voci() const { return registro_.voci(); }
 
   // Fixed keyboard map: the machine's own setting must not decide what the keys are.
   test::VariabileAmbiente mappa_{"XKB_DEFAULT_LAYOUT", "us"};
-  std::mutex blocco_;
-  std::vector<std::string> voci_;
+  test::RegistroChiamate registro_;
   std::unique_ptr<LettoreTastiere> lettore_;
 };
 
@@ -174,8 +166,7 @@ TEST_F(Tastiere, KeysOfTwoDevicesMakeOneCombinationAndEachLetsGoOfItsOwn) {
   // Shift still held on the keyboard comes up later without a second release.
   tastiera.manda({shift[13], shift[14]});
   ASSERT_TRUE(elaborati(3 + pedale.size() + 1 + 2));
-  const auto v = voci();
-  EXPECT_EQ(std::count(v.begin(), v.end(), "su"), 1);
+  EXPECT_EQ(registro_.conta("su"), 1);
 }
 
 TEST_F(Tastiere, LettersFollowTheKeyboardMap) {
@@ -194,10 +185,7 @@ TEST_F(Tastiere, LettersFollowTheKeyboardMap) {
   for (const auto& c : casi) {
     SCOPED_TRACE(std::string(c.mappa) + " " + c.combo);
     test::VariabileAmbiente mappa("XKB_DEFAULT_LAYOUT", c.mappa);
-    {
-      std::scoped_lock l(blocco_);
-      voci_.clear();
-    }
+    registro_.svuota();
     Tubo t;
     avvia(c.combo, {t.leggi});
     t.manda(eventi);

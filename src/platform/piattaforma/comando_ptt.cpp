@@ -1,7 +1,6 @@
 #include "platform/piattaforma/comando_ptt.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -140,8 +139,7 @@ ServerComando::ServerComando(std::filesystem::path socket, std::function<void(Az
 
 ServerComando::~ServerComando() {
   if (filo_.joinable()) {
-    const std::uint64_t uno = 1;
-    [[maybe_unused]] auto n = ::write(sveglia_, &uno, sizeof uno);
+    sveglia_.suona();
     filo_.join();
   }
   if (ascolto_ >= 0) {
@@ -151,7 +149,6 @@ ServerComando::~ServerComando() {
     if (::lstat(socket_.c_str(), &st) == 0 && st.st_ino == inode_ && st.st_uid == ::geteuid())
       ::unlink(socket_.c_str());
   }
-  if (sveglia_ >= 0) ::close(sveglia_);
 }
 
 bool ServerComando::avvia() {
@@ -185,8 +182,7 @@ bool ServerComando::avvia() {
     return rifiuta(perche);
   }
   inode_ = st.st_ino;
-  sveglia_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (sveglia_ < 0) {
+  if (sveglia_.fd() < 0) {
     ::close(fd);
     ::unlink(socket_.c_str());
     return rifiuta(std::strerror(errno));
@@ -198,7 +194,7 @@ bool ServerComando::avvia() {
 
 void ServerComando::ciclo() {
   while (true) {
-    pollfd attese[2] = {{ascolto_, POLLIN, 0}, {sveglia_, POLLIN, 0}};
+    pollfd attese[2] = {{ascolto_, POLLIN, 0}, {sveglia_.fd(), POLLIN, 0}};
     if (::poll(attese, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;

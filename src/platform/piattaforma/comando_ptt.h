@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/comando_ptt.h"
+#include "platform/piattaforma/sveglia.h"
 
 namespace vocara::piattaforma {
 
@@ -60,7 +61,7 @@ class ServerComando {
   std::function<void(AzionePtt)> esegui_;
   std::function<void(const std::string&)> log_;
   int ascolto_ = -1;
-  int sveglia_ = -1;
+  Sveglia sveglia_;
   ino_t inode_ = 0;
   std::thread filo_;
 };

@@ -135,6 +135,23 @@ ComboScomposta scomponi_combo(std::string_view combo) {
   return c;
 }
 
+std::string modificatori(const ComboScomposta& c, const NomiModificatori& nomi,
+                         std::string_view dopo, bool con_il_tasto) {
+  const struct {
+    bool tenuto;
+    const char* tasto;
+    const char* nome;
+  } voci[] = {{c.ctrl, "Control_L", nomi.ctrl},
+              {c.alt, "Alt_L", nomi.alt},
+              {c.shift, "Shift_L", nomi.shift},
+              {c.super, "Super_L", nomi.super}};
+  std::string s;
+  for (const auto& v : voci) {
+    if (v.tenuto || (con_il_tasto && c.tasto == v.tasto)) (s += v.nome) += dopo;
+  }
+  return s;
+}
+
 bool combo_soddisfatta(std::string_view combo, const std::vector<std::vector<Simbolo>>& premuti) {
   std::vector<GruppoTasti> gruppi;
   try {

@@ -33,6 +33,15 @@ struct ComboScomposta {
 };
 ComboScomposta scomponi_combo(std::string_view combo);
 
+// How a desktop writes each modifier.
+struct NomiModificatori {
+  const char *ctrl, *alt, *shift, *super;
+};
+// The modifiers of `c` in the order Ctrl, Alt, Shift, Super, each followed by `dopo`
+// ("CTRL+ALT+"); `con_il_tasto` counts a modifier that is the key itself among them.
+std::string modificatori(const ComboScomposta& c, const NomiModificatori& nomi,
+                         std::string_view dopo, bool con_il_tasto = false);
+
 // The symbols of a key that types `carattere` (Latin-1 and Unicode keysyms, both cases; for a
 // digit also the keypad key).
 GruppoTasti simboli_del_carattere(char32_t carattere);

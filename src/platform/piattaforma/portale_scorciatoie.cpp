@@ -1,7 +1,6 @@
 #include "platform/piattaforma/portale_scorciatoie.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -105,12 +104,7 @@ std::string attivatore_preferito(std::string_view combo) {
     return {};
   }
   if (c.tasto.empty()) return {};
-  std::string s;
-  if (c.ctrl) s += "CTRL+";
-  if (c.alt) s += "ALT+";
-  if (c.shift) s += "SHIFT+";
-  if (c.super) s += "LOGO+";
-  return s + c.tasto;
+  return modificatori(c, {"CTRL", "ALT", "SHIFT", "LOGO"}, "+") + c.tasto;
 }
 
 // Everything the bus thread keeps while it talks to the portal. Only that thread touches it.
@@ -326,17 +320,14 @@ PortaleScorciatoie::PortaleScorciatoie(Opzioni opzioni) : opzioni_(std::move(opz
 
 PortaleScorciatoie::~PortaleScorciatoie() {
   if (filo_.joinable()) {
-    const std::uint64_t uno = 1;
-    [[maybe_unused]] auto n = ::write(sveglia_, &uno, sizeof uno);
+    sveglia_.suona();
     filo_.join();
   }
-  if (sveglia_ >= 0) ::close(sveglia_);
 }
 
 void PortaleScorciatoie::avvia() {
   if (filo_.joinable()) return;
-  sveglia_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (sveglia_ < 0) {
+  if (sveglia_.fd() < 0) {
     fallito_ = true;
     return;
   }
@@ -363,7 +354,7 @@ void PortaleScorciatoie::ciclo() {
         attesa_ms = scadenza > adesso ? static_cast<int>((scadenza - adesso + 999) / 1000) : 0;
       }
       pollfd attese[2] = {{sd_bus_get_fd(s.bus), static_cast<short>(sd_bus_get_events(s.bus)), 0},
-                          {sveglia_, POLLIN, 0}};
+                          {sveglia_.fd(), POLLIN, 0}};
       if (::poll(attese, 2, attesa_ms) < 0 && errno != EINTR) break;
       if (attese[1].revents & POLLIN) break;
     }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/piattaforma/sveglia.h"
+
 namespace vocara::piattaforma {
 
 // The version of the portal's GlobalShortcuts interface on the session bus, or nothing when no
@@ -54,8 +56,8 @@ class PortaleScorciatoie {
   void ciclo();
 
   Opzioni opzioni_;
+  Sveglia sveglia_;
   std::thread filo_;
-  int sveglia_ = -1;
   std::atomic<bool> legato_{false}, fallito_{false};
 };
 

@@ -27,30 +27,6 @@ std::string tra_apici(std::string_view testo) {
   return s + "'";
 }
 
-bool modificatore(std::string_view tasto) {
-  return tasto == "Control_L" || tasto == "Shift_L" || tasto == "Alt_L" || tasto == "Super_L";
-}
-
-std::string per_sway(const piattaforma::ComboScomposta& c) {
-  std::string s;
-  if (c.ctrl) s += "Ctrl+";
-  if (c.alt) s += "Mod1+";
-  if (c.shift) s += "Shift+";
-  if (c.super) s += "Mod4+";
-  return s + c.tasto;
-}
-
-std::string modificatori_hyprland(const piattaforma::ComboScomposta& c, bool con_il_tasto) {
-  std::vector<std::string> m;
-  if (c.ctrl || (con_il_tasto && c.tasto == "Control_L")) m.emplace_back("CTRL");
-  if (c.alt || (con_il_tasto && c.tasto == "Alt_L")) m.emplace_back("ALT");
-  if (c.shift || (con_il_tasto && c.tasto == "Shift_L")) m.emplace_back("SHIFT");
-  if (c.super || (con_il_tasto && c.tasto == "Super_L")) m.emplace_back("SUPER");
-  std::string s;
-  for (const auto& n : m) s += (s.empty() ? "" : " ") + n;
-  return s;
-}
-
 }  // namespace
 
 GuidaScorciatoia guida_scorciatoia(const SceltaSessione& scelta, std::string_view combo,
@@ -73,7 +49,8 @@ GuidaScorciatoia guida_scorciatoia(const SceltaSessione& scelta, std::string_vie
       if (!scritta) return {"scorc_sway", {}};
       // --no-repeat: a held key repeats its binding; --release: sway runs it when the key comes
       // up, even after the modifiers went up first.
-      const std::string tasti = per_sway(c);
+      const std::string tasti =
+          piattaforma::modificatori(c, {"Ctrl", "Mod1", "Shift", "Mod4"}, "+") + c.tasto;
       return {"scorc_sway",
               {"bindsym --no-repeat " + tasti + " exec " + premi,
                "bindsym --release " + tasti + " exec " + rilascia}};
@@ -82,10 +59,15 @@ GuidaScorciatoia guida_scorciatoia(const SceltaSessione& scelta, std::string_vie
       if (!scritta) return {"scorc_hyprland", {}};
       // When a modifier is the key itself, Hyprland counts it among the modifiers held as it
       // comes up.
+      const piattaforma::NomiModificatori nomi{"CTRL", "ALT", "SHIFT", "SUPER"};
+      auto mod = [&](bool con_il_tasto) {
+        std::string m = piattaforma::modificatori(c, nomi, " ", con_il_tasto);
+        if (!m.empty()) m.pop_back();
+        return m;
+      };
       return {"scorc_hyprland",
-              {"bind = " + modificatori_hyprland(c, false) + ", " + c.tasto + ", exec, " + premi,
-               "bindr = " + modificatori_hyprland(c, modificatore(c.tasto)) + ", " + c.tasto +
-                   ", exec, " + rilascia}};
+              {"bind = " + mod(false) + ", " + c.tasto + ", exec, " + premi,
+               "bindr = " + mod(true) + ", " + c.tasto + ", exec, " + rilascia}};
     }
     case Desktop::gnome:
     case Desktop::kde:

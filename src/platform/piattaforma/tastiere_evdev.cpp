@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <libevdev/libevdev.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
@@ -191,11 +190,9 @@ LettoreTastiere::LettoreTastiere(std::function<std::string()> leggi_combo,
 
 LettoreTastiere::~LettoreTastiere() {
   if (filo_.joinable()) {
-    const std::uint64_t uno = 1;
-    [[maybe_unused]] auto n = ::write(sveglia_, &uno, sizeof uno);
+    sveglia_.suona();
     filo_.join();
   }
-  if (sveglia_ >= 0) ::close(sveglia_);
 }
 
 void LettoreTastiere::scrivi(const std::string& riga) const {
@@ -223,16 +220,13 @@ void LettoreTastiere::avvia(const std::string& cartella) {
   } else {
     scrivi("nessuna tastiera trovata in " + cartella + "; aspetto che se ne colleghi una.");
   }
-  sveglia_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (sveglia_ < 0) return;
+  if (sveglia_.fd() < 0) return;
   filo_ = std::thread(
       [this, cartella, s = std::move(sorgenti)]() mutable { ciclo(cartella, std::move(s)); });
 }
 
 void LettoreTastiere::avvia(std::vector<std::unique_ptr<Sorgente>> sorgenti) {
-  if (filo_.joinable()) return;
-  sveglia_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (sveglia_ < 0) return;
+  if (filo_.joinable() || sveglia_.fd() < 0) return;
   filo_ = std::thread(
       [this, s = std::move(sorgenti)]() mutable { ciclo(std::string(), std::move(s)); });
 }
@@ -265,7 +259,7 @@ void LettoreTastiere::ciclo(std::string cartella, std::vector<std::unique_ptr<So
   while (true) {
     std::vector<pollfd> attese;
     std::vector<int> numeri;
-    attese.push_back({sveglia_, POLLIN, 0});
+    attese.push_back({sveglia_.fd(), POLLIN, 0});
     if (notifiche >= 0) attese.push_back({notifiche, POLLIN, 0});
     const std::size_t primo = attese.size();
     for (const auto& [n, s] : sorgenti) {

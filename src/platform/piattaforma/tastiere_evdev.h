@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/piattaforma/combo.h"
+#include "platform/piattaforma/sveglia.h"
 
 namespace vocara::piattaforma {
 
@@ -95,8 +96,8 @@ class LettoreTastiere {
   MappaTasti mappa_;
   StatoCombo stato_;
   DecodificaEvdev decodifica_;
+  Sveglia sveglia_;
   std::thread filo_;
-  int sveglia_ = -1;
   std::atomic<std::uint64_t> eventi_{0};
   std::atomic<std::size_t> attive_{0};
 };
