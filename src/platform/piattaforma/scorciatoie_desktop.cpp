@@ -51,9 +51,12 @@ GuidaScorciatoia guida_scorciatoia(const SceltaSessione& scelta, std::string_vie
       // up, even after the modifiers went up first.
       const std::string tasti =
           piattaforma::modificatori(c, {"Ctrl", "Mod1", "Shift", "Mod4"}, "+") + c.tasto;
+      // Vocara's own small windows (notices, the bar) would otherwise be tiled by sway and take
+      // the focus away from the field the text is meant for.
       return {"scorc_sway",
               {"bindsym --no-repeat " + tasti + " exec " + premi,
-               "bindsym --release " + tasti + " exec " + rilascia}};
+               "bindsym --release " + tasti + " exec " + rilascia,
+               "for_window [app_id=\"vocara\"] floating enable", "no_focus [app_id=\"vocara\"]"}};
     }
     case Desktop::hyprland: {
       if (!scritta) return {"scorc_hyprland", {}};
