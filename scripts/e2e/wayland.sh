@@ -58,12 +58,36 @@ FRASE="Questa è una prova di dettatura su Wayland."
 TEMPI=()
 
 inizio_totale=$(ora_ms)
+# A previous run that happened in the temporary folder (below) leaves it there for a look.
+vecchio=$(readlink "$LAVORO_RICHIESTO" 2>/dev/null || true)
+case "$vecchio" in /tmp/vocara-e2e-wayland.*) rm -rf -- "$vecchio" "$LAVORO_RICHIESTO" ;; esac
+if [ "$(id -u)" -eq 0 ]; then
+  COME=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  mkdir -p "$(dirname "$LAVORO_RICHIESTO")"
+  if ! "${COME[@]}" test -x "$(dirname "$LAVORO_RICHIESTO")"; then
+    # The build folder is out of that user's reach (a checkout under /root): the run happens in
+    # the temporary folder, and the requested folder points there.
+    rm -rf -- "$LAVORO_RICHIESTO"
+    altrove=$(mktemp -d /tmp/vocara-e2e-wayland.XXXXXX)
+    ln -s "$altrove" "$LAVORO_RICHIESTO"
+    LAVORO_RICHIESTO=$altrove
+  fi
+fi
 prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
 
-if [ "$(id -u)" -eq 0 ]; then
-  COME=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+CAMPO="$PROGRAMMI/campo_testo"
+if [ ${#COME[@]} -gt 0 ]; then
+  chmod 755 "$LAVORO"
+  if ! "${COME[@]}" test -x "$VOCARA" -a -x "$CAMPO" -a -x "$FINTO"; then
+    # The build folder is out of that user's reach (a checkout under /root): the programs it runs
+    # are copied into the run's folder, with the interface's assets beside vocara.
+    mkdir -p "$LAVORO/bin"
+    cp "$VOCARA" "$CAMPO" "$FINTO" "$LAVORO/bin/"
+    cp -r "$(cd "$(dirname "$0")/../.." && pwd)/assets" "$LAVORO/bin/assets"
+    VOCARA="$LAVORO/bin/${VOCARA##*/}" CAMPO="$LAVORO/bin/campo_testo" FINTO="$LAVORO/bin/${FINTO##*/}"
+  fi
   chown -R 65534:65534 "$LAVORO"
 fi
 CASA_AUDIO="$LAVORO/casa"
@@ -161,7 +185,7 @@ come_utente finestre_sway env SWAYSOCK="$(compgen -G "$RUN/sway-ipc.*.sock" | he
 TEMPI+=("sway up: $(($(ora_ms) - inizio)) ms")
 
 come_utente campo env QT_QPA_PLATFORM=wayland QT_ACCESSIBILITY=0 \
-  "$PROGRAMMI/campo_testo" --testo "$LAVORO/campo.testo" --pronto "$LAVORO/campo.pronto"
+  "$CAMPO" --testo "$LAVORO/campo.testo" --pronto "$LAVORO/campo.pronto"
 CAMPO_PID=$ULTIMO_PID
 aspetta 20 "the Qt field to map and take the focus" test -s "$LAVORO/campo.pronto"
 
