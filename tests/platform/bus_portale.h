@@ -131,10 +131,12 @@ class BusPortale {
     return c_e;
   }
 
-  // Starts a program with its output in the folder; an empty `ambiente` keeps this one's.
+  // Starts a program with its output in the folder; an empty `ambiente` keeps this one's. The
+  // program ends with the test even when the test crashes: setpriv asks the kernel to signal it.
   void avvia(std::vector<std::string> argomenti, std::vector<std::string> ambiente) {
     const auto uscita =
         cartella_ / (std::filesystem::path(argomenti[0]).filename().string() + ".out");
+    argomenti.insert(argomenti.begin(), {"/usr/bin/setpriv", "--pdeathsig", "TERM", "--"});
     posix_spawn_file_actions_t azioni;
     posix_spawn_file_actions_init(&azioni);
     posix_spawn_file_actions_addopen(&azioni, 0, "/dev/null", O_RDONLY, 0);
