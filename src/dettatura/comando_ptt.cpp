@@ -28,6 +28,7 @@ int esegui_comando_ptt(int argc, char** argv) {
     case platform::EsitoPtt::nessuna_copia: return errore("ptt_nessuna_copia", 1);
     case platform::EsitoPtt::socket_non_sicuro: return errore("ptt_non_sicuro", 3);
     case platform::EsitoPtt::nessuna_risposta: return errore("ptt_nessuna_risposta", 4);
+    case platform::EsitoPtt::non_serve: return errore("ptt_non_serve", 2);
   }
   return 4;
 }

@@ -14,6 +14,7 @@ enum class EsitoPtt {
   nessuna_copia,      // no copy of Vocara runs for this user
   socket_non_sicuro,  // the socket is another user's, or others could use it: refused
   nessuna_risposta,   // the running copy did not answer in time
+  non_serve,          // this system lets the running copy hear the combination itself
 };
 
 // Sends `comando` ("press", "release" or "toggle") and waits for the running copy to carry it out.
