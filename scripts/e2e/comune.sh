@@ -5,6 +5,7 @@
 #   avvia_desktop          Xvfb on a free display number, the notification area, the PulseAudio
 #                          null sink as microphone, the scripted provider; exports DISPLAY,
 #                          PULSE_SERVER, VOCARA_SINK, URL_FORNITORE
+#   avvia_audio, avvia_fornitore   the last two alone (a desktop that is not Xvfb)
 #   scrivi_config          $XDG_CONFIG_HOME/Vocara/config.json with a Groq key for speech and text
 #   avvia_vocara NAME ARGS... starts vocara in the run's environment, output in $LAVORO/NAME.out;
 #                          its process id in VOCARA_PID
@@ -20,6 +21,8 @@
 E2E_SCRIPT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 CHIAVE_GROQ="gsk_finta_chiave_e2e"
 PROCESSI=()
+# Prefix that runs a program of the run as another user (setpriv ...); empty: this shell's user.
+COME=()
 
 ora_ms() {
   local t=${EPOCHREALTIME//[.,]/}
@@ -53,6 +56,8 @@ diagnostica() {
   echo "----- requests at the fake provider -----"
   ls "$LAVORO/fornitore/richieste" 2>/dev/null | tr '\n' ' '
   echo
+  # A script may add what only it knows (the windows of its desktop).
+  if declare -F diagnostica_desktop >/dev/null; then diagnostica_desktop; fi
 }
 
 aspetta() {
@@ -108,7 +113,9 @@ ferma_tutto() {
   local i
   for ((i = ${#PROCESSI[@]} - 1; i >= 0; i--)); do ferma_pid "${PROCESSI[i]}"; done
   PROCESSI=()
-  if [ -n "${PULSE_SERVER:-}" ]; then "$E2E_SCRIPT/pulse_null_sink.sh" stop >/dev/null 2>&1 || true; fi
+  if [ -n "${PULSE_SERVER:-}" ]; then
+    XDG_RUNTIME_DIR="$LAVORO/run" "$E2E_SCRIPT/pulse_null_sink.sh" stop >/dev/null 2>&1 || true
+  fi
   if [ -n "${GUARDIA_PID:-}" ]; then kill "$GUARDIA_PID" 2>/dev/null || true; fi
 }
 
@@ -176,8 +183,19 @@ avvia_desktop() {
     --agganci "$LAVORO/tray.agganci" --pronta "$LAVORO/tray.pronta"
   aspetta 10 "the notification area" test -s "$LAVORO/tray.pronta"
 
-  local uscita
-  uscita=$(XDG_RUNTIME_DIR="$LAVORO/run" "$E2E_SCRIPT/pulse_null_sink.sh" start "$$") ||
+  avvia_audio
+  avvia_fornitore "$programmi" "$@"
+}
+
+# The PulseAudio null sink as microphone, run as the run's user (COME); exports PULSE_SERVER and
+# VOCARA_SINK.
+avvia_audio() {
+  local uscita sorvegliato=$$
+  # A server of another user cannot watch this shell (kill -0 is refused): the guard of
+  # prepara_lavoro and ferma_tutto stop it instead.
+  [ ${#COME[@]} -eq 0 ] || sorvegliato=
+  uscita=$(XDG_RUNTIME_DIR="$LAVORO/run" HOME="${CASA_AUDIO:-$HOME}" \
+    "${COME[@]}" "$E2E_SCRIPT/pulse_null_sink.sh" start $sorvegliato) ||
     fallito "the PulseAudio null sink did not start"
   export PULSE_SERVER VOCARA_SINK
   PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' <<<"$uscita")
@@ -186,7 +204,13 @@ avvia_desktop() {
   local pid_pulse
   pid_pulse=$(cat "$LAVORO/run/vocara-pulse/pid" 2>/dev/null || true)
   [ -n "$pid_pulse" ] && echo "$pid_pulse $(inizio_processo "$pid_pulse" || echo 0)" >>"$LAVORO/processi"
+  return 0
+}
 
+# The scripted provider; sets URL_FORNITORE.
+avvia_fornitore() {
+  local programmi=$1
+  shift
   avvia_processo fornitore "$programmi/fornitore_finto" --cartella "$LAVORO/fornitore" "$@"
   aspetta 10 "the fake provider to listen" test -s "$LAVORO/fornitore/porta"
   URL_FORNITORE="http://127.0.0.1:$(head -n 1 "$LAVORO/fornitore/porta")"

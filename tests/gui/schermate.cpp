@@ -1,7 +1,8 @@
 // Renders what the interface shows to PNG files, for a person to look at: the main window on
 // every page in light and dark, in English, Italian and Hindi, a toast, an error toast, the update
-// pop-up, the tray menu and frames of every scene of the onboarding presentation.
-// Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
+// pop-up, the tray menu, the dictation key's lines for sway and frames of every scene of the
+// onboarding presentation. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it
+// under Xvfb).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@
 #include "gui/font.h"
 #include "gui/presentazione.h"
 #include "gui/rail.h"
+#include "gui/riquadro_scorciatoia.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
 #include "gui/toast.h"
@@ -180,6 +183,28 @@ int main(int argc, char** argv) {
     salva(sul_desktop(e), QStringLiteral("toast_errore_") + tema);
     delete t;
     delete e;
+  }
+  // The dictation key on a Wayland desktop, as the Settings page embeds it, on a page's background.
+  platform::SceltaSessione sway;
+  sway.tipo = platform::TipoSessione::wayland_wlroots;
+  sway.desktop = platform::Desktop::sway;
+  for (const char* codice : {"en", "hi"}) {
+    traduzioni::imposta_lingua(codice);
+    for (const bool scuro : {false, true}) {
+      gui::Tema::istanza().imposta(scuro);
+      QWidget pagina;
+      pagina.setProperty("ruolo", "pagina");
+      auto* colonna = new QVBoxLayout(&pagina);
+      colonna->addWidget(new gui::RiquadroScorciatoia(
+          platform::guida_scorciatoia(sway, "shift+windows", "/usr/bin/vocara"), &pagina));
+      colonna->addStretch();
+      pagina.resize(760, 240);
+      pagina.show();
+      lascia_disegnare();
+      salva(pagina.grab(), QStringLiteral("scorciatoia_sway_%1_%2")
+                               .arg(QLatin1String(codice))
+                               .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+    }
   }
   for (const char* codice : {"en", "it", "hi"}) {
     for (const bool scuro : {false, true}) presentazioni(codice, scuro, 1.0, "presentazione");
