@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aggiornamenti/controllo.h"
+#include "audio_rec/catalogo_microfoni.h"
 #include "core/http.h"
 #include "core/rete.h"
 #include "dettatura/app_dettatura.h"
@@ -72,6 +73,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     servizi.salva_config = config::salva_config;
     servizi.leggi_autostart = platform::leggi_avvio_automatico;
     servizi.imposta_autostart = platform::imposta_avvio_automatico;
+    servizi.microfoni = [] { return audio::elenco_microfoni(); };
     servizi.aggiorna_catalogo = [c = config.get()] {
       const std::string lingua = traduzioni::lingua_corrente();
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);

@@ -230,9 +230,13 @@ Rettangolo posto_suggerimento(int centro_tasto, const Rettangolo& cornice,
                               std::optional<int> altezza_satellite, int larghezza, int altezza,
                               const Rettangolo& area, double scala) {
   const int distacco = px(DISTACCO_SATELLITE_PX, scala);
-  int y = cornice.basso + distacco;
-  if (altezza_satellite) y += *altezza_satellite + distacco;
-  if (y + altezza > area.basso) y = cornice.alto - distacco - altezza;
+  // The satellite stands under the bar, or above it when it does not fit below: the hint keeps
+  // clear of it on its side.
+  const int satellite = altezza_satellite ? *altezza_satellite + distacco : 0;
+  const bool satellite_sopra = altezza_satellite && cornice.basso + satellite > area.basso;
+  int y = cornice.basso + distacco + (satellite_sopra ? 0 : satellite);
+  if (y + altezza > area.basso)
+    y = cornice.alto - distacco - altezza - (satellite_sopra ? satellite : 0);
   return limita_ad_area(rettangolo(centro_tasto - larghezza / 2, y, larghezza, altezza), area);
 }
 

@@ -143,8 +143,9 @@ inline constexpr int DISTACCO_SATELLITE_PX = 5;
 // bottom of the work area.
 Rettangolo posto_satellite(int sinistra_tasto, const Rettangolo& cornice, int larghezza,
                            int altezza, const Rettangolo& area, double scala);
-// The hotkey hint: centred under the button (and under the satellite when it shows), or above the
-// bar when it would pass the bottom of the work area.
+// The hotkey hint: centred under the button (and under the satellite when it shows there), or
+// above the bar (and above the satellite when it shows there) when it would pass the bottom of the
+// work area.
 Rettangolo posto_suggerimento(int centro_tasto, const Rettangolo& cornice,
                               std::optional<int> altezza_satellite, int larghezza, int altezza,
                               const Rettangolo& area, double scala);

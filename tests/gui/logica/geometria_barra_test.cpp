@@ -336,6 +336,12 @@ TEST(Companions, SatelliteAndHintGoUnderTheBarOrAboveItAtTheBottom) {
             rettangolo(378, 574, 120, 44));
   EXPECT_EQ(posto_suggerimento(438, in_fondo, std::nullopt, 120, 44, area, 1.0),
             rettangolo(378, 935, 120, 44));
+  // At the bottom both go above the bar, the hint over the satellite.
+  EXPECT_EQ(posto_suggerimento(438, in_fondo, 24, 120, 44, area, 1.0),
+            rettangolo(378, 906, 120, 44));
+  // The satellite fits under the bar but the hint does not fit under it: the hint goes above.
+  EXPECT_EQ(posto_suggerimento(438, {400, 950, 490, 990}, 24, 120, 44, area, 1.0),
+            rettangolo(378, 901, 120, 44));
   EXPECT_EQ(posto_suggerimento(20, in_mezzo, std::nullopt, 120, 44, area, 1.0).sinistra, 0);
   // The state pill, at the bottom centre of the whole screen.
   EXPECT_EQ(posto_pillola({0, 0, 1920, 1080}, 260, 46, 1.0), rettangolo(830, 950, 260, 46));
