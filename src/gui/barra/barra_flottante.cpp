@@ -90,7 +90,10 @@ void BarraFlottante::collega_finestra() {
     ancora_.reset();
     emit disposta();
   });
-  connect(f, &FinestraBarra::presa_lasciata, this, &BarraFlottante::salva_posizione);
+  connect(f, &FinestraBarra::presa_lasciata, this, [this] {
+    salva_posizione();
+    scrivi_posizione("trascinata");
+  });
 }
 
 std::optional<Punto> BarraFlottante::posizione_salvata() const {
@@ -138,17 +141,23 @@ void BarraFlottante::disponi() {
   const DopoLaDisposizione dopo = riposiziona_barra(prima, disposizione_, zona_.area());
   ancora_ = dopo.ancora;
   if (dopo.barra) f->move(dopo.barra->sinistra, dopo.barra->alto);
-  if (platform::debuglog::attivo()) {
-    platform::debuglog::log(
-        "BARRA", std::string("disposta: stato=") + nome_stato(stato_mostrato_) + " barra=" +
-                     descrivi(f->isVisible() ? std::optional(f->cornice()) : std::nullopt) +
-                     " tasto=" + descrivi(f->a_video(Elemento::tasto)) +
-                     " etichetta=" + descrivi(f->a_video(Elemento::etichetta)));
-  }
+  scrivi_posizione("disposta");
   // What the layout could not settle at once is corrected a moment later, so that a few pixels
   // never add up from one dictation to the next.
   QTimer::singleShot(RIALLINEA_MIC_MS, f, [this] { riallinea(); });
   emit disposta();
+}
+
+void BarraFlottante::scrivi_posizione(const char* perche) const {
+  // Where each piece is on the screen, for whoever drives the bar from outside (the end-to-end
+  // test clicks its button and its label).
+  const FinestraBarra* f = finestra_;
+  if (!f || !platform::debuglog::attivo()) return;
+  platform::debuglog::log(
+      "BARRA", std::string(perche) + ": stato=" + nome_stato(stato_mostrato_) + " barra=" +
+                   descrivi(f->isVisible() ? std::optional(f->cornice()) : std::nullopt) +
+                   " tasto=" + descrivi(f->a_video(Elemento::tasto)) +
+                   " etichetta=" + descrivi(f->a_video(Elemento::etichetta)));
 }
 
 void BarraFlottante::riallinea() {
@@ -159,6 +168,7 @@ void BarraFlottante::riallinea() {
   if (const auto x =
           riallinea_mic(*ancora_, t->sinistra + larghezza(*t) / 2, f->cornice(), zona_.area())) {
     f->move(*x, f->y());
+    scrivi_posizione("riallineata");
     emit disposta();
   }
 }
@@ -193,6 +203,7 @@ void BarraFlottante::aggiorna_visibilita() {
     sopra_a_tutto(finestra_);
     // Laid out while hidden: it may have to come back inside a smaller screen.
     rientra();
+    scrivi_posizione("mostrata");
   } else if (!mostra && finestra_->isVisible()) {
     nascondi_suggerimento();
     finestra_->hide();
@@ -227,6 +238,7 @@ void BarraFlottante::rientra() {
   const Rettangolo dentro_area = limita_ad_area(finestra_->cornice(), zona_.area());
   if (dentro_area.sinistra != finestra_->x() || dentro_area.alto != finestra_->y()) {
     finestra_->move(dentro_area.sinistra, dentro_area.alto);
+    scrivi_posizione("rientrata");
     emit disposta();
   }
 }

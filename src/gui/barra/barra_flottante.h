@@ -108,6 +108,7 @@ class BarraFlottante : public QObject {
   void aggiorna_faccia(bool forza);
   void collega_finestra();
   void salva_posizione();
+  void scrivi_posizione(const char* perche) const;
   std::optional<Punto> posizione_salvata() const;
 
   config::Configurazione& config_;

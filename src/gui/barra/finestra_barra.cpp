@@ -259,7 +259,9 @@ Rettangolo FinestraBarra::cornice() const {
 std::optional<Rettangolo> FinestraBarra::a_video(Elemento e) const {
   const QWidget* w = pezzo(e);
   if (!isVisible() || !w->isVisible()) return std::nullopt;
-  const QPoint o = w->mapToGlobal(QPoint(0, 0));
+  // From the window's own position, which a move sets at once, rather than from the window
+  // system's answer, which may still hold the previous one.
+  const QPoint o = pos() + w->mapTo(this, QPoint(0, 0));
   return rettangolo(o.x(), o.y(), w->width(), w->height());
 }
 
