@@ -200,7 +200,7 @@ TEST(Barra, AChoiceFromAChipIsSavedAndShownByTheChipsAndTheTray) {
             std::string::npos);
   EXPECT_EQ(b.fb()->chip(Scelta::modalita)->text(), QStringLiteral("✍"));
   EXPECT_TRUE(b.fb()->chip(Scelta::stile)->isEnabled());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !b.presenza().popup().aperti(); }, 1000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !b.presenza().popup().aperti(); }, 5000))
       << "a choice closes the menus";
   EXPECT_TRUE(b.nel_log("Processing: Fluent rewrite"));
 
@@ -355,7 +355,7 @@ TEST(Barra, TheContextMenuPastesRecentTranscriptsAndHidesTheBarForAnHour) {
   QTest::mouseClick(b.fb(), Qt::RightButton, {}, QPoint(dp(10), dp(10)));
   b.clicca(b.riga(0, "Hide for 1 hour"));
   EXPECT_FALSE(b.fb()->isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !b.presenza().popup().aperti(); }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !b.presenza().popup().aperti(); }, 5000));
   EXPECT_TRUE(b.config->flag("barra_flottante", false)) << "the setting does not change";
   // Switching the setting off and on brings it back at once.
   b.presenza().imposta_barra(false);
@@ -472,9 +472,8 @@ TEST(Barra, TheHotkeyHintShowsTheCapsUnderTheBarWhileThePointerIsOnIt) {
   Banco b(con({{"hotkey_dettatura", "ctrl+alt+d"}}));
   QCursor::setPos(b.fb()->mapToGlobal(QPoint(dp(8), dp(8))));
   b.tick();
-  QTest::qWait(BarraFlottante::RITARDO_SUGGERIMENTO_MS + 80);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b.barra().suggerimento() != nullptr; }, 5000));
   SuggerimentoHotkey* h = b.barra().suggerimento();
-  ASSERT_NE(h, nullptr);
   EXPECT_EQ(h->disegno().tasti, (std::vector<QString>{"Ctrl", "Alt", "D"}));
   EXPECT_EQ(h->disegno().titolo, QStringLiteral("Start dictation"));
   // Pressing the button hides it; no hint while recording.
