@@ -102,7 +102,9 @@ void TastoRec::mouseReleaseEvent(QMouseEvent* evento) {
 
 FinestraBarra::FinestraBarra(FacceTasto facce) : QWidget(nullptr), facce_(std::move(facce)) {
   setObjectName(QStringLiteral("barra_flottante"));
-  setWindowTitle(QStringLiteral("Vocara"));
+  // Never shown (no frame, no task bar entry), but it tells the window apart from the main one for
+  // whoever lists the windows by title.
+  setWindowTitle(QStringLiteral("Vocara barra"));
   setWindowFlags(flag_flottante());
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);

@@ -15,7 +15,7 @@ namespace vocara::gui {
 
 PillolaStato::PillolaStato() : QWidget(nullptr) {
   setObjectName(QStringLiteral("pillola_stato"));
-  setWindowTitle(QStringLiteral("Vocara"));
+  setWindowTitle(QStringLiteral("Vocara stato"));
   setWindowFlags(flag_flottante());
   setAttribute(Qt::WA_ShowWithoutActivating);
   setCursor(Qt::PointingHandCursor);

@@ -38,7 +38,7 @@ MenuPopup::MenuPopup(const std::vector<VocePopup>& voci, const QString& titolo,
                      int righe_per_colonna)
     : QWidget(nullptr) {
   setObjectName(QStringLiteral("menu_popup"));
-  setWindowTitle(QStringLiteral("Vocara"));
+  setWindowTitle(QStringLiteral("Vocara menu"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(flag_flottante());
   setAttribute(Qt::WA_ShowWithoutActivating);

@@ -43,7 +43,7 @@ const char* faccia_di(TipoProposta t) {
 
 Satellite::Satellite() : QWidget(nullptr) {
   setObjectName(QStringLiteral("satellite"));
-  setWindowTitle(QStringLiteral("Vocara"));
+  setWindowTitle(QStringLiteral("Vocara satellite"));
   setWindowFlags(flag_flottante());
   setAttribute(Qt::WA_ShowWithoutActivating);
   auto* l = new QHBoxLayout(this);

@@ -13,6 +13,7 @@ namespace vocara::gui {
 
 SuggerimentoHotkey::SuggerimentoHotkey(const std::string& combo) : QWidget(nullptr) {
   setObjectName(QStringLiteral("suggerimento_hotkey"));
+  setWindowTitle(QStringLiteral("Vocara suggerimento"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(flag_flottante() | Qt::WindowTransparentForInput);
   setAttribute(Qt::WA_ShowWithoutActivating);
