@@ -17,16 +17,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "aggiornamenti/controllo.h"
 #include "dettatura/config.h"
 #include "gui/aspetto.h"
+#include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
 #include "gui/popup_aggiornamento.h"
 #include "gui/presentazione.h"
 #include "gui/registro_sessione.h"
+#include "platform/selezione.h"
 
 class QStackedLayout;
 
@@ -76,6 +79,8 @@ struct ServiziFinestra {
   std::function<void(const SetupPronto&)> installa_aggiornamento;
   // A line in the error log.
   std::function<void(const std::string& contesto, const std::exception& errore)> registra_errore;
+  // The microphone names the recorder can open now (the bar's menu, the Settings page).
+  std::function<std::vector<std::string>()> microfoni;
 };
 
 class Finestra : public QObject {
@@ -125,6 +130,7 @@ class Finestra : public QObject {
   const std::string& pagina_attiva() const { return pagina_attiva_; }
   IconaTray* tray() const { return tray_.get(); }
   Presentazione* presentazione() const { return presentazione_; }
+  PresenzaBarra* presenza() const { return presenza_.get(); }
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
 
@@ -143,6 +149,9 @@ class Finestra : public QObject {
   void cambia_lingua_ui(const std::string& nativo);
   void commuta_tema();
   void commuta_dettatura();
+  void crea_presenza();
+  void mostra_finestra(std::string_view pagina);
+  void copia_negli_appunti(const std::string& testo);
   void controlla_aggiornamenti();
   void mostra_toast(const std::string& testo);
   void applica_icona(QWidget* finestra);
@@ -165,10 +174,13 @@ class Finestra : public QObject {
   std::string pagina_attiva_;
   std::unique_ptr<IconaTray> tray_;
   bool tray_assente_segnalato_ = false;
+  // The floating bar, the state pill, the bar menus and the selection satellite.
+  std::unique_ptr<PresenzaBarra> presenza_;
   // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
   OffertaAggiornamento aggiornamento_;
   QPointer<Presentazione> presentazione_;
+  std::unique_ptr<platform::selezione::Osservatore> osservatore_;
 };
 
 }  // namespace vocara::gui
