@@ -1,6 +1,9 @@
 #include "gui/tema.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "gui/risorse.h"
 #include "gui/scala.h"
@@ -38,18 +41,42 @@ QString riempi(QString foglio, bool scuro) {
     const char* nome;
     Coppia coppia;
   };
-  // Longer names first, so that @ACCENTO never eats the start of @ACCENTO_HOVER.
-  static constexpr Voce voci[] = {
-      {"@ACCENTO_HOVER", ACCENTO_HOVER},     {"@ACCENTO_TENUE", ACCENTO_TENUE},
-      {"@ACCENTO_SCURO", ACCENTO_SCURO},     {"@ACCENTO", ACCENTO},
-      {"@AMBRA_LUCE", AMBRA_LUCE},           {"@SCURO_PIENO", SCURO_PIENO},
-      {"@SFONDO_FINESTRA", SFONDO_FINESTRA}, {"@SFONDO_RAIL", SFONDO_RAIL},
-      {"@SFONDO_CARTA", SFONDO_CARTA},       {"@BORDO_CARTA", BORDO_CARTA},
-      {"@SFONDO_CAMPO", SFONDO_CAMPO},       {"@CAMPO_HOVER", CAMPO_HOVER},
-      {"@SFONDO_LOG", SFONDO_LOG},           {"@TESTO_CHIARO", TESTO_CHIARO},
-      {"@TESTO_GRIGIO", TESTO_GRIGIO},       {"@BORDO_INPUT", BORDO_INPUT},
-      {"@BORDO_DEFINITO", BORDO_DEFINITO},   {"@ROSSO_REC", ROSSO_REC},
-  };
+  static const std::vector<Voce> voci = [] {
+    std::vector<Voce> v = {
+        {"@ACCENTO_HOVER", ACCENTO_HOVER},
+        {"@ACCENTO_TENUE", ACCENTO_TENUE},
+        {"@ACCENTO_SCURO", ACCENTO_SCURO},
+        {"@ACCENTO_PIENO_HOVER", ACCENTO_PIENO_HOVER},
+        {"@ACCENTO_PIENO", ACCENTO_PIENO},
+        {"@ACCENTO", ACCENTO},
+        {"@AMBRA_LUCE", AMBRA_LUCE},
+        {"@SCURO_PIENO", SCURO_PIENO},
+        {"@SFONDO_FINESTRA", SFONDO_FINESTRA},
+        {"@SFONDO_RAIL", SFONDO_RAIL},
+        {"@SFONDO_CARTA", SFONDO_CARTA},
+        {"@BORDO_CARTA", BORDO_CARTA},
+        {"@SFONDO_CAMPO", SFONDO_CAMPO},
+        {"@CAMPO_HOVER", CAMPO_HOVER},
+        {"@SFONDO_LOG", SFONDO_LOG},
+        {"@TESTO_CHIARO", TESTO_CHIARO},
+        {"@TESTO_GRIGIO", TESTO_GRIGIO},
+        {"@BORDO_INPUT", BORDO_INPUT},
+        {"@BORDO_DEFINITO", BORDO_DEFINITO},
+        {"@ROSSO_REC", ROSSO_REC},
+        {"@ROSSO_TESTO", ROSSO_TESTO},
+        {"@BORDO_SUGGERIMENTO", BORDO_SUGGERIMENTO},
+        {"@TESTO_SCHEDA_SCURA", TESTO_SCHEDA_SCURA},
+        {"@CORPO_SCHEDA_SCURA", CORPO_SCHEDA_SCURA},
+        {"@PUNTO_SPENTO", PUNTO_SPENTO},
+        {"@BORDO_SCHEDA_SCURA", BORDO_SCHEDA_SCURA},
+        {"@HOVER_SCHEDA_SCURA", HOVER_SCHEDA_SCURA},
+    };
+    // Longer names first, so that @ACCENTO never eats the start of @ACCENTO_HOVER.
+    std::stable_sort(v.begin(), v.end(), [](const Voce& a, const Voce& b) {
+      return std::strlen(a.nome) > std::strlen(b.nome);
+    });
+    return v;
+  }();
   // Sizes first: until the colours are filled in, "#" and a digit always start a size.
   QString uscita;
   uscita.reserve(foglio.size());
