@@ -8,6 +8,7 @@
 #include <string>
 
 #include "aggiornamenti/controllo.h"
+#include "audio_rec/catalogo_microfoni.h"
 #include "core/http.h"
 #include "core/rete.h"
 #include "dettatura/app_dettatura.h"
@@ -19,6 +20,7 @@
 #include "platform/hotkey.h"
 #include "platform/istanza.h"
 #include "platform/proxy.h"
+#include "platform/suoni.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
 #include "processing/opzioni.h"
@@ -77,6 +79,11 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);
     };
 
+    servizi.microfoni = [](bool rileggi) {
+      // A refresh starts the sound system again, so a microphone plugged in since is listed.
+      if (rileggi) platform::aggiorna_portaudio(std::chrono::seconds(2));
+      return audio::elenco_microfoni();
+    };
     servizi.controlla_aggiornamenti = [](gui::ServiziFinestra::Pronto pronto,
                                          std::function<void(const std::string&)> esito) {
       aggiornamenti::controlla_manuale(VERSIONE, std::move(pronto), std::move(esito));
@@ -87,8 +94,12 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) +
             ", parla, molla i tasti.");
 
+      // While Settings records a new combination the watcher hears none: the keys pressed to
+      // record it must not start a dictation.
       auto* combo = new platform::SorvegliaCombo(
-          [c = config.get()] { return c->testo("hotkey_dettatura"); },
+          [c = config.get(), &f] {
+            return f.hotkey_in_pausa() ? std::string() : c->testo("hotkey_dettatura");
+          },
           [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); });
       combo->avvia();
       aggiornamenti::controlla_e_scarica(

@@ -6,10 +6,11 @@
 // below reaches the controller itself.
 //
 // Only the interface thread touches it, except for `log`, `toast`, `avviso_barra`,
-// `aggiornamento_pronto` and `metti_azione`, which any thread may call.
+// `aggiornamento_pronto`, `metti_azione` and `hotkey_in_pausa`, which any thread may call.
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,13 +18,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dettatura/config.h"
 #include "gui/aspetto.h"
 #include "gui/ciclo_poll.h"
+#include "gui/finestra_registro.h"
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
+#include "gui/pagine/pagina_diario.h"
+#include "gui/pagine/pagina_dizionario.h"
+#include "gui/pagine/pagina_home.h"
+#include "gui/pagine/pagina_impostazioni.h"
 #include "gui/registro_sessione.h"
+#include "gui/salvataggio_dizionario.h"
 
 class QStackedLayout;
 
@@ -69,6 +77,12 @@ struct ServiziFinestra {
   using Pronto = std::function<void(const std::string& versione, const std::filesystem::path&)>;
   std::function<void(Pronto pronto, std::function<void(const std::string& esito)> esito)>
       controlla_aggiornamenti;
+  // The input devices for the Settings page, read again from the sound system when `rileggi`
+  // (called on a thread of its own). Without it only the system default is offered.
+  std::function<std::vector<std::string>(bool rileggi)> microfoni;
+  // Where the desktop binds the hotkey in its compositor (Wayland), the lines to add to its
+  // configuration; empty elsewhere. Settings shows them with a copy button.
+  std::function<std::vector<std::string>()> righe_compositore;
 };
 
 class Finestra : public QObject {
@@ -100,9 +114,15 @@ class Finestra : public QObject {
   // A downloaded update is ready: the interface thread shows its pop-up.
   void aggiornamento_pronto() { metti_azione(Azione::parola("aggiornamento")); }
 
+  // Any thread: true while Settings records a new hotkey; the hotkey watcher then hears nothing,
+  // so the keys pressed to record it do not start a dictation.
+  bool hotkey_in_pausa() const { return hotkey_in_pausa_.load(); }
+
   // --- Interface thread ---
   void mostra_pagina(std::string_view chiave);
   void riduci_nel_tray();
+  // The session-log window (one at most), opened or raised.
+  FinestraRegistro* apri_registro();
 
   // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
   // them in a QPointer across such a change.
@@ -113,6 +133,7 @@ class Finestra : public QObject {
   IconaTray* tray() const { return tray_.get(); }
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
+  FinestraRegistro* finestra_registro() const { return finestra_registro_; }
 
  private:
   void costruisci();
@@ -126,8 +147,22 @@ class Finestra : public QObject {
   void apri();
   void salva();
   void imposta_chiave(const std::string& chiave, const config::Json& codice);
+  // Every menu of the window brings itself into line with the configuration.
+  void sincronizza_menu();
   void cambia_lingua_ui(const std::string& nativo);
   void commuta_tema();
+  void imposta_tema(bool scuro);
+  void copia_negli_appunti(const std::string& testo);
+  void imposta_hotkey(const std::string& combo);
+  void carica_vetrina();
+  void chiedi_microfoni(bool rileggi);
+  void imposta_chiave_api(std::string_view sezione, const std::string& provider,
+                          const std::string& chiave);
+  std::vector<StatoProvider> provider(std::string_view sezione) const;
+  FunzioniHome funzioni_home();
+  FunzioniDiario funzioni_diario();
+  FunzioniDizionario funzioni_dizionario();
+  FunzioniImpostazioni funzioni_impostazioni();
   void commuta_dettatura();
   void controlla_aggiornamenti();
   void mostra_toast(const std::string& testo);
@@ -146,12 +181,16 @@ class Finestra : public QObject {
   QPointer<QWidget> contenitore_;
   Rail* rail_ = nullptr;
   QStackedLayout* pila_pagine_ = nullptr;
-  std::map<std::string, Pagina*, std::less<>> pagine_;
+  // Guarded: a page goes with the content it belongs to, and a late result must not reach it.
+  std::map<std::string, QPointer<Pagina>, std::less<>> pagine_;
   std::string pagina_attiva_;
   std::unique_ptr<IconaTray> tray_;
   bool tray_assente_segnalato_ = false;
   // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
+  std::atomic<bool> hotkey_in_pausa_ = false;
+  QPointer<FinestraRegistro> finestra_registro_;
+  std::unique_ptr<SalvataggioDizionario> salvataggio_dizionario_;
 };
 
 }  // namespace vocara::gui

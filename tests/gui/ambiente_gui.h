@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +32,14 @@ struct AmbienteFinestra {
   std::unique_ptr<gui::Finestra> finestra;
   int salvataggi = 0;
 
-  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(),
-                            bool nel_tray = false) {
+  // `storia`: what storia.json holds before the program starts (nothing when null); `servizi`
+  // adjusts the window's services before the window is built.
+  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
+                            const config::Json& storia = nullptr,
+                            std::function<void(gui::ServiziFinestra&)> servizi_extra = nullptr) {
+    if (!storia.is_null()) {
+      std::ofstream(cartella / "storia.json") << storia.dump(1);
+    }
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
@@ -61,6 +69,7 @@ struct AmbienteFinestra {
     };
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
+    if (servizi_extra) servizi_extra(servizi);
     finestra = std::make_unique<gui::Finestra>(*config, *app, std::move(servizi), nel_tray);
   }
   ~AmbienteFinestra() {
