@@ -21,6 +21,9 @@ PACCHETTI=(
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
   # desktop end-to-end test: the requests recorded by the fake provider are JSON
   jq
+  # accessibility check: a private session bus, the AT-SPI bus launcher, and Python's AT-SPI
+  # bindings to read the window as a screen reader does
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
   # logo renders from their SVG sources (scripts/rendi_logo.sh)

@@ -64,19 +64,28 @@ VoceRail::VoceRail(const VocePagina& pagina, QWidget* genitore) : QPushButton(ge
   for (QLabel* l : {simbolo, nome}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   riga->addWidget(simbolo);
   riga->addWidget(nome, 1);
-  connect(this, &QPushButton::clicked, this, [this] {
-    // The row of the page on screen stays checked; the window marks the rows.
-    setChecked(property("attiva").toBool());
-    emit scelta();
+  // A click, Enter or Space, or a screen reader's Toggle action all toggle the row: the row of the
+  // page on screen stays checked, any other asks for its page, and the window marks the rows.
+  connect(this, &QAbstractButton::toggled, this, [this](bool acceso) {
+    const bool attiva = property("attiva").toBool();
+    if (acceso == attiva) return;
+    {
+      QSignalBlocker zitto(this);
+      setChecked(attiva);
+    }
+    if (acceso) emit scelta();
   });
 }
 
 void VoceRail::imposta_attiva(bool attiva) {
-  setChecked(attiva);
   setAccessibleDescription(attiva ? tq("pagina_corrente") : QString());
-  if (attiva == property("attiva").toBool()) return;
+  const bool cambia = attiva != property("attiva").toBool();
   setProperty("attiva", attiva);
-  ridipingi_stile(this);
+  {
+    QSignalBlocker zitto(this);
+    setChecked(attiva);
+  }
+  if (cambia) ridipingi_stile(this);
 }
 
 QString Rail::etichetta_tema(bool scuro) {
@@ -153,6 +162,8 @@ Rail::Rail(QWidget* genitore) : QFrame(genitore) {
   menu_lingua_->setAccessibleName(tq("lingua_ui"));
   // A plain list, so that the style sheet's item colours apply to the drop-down.
   menu_lingua_->setView(new QListView(menu_lingua_));
+  menu_lingua_->view()->setAccessibleName(tq("lingua_ui"));
+  menu_lingua_->setAccessibleDescription(tq("lingua_ui"));
   const std::string attuale = traduzioni::lingua_corrente();
   for (const traduzioni::NomeNativo& n : traduzioni::NOMI_NATIVI) {
     menu_lingua_->addItem(q(n.nome));

@@ -137,7 +137,7 @@ TEST(PaginaHome, TipsRotateApplyWhatTheyDescribeAndFillTheCounters) {
   quarto->click();
   EXPECT_EQ(home->consiglio_attuale(), 4u);
   EXPECT_TRUE(home->rotazione().isActive());
-  EXPECT_TRUE(quarto->isChecked());
+  EXPECT_TRUE(quarto->property("acceso").toBool());
   // Its button sets the mode, then the style, as if chosen on the selectors.
   home->bottone_azione()->click();
   amb.tick();

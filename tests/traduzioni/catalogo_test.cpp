@@ -65,7 +65,7 @@ TEST(FileCatalogo, EveryFileIsAnObjectOfNonEmptyTextsWithoutRepeatedKeys) {
 
 TEST(FileCatalogo, EveryLanguageHasExactlyTheItalianKeysInTheSameOrder) {
   const auto& italiane = catalogo().chiavi("it");
-  EXPECT_EQ(italiane.size(), 237u);
+  EXPECT_EQ(italiane.size(), 238u);
   for (const auto& [codice, nome] : NOMI_NATIVI) {
     EXPECT_EQ(catalogo().chiavi(codice), italiane) << codice;
   }

@@ -109,7 +109,11 @@ QComboBox* crea_menu(const QString& nome, QWidget* genitore) {
   m->setMinimumHeight(dp(32));
   // A plain list, so that the style sheet's item colours apply to the drop-down.
   m->setView(new QListView(m));
+  // Screen readers on Linux read a drop-down by its value and its label: the label goes in the
+  // description too, and the list that drops down is named after it.
   m->setAccessibleName(nome_accessibile(nome));
+  m->setAccessibleDescription(nome_accessibile(nome));
+  m->view()->setAccessibleName(nome_accessibile(nome));
   return m;
 }
 

@@ -298,8 +298,7 @@ void PaginaHome::mostra_consiglio() {
     const bool acceso = i == indice_;
     punti_[i]->setText(acceso ? QStringLiteral("●") : QStringLiteral("○"));
     punti_[i]->setProperty("acceso", acceso);
-    punti_[i]->setCheckable(true);
-    punti_[i]->setChecked(acceso);
+    punti_[i]->setAccessibleDescription(acceso ? tq("sap_punto_attuale") : QString());
     ridipingi(punti_[i]);
   }
   // Every interaction restarts the seven seconds.
