@@ -28,6 +28,9 @@ PACCHETTI=(
   # Wayland end-to-end test: a headless sway, its virtual keyboard, its clipboard, Qt's Wayland
   # platform for the field dictated into
   sway wtype wl-clipboard qt6-wayland
+  # accessibility check: a private session bus, the AT-SPI bus launcher, and Python's AT-SPI
+  # bindings to read the window as a screen reader does
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
   # logo renders from their SVG sources (scripts/rendi_logo.sh), also the packages' icons

@@ -5,6 +5,7 @@
 #   logo_header.png        120 px (the rail shows it at 30 px; the margin covers 4x scaling)
 #   logo_trasparente.png   256 px, the mark alone on a transparent background (dictation button)
 #   freccia_giu.png        48 px, the language menu's arrow (shown at 12 px; the margin covers 4x)
+#   freccia_accento.png    48 px, the Home selectors' arrow, likewise
 # PNG rather than SVG at run time: the Windows program's Qt has no SVG module.
 # Run by hand after changing an SVG; the renders are committed and the build only uses them.
 # Needs: rsvg-convert (librsvg2-bin) and icotool (icoutils).
@@ -24,4 +25,5 @@ rendi logo.svg 256 "$cartella/logo_tray.png"
 rendi logo.svg 120 "$cartella/logo_header.png"
 rendi logo_trasparente.svg 256 "$cartella/logo_trasparente.png"
 rendi freccia_giu.svg 48 "$cartella/freccia_giu.png"
-echo "rendi_logo: $(cd "$cartella" && ls logo.ico logo_*.png freccia_giu.png | tr '\n' ' ')"
+rendi freccia_accento.svg 48 "$cartella/freccia_accento.png"
+echo "rendi_logo: $(cd "$cartella" && ls logo.ico logo_*.png freccia_*.png | tr '\n' ' ')"

@@ -24,6 +24,9 @@
 #include "platform/hotkey.h"
 #include "platform/istanza.h"
 #include "platform/proxy.h"
+#include "platform/scorciatoie_desktop.h"
+#include "platform/sessione.h"
+#include "platform/suoni.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
 #include "processing/opzioni.h"
@@ -96,12 +99,20 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
                                                    const std::exception& errore) {
       errori::registra(log, errori::SERVIZIO, contesto, errore);
     };
-    servizi.microfoni = [] { return audio::elenco_microfoni(); };
     servizi.aggiorna_catalogo = [c = config.get()] {
       const std::string lingua = traduzioni::lingua_corrente();
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);
     };
 
+    servizi.microfoni = [](bool rileggi) {
+      // A refresh starts the sound system again, so a microphone plugged in since is listed.
+      if (rileggi) platform::aggiorna_portaudio(std::chrono::seconds(2));
+      return audio::elenco_microfoni();
+    };
+    servizi.guida_scorciatoia = [](std::string_view combo) {
+      return platform::guida_scorciatoia(platform::scelta_sessione(), combo,
+                                         platform::comando_vocara());
+    };
     servizi.controlla_aggiornamenti = [](aggiornamenti::QuandoPronto pronto,
                                          aggiornamenti::QuandoEsito esito) {
       aggiornamenti::controlla_manuale(VERSIONE, std::move(pronto), std::move(esito));
@@ -116,8 +127,12 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       opzioni.log = [&f](const std::string& riga) { f.log(riga); };
       opzioni.tastiere_dirette = [c = config.get()] { return c->flag("tastiere_dirette", false); };
       opzioni.descrizione_scorciatoia = traduzioni::t("scorc_descrizione");
+      // While Settings records a new combination the watcher hears none: the keys pressed to
+      // record it must not start a dictation.
       auto* combo = new platform::SorvegliaCombo(
-          [c = config.get()] { return c->testo("hotkey_dettatura"); },
+          [c = config.get(), &f] {
+            return f.hotkey_in_pausa() ? std::string() : c->testo("hotkey_dettatura");
+          },
           [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); }, std::move(opzioni));
       combo->avvia();
       aggiornamenti::controlla_e_scarica(

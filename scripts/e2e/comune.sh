@@ -7,6 +7,8 @@
 #                          PULSE_SERVER, VOCARA_SINK, URL_FORNITORE
 #   avvia_audio, avvia_fornitore   the last two alone (a desktop that is not Xvfb)
 #   scrivi_config          $XDG_CONFIG_HOME/Vocara/config.json with a Groq key for speech and text
+#   avvia_bus_accessibilita a private session bus with the AT-SPI bus launcher; vocara started
+#                          afterwards publishes its accessible tree there (BUS_SESSIONE)
 #   avvia_vocara NAME ARGS... starts vocara in the run's environment, output in $LAVORO/NAME.out;
 #                          its process id in VOCARA_PID
 #   aspetta SECONDS WHAT COMMAND...   polls COMMAND every 50 ms until it succeeds, or fails the run
@@ -142,9 +144,45 @@ prepara_lavoro() {
   GUARDIA_PID=$!
 }
 
+# A session bus of the run's own with the accessibility bus launcher on it: vocara then publishes
+# its accessible tree (QT_LINUX_ACCESSIBILITY_ALWAYS_ON), and tests/e2e/atspi.py reads it.
+avvia_bus_accessibilita() {
+  local lanciatore="" l
+  for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+    if [ -x "$l" ]; then lanciatore=$l; break; fi
+  done
+  [ -n "$lanciatore" ] || fallito "at-spi-bus-launcher is missing (scripts/install-deps.sh)"
+  avvia_processo bus dbus-daemon --session --nofork --nopidfile \
+    --address="unix:path=$LAVORO/run/bus" --print-address=3 3>"$LAVORO/bus.indirizzo"
+  aspetta 10 "the private session bus" test -s "$LAVORO/bus.indirizzo"
+  BUS_SESSIONE=$(head -n 1 "$LAVORO/bus.indirizzo")
+  export BUS_SESSIONE
+  avvia_processo atspi env -i "PATH=$PATH" "HOME=$LAVORO/casa" "XDG_RUNTIME_DIR=$LAVORO/run" \
+    "DISPLAY=$DISPLAY" "DBUS_SESSION_BUS_ADDRESS=$BUS_SESSIONE" "$lanciatore" --launch-immediately
+  aspetta 10 "the accessibility bus" bus_accessibilita_pronto
+}
+
+bus_accessibilita_pronto() {
+  DBUS_SESSION_BUS_ADDRESS=$BUS_SESSIONE dbus-send --session --print-reply \
+    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+
+# atspi.py against the run's buses.
+atspi() {
+  env -i "PATH=$PATH" "HOME=$LAVORO/casa" "XDG_RUNTIME_DIR=$LAVORO/run" "DISPLAY=$DISPLAY" \
+    "DBUS_SESSION_BUS_ADDRESS=$BUS_SESSIONE" /usr/bin/python3 "$E2E_SCRIPT/../../tests/e2e/atspi.py" "$@"
+}
+
 # The environment of every program of the run: nothing of the caller's desktop, session bus,
-# proxies or data folder leaks in.
+# proxies or data folder leaks in. With the run's own bus (avvia_bus_accessibilita) vocara
+# publishes its accessible tree there.
 ambiente_vocara() {
+  if [ -n "${BUS_SESSIONE:-}" ]; then
+    printf '%s\n' "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1" "DBUS_SESSION_BUS_ADDRESS=$BUS_SESSIONE"
+  else
+    printf '%s\n' "QT_ACCESSIBILITY=0" "NO_AT_BRIDGE=1" \
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=$LAVORO/run/nessun-bus"
+  fi
   printf '%s\n' \
     "HOME=$LAVORO/casa" \
     "XDG_CONFIG_HOME=$LAVORO/casa/config" \
@@ -155,9 +193,6 @@ ambiente_vocara() {
     "DISPLAY=$DISPLAY" \
     "XDG_SESSION_TYPE=x11" \
     "QT_QPA_PLATFORM=xcb" \
-    "QT_ACCESSIBILITY=0" \
-    "NO_AT_BRIDGE=1" \
-    "DBUS_SESSION_BUS_ADDRESS=unix:path=$LAVORO/run/nessun-bus" \
     "PULSE_SERVER=$PULSE_SERVER" \
     "VOCARA_DEBUG=1" \
     "VOCARA_DEBUG_FILE=$LAVORO/debug.log" \

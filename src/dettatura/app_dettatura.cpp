@@ -109,6 +109,12 @@ std::string AppDettatura::token_account() const {
   return config_.testo_in("/account/token");
 }
 
+bool AppDettatura::stt_pronto() const {
+  // A provider chosen in Settings before its key was typed is active but cannot transcribe.
+  const auto stt = stt_attivo();
+  return stt && !config_.testo_in("/stt/" + *stt + "/api_key").empty();
+}
+
 std::vector<std::string> AppDettatura::stt_disponibili() const {
   return con_chiave(config_.valore("stt"));
 }
@@ -222,7 +228,7 @@ void AppDettatura::inizio_pressione() {
     mostra_toast("toast_offline");
     return;
   }
-  if (!usa_servizio() && !stt_attivo()) {
+  if (!usa_servizio() && !stt_pronto()) {
     servizi_.beep_errore();
     mostra_toast("toast_serve_chiave");
     return;

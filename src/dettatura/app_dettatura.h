@@ -76,6 +76,8 @@ struct Hook {
   std::function<void(const std::string&)> log;
   std::function<void(const std::string&)> mostra_toast;
   MostraAvviso mostra_avviso;
+  // A merge with the account's copy changed the configuration's dictionary (any thread).
+  std::function<void()> dizionario_cambiato;
 };
 
 class AppDettatura {
@@ -180,6 +182,8 @@ class AppDettatura {
   void ciclo_dizionario();
   bool corrente(int generazione) const { return generazione == generazione_.load(); }
   std::string token_account() const;
+  // The active speech-to-text provider, when it has a key.
+  bool stt_pronto() const;
 
   void scrivi_log(const std::string& riga) const;
   void mostra_toast(std::string_view chiave) const;

@@ -47,10 +47,12 @@ void AppDettatura::sincronizza_dizionario() noexcept {
         account::parole_del_dizionario(account::dizionario_scarica(token));
     // The network calls run outside the configuration lock; the merge reads and replaces the list
     // under it, so a word saved meanwhile by the page is merged, not lost.
+    bool cambiata = false;
     const std::vector<std::string> unita = config_.con_blocco([&](config::Json&) {
       const std::vector<std::string> locale = config_.lista_testi("vocabolario");
       const std::vector<std::string> risultato = unisci(dell_account, locale);
       if (risultato != locale) {
+        cambiata = true;
         config_.imposta("vocabolario", risultato);
         try {
           config_.salva();
@@ -60,6 +62,15 @@ void AppDettatura::sincronizza_dizionario() noexcept {
       }
       return risultato;
     });
+    if (cambiata) {
+      // The Dictionary page shows the words that arrived.
+      std::function<void()> avvisa;
+      {
+        std::scoped_lock l(blocco_hook_);
+        avvisa = hook_.dizionario_cambiato;
+      }
+      if (avvisa) avvisa();
+    }
     if (unita != dell_account) account::dizionario_salva(token, unita);
   } catch (...) {
     // silent: the next pass tries again

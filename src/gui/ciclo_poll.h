@@ -55,9 +55,13 @@ struct Azione {
 // The single-word actions and the pair kinds of the action table, in table order. A pair whose
 // kind is none of these is the configuration-key form (key, code).
 inline constexpr std::string_view AZIONI_PAROLA[] = {
-    "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate"};
+    "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate",
+    // A merge with the account changed the dictionary.
+    "dizionario_unito"};
 inline constexpr std::string_view AZIONI_COPPIA[] = {
-    "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione"};
+    "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione",
+    // The Settings page's microphone list, and the outcome of a dictionary save.
+    "microfoni", "vocab_esito"};
 
 // The upkeep steps, in the order the tick runs them. Later parts of the interface add their step
 // at its place.

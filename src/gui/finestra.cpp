@@ -3,18 +3,26 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QIcon>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <thread>
 
+#include "account/servizio.h"
 #include "core/errori.h"
+#include "core/utf8.h"
 #include "dettatura/app_dettatura.h"
+#include "dettatura/opzioni_correnti.h"
 #include "gui/barra/stile_barra.h"
+#include "gui/finestra_registro.h"
 #include "gui/font.h"
+#include "gui/logica/provider.h"
+#include "gui/logica/vetrina.h"
 #include "gui/pagine/pagina_account.h"
 #include "gui/pagine/pagina_assistenza.h"
 #include "gui/pagine/pagina_diario.h"
@@ -23,6 +31,7 @@
 #include "gui/pagine/pagina_impostazioni.h"
 #include "gui/rail.h"
 #include "gui/risorse.h"
+#include "gui/tastiera.h"
 #include "gui/tema.h"
 #include "gui/testi.h"
 #include "gui/toast.h"
@@ -72,6 +81,15 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   Tema::istanza().imposta(config_.testo("tema", "chiaro") == "scuro");
   registra_stile_barra();
   Tema::istanza().applica();
+  installa_tastiera_accessibile();
+  salvataggio_dizionario_ = std::make_unique<SalvataggioDizionario>(
+      [this](const std::vector<std::string>& parole) { return app_.salva_dizionario(parole); },
+      [this](std::size_t parole, bool nel_cloud, const std::string& errore) {
+        metti_azione(Azione::di("vocab_esito", {{"parole", parole},
+                                                {"nel_cloud", nel_cloud},
+                                                {"connesso", app_.usa_servizio()},
+                                                {"errore", errore}}));
+      });
   registra_azioni();
   // Before the controller's output is connected: a bar notice may come at once.
   crea_presenza();
@@ -160,6 +178,32 @@ void Finestra::registra_azioni() {
     selezione_ = testo.is_string() ? testo.get<std::string>() : std::string();
     presenza_->nuova_selezione(selezione_);
   });
+  // Results of the pages' background work. Pages are rebuilt with the language and the scale:
+  // each result goes to the page on screen now, if it still exists.
+  poll_.gestisci("vetrina", [this](const config::Json& contenuto) {
+    if (auto* home = qobject_cast<PaginaHome*>(pagina("nav_home")))
+      home->disegna_vetrina(contenuto_da_json(contenuto));
+  });
+  poll_.gestisci("microfoni", [this](const config::Json& nomi) {
+    auto* imp = qobject_cast<PaginaImpostazioni*>(pagina("nav_impostazioni"));
+    if (!imp) return;
+    std::vector<std::string> elenco;
+    if (nomi.is_array()) {
+      for (const config::Json& n : nomi) {
+        if (n.is_string()) elenco.push_back(n.get<std::string>());
+      }
+    }
+    imp->mostra_microfoni(elenco);
+  });
+  poll_.gestisci("vocab_esito", [this](const config::Json& esito) {
+    auto* diz = qobject_cast<PaginaDizionario*>(pagina("nav_dizionario"));
+    if (!diz) return;
+    diz->esito_salvataggio(esito.value("parole", std::size_t{0}), esito.value("nel_cloud", false),
+                           esito.value("connesso", false), esito.value("errore", std::string()));
+  });
+  poll_.gestisci("dizionario_unito", [this](const config::Json&) {
+    if (auto* diz = qobject_cast<PaginaDizionario*>(pagina("nav_dizionario"))) diz->unione();
+  });
 }
 
 int Finestra::avvia() {
@@ -184,10 +228,24 @@ void Finestra::imposta_chiave(const std::string& chiave, const config::Json& cod
     presenza_->imposta_barra(codice.get<bool>());
     return;
   }
-  config_.imposta(chiave, codice);
+  config_.con_blocco([&](config::Json&) {
+    config_.imposta(chiave, codice);
+    // A mode that takes no style leaves the style neutral, whichever menu chose the mode.
+    if (chiave == "modalita" && codice.is_string() &&
+        !dettatura::con_stile(config_, codice.get<std::string>())) {
+      config_.imposta("stile", "");
+    }
+  });
   salva();
-  // The tray reads the configuration each time its menus open, so its marks follow already; the
-  // bar's chips follow here, and whoever listens to the bar's synchronisation with them.
+  sincronizza_menu();
+}
+
+void Finestra::sincronizza_menu() {
+  // The tray reads the configuration each time its menus open, so its marks follow already.
+  for (auto& [chiave, p] : pagine_) {
+    if (p) p->sincronizza();
+  }
+  // The bar's chips follow here, and whoever listens to the bar's synchronisation with them.
   presenza_->sincronizza_menu();
 }
 
@@ -293,12 +351,220 @@ void Finestra::costruisci_pagine(QWidget* area) {
     pila_pagine_->addWidget(p);
     pagine_.emplace(std::string(chiave), p);
   };
-  aggiungi("nav_home", new PaginaHome(area));
-  aggiungi("nav_diario", new PaginaDiario(area));
-  aggiungi("nav_dizionario", new PaginaDizionario(area));
+  aggiungi("nav_home", new PaginaHome(area, funzioni_home()));
+  aggiungi("nav_diario", new PaginaDiario(area, funzioni_diario()));
+  aggiungi("nav_dizionario", new PaginaDizionario(area, funzioni_dizionario()));
   aggiungi("nav_assistenza", new PaginaAssistenza(area));
   aggiungi("nav_account", new PaginaAccount(area));
-  aggiungi("nav_impostazioni", new PaginaImpostazioni(area));
+  aggiungi("nav_impostazioni", new PaginaImpostazioni(area, funzioni_impostazioni()));
+}
+
+FunzioniHome Finestra::funzioni_home() {
+  FunzioniHome f;
+  f.leggi = [this](std::string_view chiave) { return config_.testo(chiave); };
+  f.mappe = [this]() -> const MappeMenu& { return mappe_; };
+  f.con_stile = [this](const std::string& modo) { return dettatura::con_stile(config_, modo); };
+  f.scegli = [this](const std::string& chiave, const std::string& codice) {
+    metti_azione(Azione::di(chiave, codice));
+  };
+  f.carica_vetrina = [this] { carica_vetrina(); };
+  f.dettature = [this] { return static_cast<std::int64_t>(app_.storia().size()); };
+  f.apri_account = [this] { mostra_pagina("nav_account"); };
+  f.apri_link = [](const std::string& indirizzo) {
+    // The address comes from the service: only a web page is opened, nothing else the system
+    // could hand an address to.
+    const QUrl url(q(indirizzo));
+    if (url.isValid() &&
+        (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))) {
+      QDesktopServices::openUrl(url);
+    }
+  };
+  f.log = [this](const std::string& riga) { log(riga); };
+  return f;
+}
+
+FunzioniDiario Finestra::funzioni_diario() {
+  FunzioniDiario f;
+  f.storia = [this] { return app_.storia(); };
+  f.svuota = [this] { app_.svuota_storia(); };
+  f.copia = [this](const std::string& testo) { copia_negli_appunti(testo); };
+  // The report card belongs to the Support page: the entry is handed over with it.
+  f.segnala = [this](const storia::Voce&) { mostra_pagina("nav_assistenza"); };
+  f.toast = [this](const std::string& testo) { mostra_toast(testo); };
+  return f;
+}
+
+FunzioniDizionario Finestra::funzioni_dizionario() {
+  FunzioniDizionario f;
+  f.parole = [this] { return config_.lista_testi("vocabolario"); };
+  f.salva = [this](std::vector<std::string> parole) {
+    salvataggio_dizionario_->chiedi(std::move(parole));
+  };
+  f.toast = [this](const std::string& testo) { mostra_toast(testo); };
+  f.log = [this](const std::string& riga) { log(riga); };
+  return f;
+}
+
+FunzioniImpostazioni Finestra::funzioni_impostazioni() {
+  FunzioniImpostazioni f;
+  f.leggi = [this](std::string_view chiave) { return config_.testo(chiave); };
+  f.flag = [this](std::string_view chiave, bool predefinito) {
+    return config_.flag(chiave, predefinito);
+  };
+  f.mappe = [this]() -> const MappeMenu& { return mappe_; };
+  f.scegli = [this](const std::string& chiave, const config::Json& valore) {
+    metti_azione(Azione::di(chiave, valore));
+  };
+  f.imposta_hotkey = [this](const std::string& combo) { imposta_hotkey(combo); };
+  f.pausa_hotkey = [this](bool pausa) { hotkey_in_pausa_ = pausa; };
+  f.chiedi_microfoni = [this](bool rileggi) { chiedi_microfoni(rileggi); };
+  f.leggi_autostart = [this] { return servizi_.leggi_autostart && servizi_.leggi_autostart(); };
+  f.imposta_autostart = [this](bool acceso) {
+    if (servizi_.imposta_autostart) servizi_.imposta_autostart(acceso);
+  };
+  // After the current signal returns: the page that asked is rebuilt with the rest.
+  f.cambia_lingua_ui = [this](const std::string& nativo) {
+    QTimer::singleShot(0, this, [this, nativo] { cambia_lingua_ui(nativo); });
+  };
+  f.imposta_tema = [this](bool scuro) { imposta_tema(scuro); };
+  f.tema_scuro = [] { return Tema::istanza().scuro(); };
+  f.usa_servizio = [this] { return app_.usa_servizio(); };
+  f.email = [this] { return config_.testo_in("/account/email"); };
+  f.provider = [this](std::string_view sezione) { return provider(sezione); };
+  f.attivo = [this](std::string_view sezione) {
+    return sezione == "stt" ? app_.stt_attivo() : app_.llm_attivo();
+  };
+  f.imposta_attivo = [this](std::string_view sezione, const std::string& nome) {
+    if (sezione == "stt") {
+      app_.imposta_stt(nome);
+      config_.imposta("stt_attivo", nome);
+    } else {
+      app_.imposta_llm(nome);
+      config_.imposta("llm_attivo", nome);
+    }
+    salva();
+  };
+  f.imposta_modello = [this](std::string_view sezione, const std::string& nome,
+                             const std::string& modello) {
+    const std::string puntatore = "/" + std::string(sezione) + "/" + nome + "/modello";
+    if (config_.testo_in(puntatore) == modello) return;
+    config_.imposta_in(puntatore, modello);
+    salva();
+    log(app_.descrizione_stato());
+  };
+  f.chiavi.chiave = [this](std::string_view sezione, const std::string& provider) {
+    return config_.testo_in("/" + std::string(sezione) + "/" + provider + "/api_key");
+  };
+  f.chiavi.imposta = [this](std::string_view sezione, const std::string& provider,
+                            const std::string& chiave) {
+    imposta_chiave_api(sezione, provider, chiave);
+  };
+  f.chiavi_cambiate = [this] { log(app_.descrizione_stato()); };
+  f.mostra_pagina = [this](std::string_view chiave) { mostra_pagina(chiave); };
+  f.riduci_nel_tray = [this] { riduci_nel_tray(); };
+  f.apri_registro = [this] { apri_registro(); };
+  if (servizi_.guida_scorciatoia) {
+    f.guida_scorciatoia = [this] {
+      return servizi_.guida_scorciatoia(config_.testo("hotkey_dettatura", "shift+windows"));
+    };
+  }
+  f.copia = [this](const std::string& testo) { copia_negli_appunti(testo); };
+  f.log = [this](const std::string& riga) { log(riga); };
+  return f;
+}
+
+std::vector<StatoProvider> Finestra::provider(std::string_view sezione) const {
+  std::vector<StatoProvider> elenco;
+  const config::Json tabella = config_.valore(sezione);
+  if (!tabella.is_object()) return elenco;
+  for (const auto& [nome, record] : tabella.items()) {
+    // "nessuno" stands for no language model and is never chosen.
+    if (nome == "nessuno" || !record.is_object()) continue;
+    elenco.push_back({nome, !config::campo_testo(record, "api_key").empty(),
+                      config::campo_testo(record, "modello")});
+  }
+  return elenco;
+}
+
+void Finestra::imposta_chiave_api(std::string_view sezione, const std::string& provider,
+                                  const std::string& chiave) {
+  for (const auto& [sez, prov] : destinazioni_chiave(sezione, provider)) {
+    const std::string record = "/" + sez + "/" + prov;
+    config_.con_blocco([&](config::Json&) {
+      // A provider the file lacks starts from its default record, model included.
+      if (!config_.valore_in(record).is_object()) {
+        const config::Json& predefiniti = config::config_default();
+        const config::Json predefinito =
+            predefiniti.contains(sez) && predefiniti[sez].contains(prov) ? predefiniti[sez][prov]
+                                                                         : config::Json::object();
+        config_.imposta_in(record, predefinito);
+      }
+      config_.imposta_in(record + "/api_key", chiave);
+    });
+  }
+  app_.ricarica_provider();
+  salva();
+}
+
+void Finestra::imposta_hotkey(const std::string& combo) {
+  config_.imposta("hotkey_dettatura", combo);
+  salva();
+  log(traduzioni::t("hotkey") + ": " + utf8::in_maiuscolo(combo));
+  sincronizza_menu();
+}
+
+void Finestra::carica_vetrina() {
+  if (!app_.usa_servizio()) {
+    metti_azione(Azione::di("vetrina", contenuto_a_json(contenuto_locale(false))));
+    return;
+  }
+  std::thread([this, token = config_.testo_in("/account/token"),
+               lingua = traduzioni::lingua_corrente()] {
+    try {
+      metti_azione(Azione::di("vetrina", account::vetrina(token, lingua)));
+    } catch (...) {
+      // Whatever went wrong, the local cards stand in, silently.
+      metti_azione(Azione::di("vetrina", contenuto_a_json(contenuto_locale(true))));
+    }
+  }).detach();
+}
+
+void Finestra::chiedi_microfoni(bool rileggi) {
+  if (!servizi_.microfoni) {
+    metti_azione(Azione::di("microfoni", config::Json::array()));
+    return;
+  }
+  // The sound system can take a while to answer, longer still when it starts again.
+  std::thread([this, elenca = servizi_.microfoni, rileggi] {
+    config::Json nomi = config::Json::array();
+    try {
+      for (const std::string& n : elenca(rileggi)) nomi.push_back(n);
+    } catch (...) {
+      // A listing failure leaves only the default entry.
+    }
+    metti_azione(Azione::di("microfoni", std::move(nomi)));
+  }).detach();
+}
+
+void Finestra::copia_negli_appunti(const std::string& testo) {
+  if (QClipboard* appunti = QGuiApplication::clipboard()) appunti->setText(q(testo));
+  mostra_toast(traduzioni::t("copiato"));
+}
+
+FinestraRegistro* Finestra::apri_registro() {
+  if (finestra_registro_) {
+    finestra_registro_->showNormal();
+    finestra_registro_->raise();
+    finestra_registro_->activateWindow();
+    return finestra_registro_;
+  }
+  auto* finestra = new FinestraRegistro(
+      registro_, [this](const std::string& testo) { copia_negli_appunti(testo); }, root_);
+  finestra_registro_ = finestra;
+  applica_icona(finestra);
+  QTimer::singleShot(ICONA_DOPO_MS[0], finestra, [this, finestra] { applica_icona(finestra); });
+  finestra->show();
+  return finestra;
 }
 
 void Finestra::distruggi_contenuto() {
@@ -315,7 +581,7 @@ void Finestra::distruggi_contenuto() {
 
 Pagina* Finestra::pagina(std::string_view chiave) const {
   const auto it = pagine_.find(chiave);
-  return it == pagine_.end() ? nullptr : it->second;
+  return it == pagine_.end() ? nullptr : it->second.data();
 }
 
 void Finestra::mostra_pagina(std::string_view chiave) {
@@ -354,11 +620,16 @@ void Finestra::cambia_lingua_ui(const std::string& nativo) {
 }
 
 void Finestra::commuta_tema() {
-  const bool scuro = !Tema::istanza().scuro();
+  imposta_tema(!Tema::istanza().scuro());
+}
+
+void Finestra::imposta_tema(bool scuro) {
   config_.imposta("tema", scuro ? "scuro" : "chiaro");
   salva();
   Tema::istanza().imposta(scuro);
   if (rail_) rail_->aggiorna_etichetta_tema(scuro);
+  // The Settings switch follows the rail's button, and the other way round.
+  sincronizza_menu();
 }
 
 void Finestra::collega_controllo() {
@@ -367,7 +638,8 @@ void Finestra::collega_controllo() {
                 [this](const std::string& testo, std::optional<double> durata_s,
                        std::function<void()> al_click) {
                   avviso_barra(testo, durata_s, std::move(al_click));
-                }});
+                },
+                [this] { metti_azione(Azione::parola("dizionario_unito")); }});
 }
 
 void Finestra::commuta_dettatura() {
@@ -389,7 +661,7 @@ void Finestra::crea_presenza() {
   c.incolla = [this](const std::string& testo) { app_.incolla(testo); };
   c.storia = [this] { return app_.storia(); };
   c.microfoni = [this] {
-    return servizi_.microfoni ? servizi_.microfoni() : std::vector<std::string>{};
+    return servizi_.microfoni ? servizi_.microfoni(false) : std::vector<std::string>{};
   };
   c.applica_alla_selezione = [this](const std::string& testo) {
     app_.applica_alla_selezione(testo);
@@ -411,11 +683,6 @@ void Finestra::crea_presenza() {
 void Finestra::mostra_finestra(std::string_view pagina) {
   apri();
   if (!pagina.empty()) mostra_pagina(pagina);
-}
-
-void Finestra::copia_negli_appunti(const std::string& testo) {
-  if (QClipboard* appunti = QGuiApplication::clipboard()) appunti->setText(q(testo));
-  mostra_toast(traduzioni::t("copiato"));
 }
 
 void Finestra::controlla_aggiornamenti() {

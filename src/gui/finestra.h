@@ -6,10 +6,11 @@
 // below reaches the controller itself.
 //
 // Only the interface thread touches it, except for `log`, `toast`, `avviso_barra`,
-// `aggiornamento_pronto` and `metti_azione`, which any thread may call.
+// `aggiornamento_pronto`, `metti_azione` and `hotkey_in_pausa`, which any thread may call.
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,11 +25,17 @@
 #include "gui/aspetto.h"
 #include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
+#include "gui/finestra_registro.h"
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
+#include "gui/pagine/pagina_diario.h"
+#include "gui/pagine/pagina_dizionario.h"
+#include "gui/pagine/pagina_home.h"
+#include "gui/pagine/pagina_impostazioni.h"
 #include "gui/popup_aggiornamento.h"
 #include "gui/presentazione.h"
 #include "gui/registro_sessione.h"
+#include "gui/salvataggio_dizionario.h"
 #include "platform/selezione.h"
 
 class QStackedLayout;
@@ -79,8 +86,12 @@ struct ServiziFinestra {
   std::function<void(const SetupPronto&)> installa_aggiornamento;
   // A line in the error log.
   std::function<void(const std::string& contesto, const std::exception& errore)> registra_errore;
-  // The microphone names the recorder can open now (the bar's menu, the Settings page).
-  std::function<std::vector<std::string>()> microfoni;
+  // The input devices for the bar's menu and the Settings page, read again from the sound system
+  // when `rileggi` (called on a thread of its own). Without it only the system default is offered.
+  std::function<std::vector<std::string>(bool rileggi)> microfoni;
+  // How the dictation key works on this desktop for a combination (the lines a Wayland compositor
+  // needs), shown by Settings.
+  std::function<platform::GuidaScorciatoia(std::string_view combo)> guida_scorciatoia;
 };
 
 class Finestra : public QObject {
@@ -117,9 +128,15 @@ class Finestra : public QObject {
     metti_azione(Azione::parola("aggiornamento"));
   }
 
+  // Any thread: true while Settings records a new hotkey; the hotkey watcher then hears nothing,
+  // so the keys pressed to record it do not start a dictation.
+  bool hotkey_in_pausa() const { return hotkey_in_pausa_.load(); }
+
   // --- Interface thread ---
   void mostra_pagina(std::string_view chiave);
   void riduci_nel_tray();
+  // The session-log window (one at most), opened or raised.
+  FinestraRegistro* apri_registro();
 
   // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
   // them in a QPointer across such a change.
@@ -133,6 +150,7 @@ class Finestra : public QObject {
   PresenzaBarra* presenza() const { return presenza_.get(); }
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
+  FinestraRegistro* finestra_registro() const { return finestra_registro_; }
 
  private:
   void costruisci();
@@ -146,12 +164,25 @@ class Finestra : public QObject {
   void apri();
   void salva();
   void imposta_chiave(const std::string& chiave, const config::Json& codice);
+  // Every menu of the window brings itself into line with the configuration.
+  void sincronizza_menu();
   void cambia_lingua_ui(const std::string& nativo);
   void commuta_tema();
+  void imposta_tema(bool scuro);
+  void copia_negli_appunti(const std::string& testo);
+  void imposta_hotkey(const std::string& combo);
+  void carica_vetrina();
+  void chiedi_microfoni(bool rileggi);
+  void imposta_chiave_api(std::string_view sezione, const std::string& provider,
+                          const std::string& chiave);
+  std::vector<StatoProvider> provider(std::string_view sezione) const;
+  FunzioniHome funzioni_home();
+  FunzioniDiario funzioni_diario();
+  FunzioniDizionario funzioni_dizionario();
+  FunzioniImpostazioni funzioni_impostazioni();
   void commuta_dettatura();
   void crea_presenza();
   void mostra_finestra(std::string_view pagina);
-  void copia_negli_appunti(const std::string& testo);
   void controlla_aggiornamenti();
   void mostra_toast(const std::string& testo);
   void applica_icona(QWidget* finestra);
@@ -170,7 +201,8 @@ class Finestra : public QObject {
   QPointer<QWidget> contenitore_;
   Rail* rail_ = nullptr;
   QStackedLayout* pila_pagine_ = nullptr;
-  std::map<std::string, Pagina*, std::less<>> pagine_;
+  // Guarded: a page goes with the content it belongs to, and a late result must not reach it.
+  std::map<std::string, QPointer<Pagina>, std::less<>> pagine_;
   std::string pagina_attiva_;
   std::unique_ptr<IconaTray> tray_;
   bool tray_assente_segnalato_ = false;
@@ -181,6 +213,9 @@ class Finestra : public QObject {
   OffertaAggiornamento aggiornamento_;
   QPointer<Presentazione> presentazione_;
   std::unique_ptr<platform::selezione::Osservatore> osservatore_;
+  std::atomic<bool> hotkey_in_pausa_ = false;
+  QPointer<FinestraRegistro> finestra_registro_;
+  std::unique_ptr<SalvataggioDizionario> salvataggio_dizionario_;
 };
 
 }  // namespace vocara::gui

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
@@ -40,12 +39,16 @@ bool e_pagina(std::string_view chiave) {
                      [&](const VocePagina& p) { return p.chiave == chiave; });
 }
 
-VoceRail::VoceRail(const VocePagina& pagina, QWidget* genitore) : QFrame(genitore) {
+VoceRail::VoceRail(const VocePagina& pagina, QWidget* genitore) : QPushButton(genitore) {
   setProperty("ruolo", "voce_rail");
   setProperty("attiva", false);
   setObjectName(q(pagina.chiave));
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  // Checked marks the page on screen; a click on it keeps it checked.
+  setCheckable(true);
   setFixedHeight(dp(40));
+  setAccessibleName(tq(pagina.chiave));
   auto* riga = new QHBoxLayout(this);
   riga->setContentsMargins(dp(12), 0, dp(12), 0);
   riga->setSpacing(dp(6));
@@ -58,22 +61,31 @@ VoceRail::VoceRail(const VocePagina& pagina, QWidget* genitore) : QFrame(genitor
   auto* nome = new QLabel(tq(pagina.chiave), this);
   nome->setObjectName(QStringLiteral("nome"));
   nome->setFont(font_ruolo(Ruolo::testo, 13));
+  for (QLabel* l : {simbolo, nome}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   riga->addWidget(simbolo);
   riga->addWidget(nome, 1);
+  // A click, Enter or Space, or a screen reader's Toggle action all toggle the row: the row of the
+  // page on screen stays checked, any other asks for its page, and the window marks the rows.
+  connect(this, &QAbstractButton::toggled, this, [this](bool acceso) {
+    const bool attiva = property("attiva").toBool();
+    if (acceso == attiva) return;
+    {
+      QSignalBlocker zitto(this);
+      setChecked(attiva);
+    }
+    if (acceso) emit scelta();
+  });
 }
 
 void VoceRail::imposta_attiva(bool attiva) {
-  if (attiva == attiva_) return;
-  attiva_ = attiva;
+  setAccessibleDescription(attiva ? tq("pagina_corrente") : QString());
+  const bool cambia = attiva != property("attiva").toBool();
   setProperty("attiva", attiva);
-  ridipingi_stile(this);
-}
-
-void VoceRail::mouseReleaseEvent(QMouseEvent* evento) {
-  if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())) {
-    emit scelta();
+  {
+    QSignalBlocker zitto(this);
+    setChecked(attiva);
   }
-  QFrame::mouseReleaseEvent(evento);
+  if (cambia) ridipingi_stile(this);
 }
 
 QString Rail::etichetta_tema(bool scuro) {
@@ -136,7 +148,7 @@ Rail::Rail(QWidget* genitore) : QFrame(genitore) {
   bottone_tema_->setFont(font_ruolo(Ruolo::ui, 12));
   bottone_tema_->setFixedHeight(dp(34));
   bottone_tema_->setCursor(Qt::PointingHandCursor);
-  bottone_tema_->setFocusPolicy(Qt::NoFocus);
+  bottone_tema_->setFocusPolicy(Qt::TabFocus);
   connect(bottone_tema_, &QPushButton::clicked, this, &Rail::tema_chiesto);
   colonna_piede->addWidget(bottone_tema_);
   colonna_piede->addSpacing(dp(6));
@@ -146,9 +158,12 @@ Rail::Rail(QWidget* genitore) : QFrame(genitore) {
   menu_lingua_->setFont(font_ruolo(Ruolo::ui, 12));
   menu_lingua_->setFixedHeight(dp(32));
   menu_lingua_->setCursor(Qt::PointingHandCursor);
-  menu_lingua_->setFocusPolicy(Qt::NoFocus);
+  menu_lingua_->setFocusPolicy(Qt::StrongFocus);
+  menu_lingua_->setAccessibleName(tq("lingua_ui"));
   // A plain list, so that the style sheet's item colours apply to the drop-down.
   menu_lingua_->setView(new QListView(menu_lingua_));
+  menu_lingua_->view()->setAccessibleName(tq("lingua_ui"));
+  menu_lingua_->setAccessibleDescription(tq("lingua_ui"));
   const std::string attuale = traduzioni::lingua_corrente();
   for (const traduzioni::NomeNativo& n : traduzioni::NOMI_NATIVI) {
     menu_lingua_->addItem(q(n.nome));
@@ -171,7 +186,8 @@ Rail::Rail(QWidget* genitore) : QFrame(genitore) {
   bottone_aggiornamenti_->setFont(font_ruolo(Ruolo::ui, 11));
   bottone_aggiornamenti_->setFixedHeight(dp(26));
   bottone_aggiornamenti_->setCursor(Qt::PointingHandCursor);
-  bottone_aggiornamenti_->setFocusPolicy(Qt::NoFocus);
+  bottone_aggiornamenti_->setFocusPolicy(Qt::TabFocus);
+  bottone_aggiornamenti_->setAccessibleName(tq("agg_controlla"));
   connect(bottone_aggiornamenti_, &QPushButton::clicked, this, &Rail::aggiornamenti_chiesti);
   colonna_piede->addWidget(bottone_aggiornamenti_);
   colonna->addWidget(piede);
@@ -183,6 +199,8 @@ void Rail::segna_attiva(std::string_view chiave) {
 
 void Rail::aggiorna_etichetta_tema(bool scuro) {
   bottone_tema_->setText(etichetta_tema(scuro));
+  // Read without the sun or moon glyph.
+  bottone_tema_->setAccessibleName(tq(scuro ? "tema_chiaro" : "tema_scuro"));
 }
 
 VoceRail* Rail::voce(std::string_view chiave) const {

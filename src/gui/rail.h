@@ -4,6 +4,7 @@
 // It only reports what the user chose; the window decides what follows.
 
 #include <QFrame>
+#include <QPushButton>
 #include <QString>
 #include <array>
 #include <map>
@@ -12,7 +13,6 @@
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace vocara::gui {
 
@@ -33,23 +33,19 @@ inline constexpr std::array<VocePagina, 6> PAGINE = {{
 
 bool e_pagina(std::string_view chiave);
 
-// One row of the rail: symbol in a fixed column, then the page name.
-class VoceRail : public QFrame {
+// One row of the rail: symbol in a fixed column, then the page name. A real button: Tab reaches
+// it, Enter and Space show its page, and screen readers hear the page's name and, for the page on
+// screen, that it is the current one (the row is checked, and says so in its description).
+class VoceRail : public QPushButton {
   Q_OBJECT
 
  public:
   VoceRail(const VocePagina& pagina, QWidget* genitore);
   void imposta_attiva(bool attiva);
-  bool attiva() const { return attiva_; }
+  bool attiva() const { return isChecked(); }
 
  signals:
   void scelta();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* evento) override;
-
- private:
-  bool attiva_ = false;
 };
 
 class Rail : public QFrame {

@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 b.app->ricarica_provider();
                               },
                               "toast_serve_chiave", nullptr},
+                      // Chosen in Settings before its key was typed: active, but not set up.
+                      Rifiuto{"chosen_provider_without_key",
+                              [](BancoDettatura& b) { b.app->imposta_stt("openai"); },
+                              "toast_serve_chiave", nullptr},
                       Rifiuto{"microphone",
                               [](BancoDettatura& b) { b.registratore->microfono_guasto = true; },
                               "err_audio", "[MICROFONO] Nessun microfono: Invalid device"}),

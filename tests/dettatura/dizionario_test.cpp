@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "banco_dettatura.h"
 
 namespace vocara::dettatura::test {
@@ -58,6 +60,25 @@ INSTANTIATE_TEST_SUITE_P(
         Unione{"only_account", {}, {"Müller", "API"}, {"Müller", "API"}, true, false},
         Unione{"case_counts", {"api"}, {"API"}, {"API", "api"}, true, true}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(Dizionario, AMergeThatChangesTheListTellsTheInterface) {
+  avvia();  // signed out: the loop's first pass does nothing
+  std::atomic<int> avvisi = 0;
+  Hook hook;
+  hook.dizionario_cambiato = [&] { ++avvisi; };
+  app->collega(std::move(hook));
+  config->imposta("vocabolario", std::vector<std::string>{"alfa"});
+  config->imposta_in("/account/token", "tok");
+  risponde(servizio, "GET", "/v1/dizionario", RispostaFinta::json(200, {{"parole", {"beta"}}}));
+  risponde(servizio, "PUT", "/v1/dizionario", RispostaFinta::json(200, {{"ok", true}}));
+  app->sincronizza_dizionario();
+  EXPECT_EQ(avvisi, 1);
+  // The account now holds what this computer holds: a pass that changes nothing says nothing.
+  risponde(servizio, "GET", "/v1/dizionario",
+           RispostaFinta::json(200, {{"parole", {"beta", "alfa"}}}));
+  app->sincronizza_dizionario();
+  EXPECT_EQ(avvisi, 1);
+}
 
 TEST_F(Dizionario, SignedOutTheLoopDoesNothingAndSavingIsLocal) {
   avvia(50ms);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,11 @@ struct AmbienteFinestra {
   // What the bar's microphone menu lists; a test may change it while the menu is open.
   std::vector<std::string> microfoni = {"USB Microphone", "Built-in Audio Analog Stereo"};
 
-  // `storia`: entries of storia.json as the controller finds it at start.
+  // `storia`: what storia.json holds before the program starts (nothing when null); `servizi`
+  // adjusts the window's services before the window is built.
   explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
-                            config::Json storia = nullptr) {
+                            const config::Json& storia = nullptr,
+                            std::function<void(gui::ServiziFinestra&)> servizi_extra = nullptr) {
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
     // A user past the first start: the presentation would open over every test that waits.
@@ -43,7 +46,7 @@ struct AmbienteFinestra {
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
     config = std::make_unique<config::Configurazione>(cartella / "config.json", dati);
 
-    if (storia.is_array()) {
+    if (!storia.is_null()) {
       std::ofstream(cartella / "storia.json") << storia.dump();
     }
     dettatura::Servizi s;
@@ -70,7 +73,8 @@ struct AmbienteFinestra {
     };
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
-    servizi.microfoni = [this] { return microfoni; };
+    servizi.microfoni = [this](bool) { return microfoni; };
+    if (servizi_extra) servizi_extra(servizi);
     finestra = std::make_unique<gui::Finestra>(*config, *app, std::move(servizi), nel_tray);
   }
   ~AmbienteFinestra() {

@@ -1,5 +1,8 @@
 // Renders what the interface shows to PNG files, for a person to look at: the main window on
-// every page in light and dark, in English, Italian and Hindi, a toast, an error toast, the update
+// every page in light and dark, in English, Italian and Hindi, filled as a user's would be (30
+// dictations, long, on several lines and in Hindi; a 200-word dictionary; a Groq key), the
+// bottom of the Settings page, the API keys window, the session log, the History page asking to
+// confirm the clear, the Dictionary refusing a blank word, a toast, an error toast, the update
 // pop-up, the tray menu, the dictation key's lines for sway and frames of every scene of the
 // onboarding presentation; the floating bar in every state with its menus, the hotkey hint, the
 // satellite and the state pill, in the same languages and themes.
@@ -8,9 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -21,13 +27,18 @@
 
 #include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
+#include "comune/dati_realistici.h"
 #include "dettatura/config.h"
 #include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
 #include "gui/finestra.h"
+#include "gui/finestra_registro.h"
 #include "gui/flottanti.h"
 #include "gui/font.h"
 #include "gui/logica/mappe.h"
+#include "gui/pagine/pagina_diario.h"
+#include "gui/pagine/pagina_dizionario.h"
+#include "gui/pagine/pagina_impostazioni.h"
 #include "gui/presentazione.h"
 #include "gui/rail.h"
 #include "gui/riquadro_scorciatoia.h"
@@ -269,9 +280,40 @@ int main(int argc, char** argv) {
   cartella_uscita = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(cartella_uscita);
 
-  test::AmbienteFinestra ambiente;
+  const config::Json dati = {
+      {"vocabolario", test::parole_realistiche(200)},
+      {"stt",
+       {{"groq", {{"api_key", "gsk_schermata"}, {"modello", "whisper-large-v3-turbo"}}},
+        {"openai", {{"api_key", ""}, {"modello", "whisper-1"}}},
+        {"deepgram", {{"api_key", ""}, {"modello", "nova-2"}}}}},
+      {"hotkey_dettatura", "ctrl+alt+d"},
+  };
+  test::AmbienteFinestra ambiente(dati, false, test::storia_realistica(30));
+  ambiente.config->imposta_in("/llm/groq/api_key", "gsk_schermata");
+  ambiente.app->ricarica_provider();
   gui::Finestra& finestra = *ambiente.finestra;
+  for (const char* riga :
+       {"Trascrizione: groq/whisper-large-v3-turbo | Modello AI: groq/llama-3.3-70b-versatile",
+        "Pronto. Tieni premuto CTRL+ALT+D, parla, molla i tasti.",
+        "[REC] Sto registrando... parla, poi molla i tasti.",
+        "[STT groq 0.84s] ciao marco ti confermo la riunione di giovedì alle 15",
+        "[LLM groq 0.61s] Ciao Marco, ti confermo la riunione di giovedì alle 15.",
+        "[INCOLLA] Testo incollato nella finestra attiva.", "[RETE] Connessione di nuovo presente.",
+        "[ACCOUNT] Nessun account: chiavi proprie."}) {
+    finestra.log(riga);
+  }
+  ambiente.tick();
   lascia_disegnare();
+  // The Home page of someone signed in for a while: greeting and totals. Every construction loads
+  // the content again, so it is handed over after each change of language.
+  const auto contenuto_di_giulia = [&] {
+    gui::ContenutoHome contenuto;
+    contenuto.nome = "Giulia";
+    contenuto.parole_totali = 48210;
+    contenuto.secondi_totali = 23400;
+    finestra.metti_azione(gui::Azione::di("vetrina", gui::contenuto_a_json(contenuto)));
+    ambiente.tick();
+  };
 
   const std::pair<const char*, const char*> lingue[] = {
       {"en", "English"}, {"it", "Italiano"}, {"hi", "हिन्दी"}};
@@ -282,6 +324,7 @@ int main(int argc, char** argv) {
     menu_lingue->setCurrentIndex(indice);
     emit menu_lingue->activated(indice);
     ambiente.tick();
+    contenuto_di_giulia();
     for (const bool scuro : {false, true}) {
       if (gui::Tema::istanza().scuro() != scuro) finestra.rail()->bottone_tema()->click();
       for (const gui::VocePagina& p : gui::PAGINE) {
@@ -293,6 +336,44 @@ int main(int argc, char** argv) {
                   .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"))
                   .arg(QString::fromUtf8(p.chiave.data(), p.chiave.size())));
       }
+      const QString suffisso = QStringLiteral("%1_%2")
+                                   .arg(QLatin1String(codice))
+                                   .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"));
+      // The bottom of the Settings page, which is taller than the window.
+      finestra.mostra_pagina("nav_impostazioni");
+      if (auto* area = finestra.pagina("nav_impostazioni")->findChild<QScrollArea*>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        lascia_disegnare();
+        salva(finestra.root()->grab(), QStringLiteral("impostazioni_fine_") + suffisso);
+        area->verticalScrollBar()->setValue(0);
+      }
+      // The API keys window, one key shown on request.
+      auto* imp = static_cast<gui::PaginaImpostazioni*>(finestra.pagina("nav_impostazioni"));
+      gui::FinestraChiavi* chiavi = imp->apri_finestra_chiavi();
+      chiavi->mostra("anthropic")->setChecked(false);
+      lascia_disegnare();
+      salva(chiavi->grab(), QStringLiteral("chiavi_") + suffisso);
+      chiavi->close();
+      // The session log.
+      gui::FinestraRegistro* registro = finestra.apri_registro();
+      lascia_disegnare();
+      salva(registro->grab(), QStringLiteral("registro_") + suffisso);
+      registro->close();
+      // History asking to confirm the clear; the Dictionary refusing a blank word.
+      finestra.mostra_pagina("nav_diario");
+      auto* diario = static_cast<gui::PaginaDiario*>(finestra.pagina("nav_diario"));
+      diario->bottone_svuota()->click();
+      lascia_disegnare();
+      salva(finestra.root()->grab(), QStringLiteral("diario_conferma_") + suffisso);
+      diario->timer_conferma().stop();
+      QMetaObject::invokeMethod(&diario->timer_conferma(), "timeout");
+      finestra.mostra_pagina("nav_dizionario");
+      auto* diz = static_cast<gui::PaginaDizionario*>(finestra.pagina("nav_dizionario"));
+      diz->campo()->setText(QStringLiteral("   "));
+      diz->bottone_aggiungi()->click();
+      lascia_disegnare();
+      salva(finestra.root()->grab(), QStringLiteral("dizionario_rifiuto_") + suffisso);
+      diz->campo()->clear();
       if (std::string_view(codice) == "en") {
         // A rail row under the pointer, and the open language menu.
         finestra.mostra_pagina("nav_home");
@@ -301,7 +382,8 @@ int main(int argc, char** argv) {
         salva(finestra.root()->grab(),
               QStringLiteral("finestra_en_%1_sotto_il_puntatore")
                   .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
-        QTest::mouseMove(finestra.root(), QPoint(600, 400));
+        // The pointer rests on the page's header, over no control.
+        QTest::mouseMove(finestra.root(), QPoint(600, 10));
         QComboBox* lingue = finestra.rail()->menu_lingua();
         lingue->showPopup();
         lascia_disegnare();

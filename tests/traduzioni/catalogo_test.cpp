@@ -76,6 +76,17 @@ TEST(FileCatalogo, PlaceholdersSurviveInEveryLanguageAndNoneIsInvented) {
   const std::map<std::string, std::set<std::string>> attesi = {
       {"assist_ok", {"{n}"}},
       {"pres_scena_2", {"{hotkey}"}},
+      {"motore_senza_chiave", {"{provider}"}},
+      {"apikey_campo", {"{provider}"}},
+      {"apikey_mostra_nome", {"{provider}"}},
+      {"apikey_nascondi_nome", {"{provider}"}},
+      {"vocab_conteggio", {"{n}"}},
+      {"vocab_parola_doppia", {"{parola}"}},
+      {"vocab_aggiunta", {"{parola}"}},
+      {"vocab_modificata", {"{parola}"}},
+      {"vocab_rimosse", {"{n}"}},
+      {"vocab_arrivate", {"{n}", "{parole}"}},
+      {"sap_punto", {"{n}", "{m}"}},
   };
   for (const auto& chiave : catalogo().chiavi("it")) {
     const auto trovato = attesi.find(chiave);

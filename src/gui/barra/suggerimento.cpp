@@ -5,7 +5,7 @@
 #include <QRegion>
 
 #include "gui/flottanti.h"
-#include "gui/logica/tasti.h"
+#include "gui/logica/combo.h"
 #include "gui/scala.h"
 #include "gui/testi.h"
 
@@ -19,7 +19,7 @@ SuggerimentoHotkey::SuggerimentoHotkey(const std::string& combo) : QWidget(nullp
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   disegno_.titolo = tq("detta_avvia");
-  for (const std::string& t : tasti_combo(combo)) disegno_.tasti.push_back(q(t));
+  for (const std::string& t : etichette_tasti(combo)) disegno_.tasti.push_back(q(t));
   misura_suggerimento(disegno_);
   resize(disegno_.dimensione);
   QPainterPath forma;

@@ -1,15 +1,113 @@
 #pragma once
-// The Home page: for now its header only.
+// The Home page: the hotkey as key caps, the four quick selectors that decide how the next
+// dictation is processed, the rotating "Did you know?" tips whose buttons apply what they
+// describe, and the counters of words, time saved, speed and dictations.
+//
+// The selectors never write the configuration themselves: a choice goes out as the configuration
+// key and its code (`scegli`, the action queue's configuration-key form), and the window brings
+// every menu of the program into line, this page included (`sincronizza`). So Home, the bar and the
+// tray always show the same choices.
 
+#include <QPointer>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui/logica/mappe.h"
+#include "gui/logica/vetrina.h"
 #include "gui/pagine/pagina.h"
 
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
 namespace vocara::gui {
+
+struct FunzioniHome {
+  // A text key of the configuration ("hotkey_dettatura", "lingua", "modalita", ...).
+  std::function<std::string(std::string_view chiave)> leggi;
+  std::function<const MappeMenu&()> mappe;
+  // Whether a mode takes a style, in the catalogue in use.
+  std::function<bool(const std::string& modalita)> con_stile;
+  // A choice of the user: configuration key and code.
+  std::function<void(const std::string& chiave, const std::string& codice)> scegli;
+  // Starts loading the Home content; it arrives through `disegna_vetrina`.
+  std::function<void()> carica_vetrina;
+  // Entries in the history.
+  std::function<std::int64_t()> dettature;
+  std::function<void()> apri_account;
+  std::function<void(const std::string& indirizzo)> apri_link;
+  std::function<void(const std::string& riga)> log;
+};
 
 class PaginaHome : public Pagina {
   Q_OBJECT
 
  public:
-  explicit PaginaHome(QWidget* genitore);
+  static constexpr int ROTAZIONE_SAPEVI_MS = 7000;
+
+  PaginaHome(QWidget* genitore, FunzioniHome funzioni);
+
+  void sincronizza() override;
+  // The Home content arrived (from the service, or the local cards): greeting, tips, counters.
+  void disegna_vetrina(const ContenutoHome& contenuto);
+
+  // What a test looks at and drives.
+  QComboBox* selettore(std::string_view chiave) const;
+  QWidget* tasti() const { return tasti_; }
+  const std::vector<Consiglio>& consigli() const { return consigli_; }
+  std::size_t consiglio_attuale() const { return indice_; }
+  QTimer& rotazione() { return rotazione_; }
+  QPushButton* bottone_azione() const { return azione_; }
+  QPushButton* bottone_altro() const { return altro_; }
+  QLabel* valore(std::string_view contatore) const;
+
+ private:
+  struct Selettore {
+    std::string chiave;
+    const Mappa* mappa = nullptr;
+    QComboBox* menu = nullptr;
+  };
+
+  void costruisci_testata(QVBoxLayout* colonna);
+  void costruisci_selettori(QVBoxLayout* colonna);
+  void costruisci_sapevi(QVBoxLayout* colonna);
+  void costruisci_contatori(QVBoxLayout* colonna);
+  void disegna_tasti_hotkey();
+  void scelto(Selettore& s, int indice);
+  void aggiorna_stato_stile();
+  void imposta_consigli(std::vector<Consiglio> consigli);
+  void mostra_consiglio();
+  void scorri_consiglio(int passo);
+  void esegui_azione(const Consiglio& c);
+  void aggiorna_numeri(const ContenutoHome& contenuto);
+
+  FunzioniHome f_;
+  QLabel* saluto_ = nullptr;
+  QWidget* tasti_ = nullptr;
+  QHBoxLayout* riga_tasti_ = nullptr;
+  std::vector<Selettore> selettori_;
+  QLabel* kicker_sapevi_ = nullptr;
+  QLabel* titolo_sapevi_ = nullptr;
+  QLabel* testo_sapevi_ = nullptr;
+  QPushButton* azione_ = nullptr;
+  QPushButton* altro_ = nullptr;
+  QHBoxLayout* riga_punti_ = nullptr;
+  std::vector<QPushButton*> punti_;
+  std::vector<Consiglio> consigli_;
+  std::size_t indice_ = 0;
+  QTimer rotazione_;
+  struct Contatore {
+    std::string chiave;
+    QLabel* valore;
+    QLabel* sotto;
+  };
+  std::vector<Contatore> contatori_;
 };
 
 }  // namespace vocara::gui

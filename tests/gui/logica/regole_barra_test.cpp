@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "gui/logica/regole_barra.h"
-#include "gui/logica/tasti.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
@@ -288,14 +287,6 @@ TEST_F(RegoleBarra, OnlyAFreshPressOutsideTheMenusIsAClickOutside) {
   EXPECT_FALSE(click_fuori(true, giu, false));  // still the same press
   EXPECT_FALSE(click_fuori(false, giu, true));
   EXPECT_FALSE(click_fuori(true, giu, true));  // inside a menu
-}
-
-TEST(Tasti, CapsForEachNameOfTheCombination) {
-  EXPECT_EQ(tasti_combo("shift+windows"), (std::vector<std::string>{"⇧ Shift", "⊞ Win"}));
-  EXPECT_EQ(tasti_combo("ctrl+alt+d"), (std::vector<std::string>{"Ctrl", "Alt", "D"}));
-  EXPECT_EQ(tasti_combo("ctrl++space+"), (std::vector<std::string>{"Ctrl", "Space"}));
-  EXPECT_EQ(tasti_combo("F9"), (std::vector<std::string>{"F9"}));
-  EXPECT_TRUE(tasti_combo("").empty());
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The accessibility check: the real vocara, started from an empty data folder on an X server of the
+# run's own, publishes its accessible tree on a private session bus with the AT-SPI bus launcher;
+# tests/e2e/atspi.py reads it as a screen reader would.
+#
+#   accessibilita.sh --vocara PATH --programmi DIR --lavoro DIR
+#
+# 1. Every focusable control of the main window (every page, the rail) has a name.
+# 2. Settings is driven by AT-SPI actions and the keyboard alone: the rail's Settings entry is
+#    pressed through its action, then Tab walks the page (every control it must reach is reached,
+#    each one named), Return opens the API keys window, whose controls are named too, a key is
+#    typed into the focused field and Escape closes the window; Tab goes on to the theme switch and
+#    Space turns it on. config.json holds the key and the dark theme.
+set -euo pipefail
+
+VOCARA=
+PROGRAMMI=
+LAVORO_RICHIESTO=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --vocara) VOCARA=$2; shift 2 ;;
+    --programmi) PROGRAMMI=$2; shift 2 ;;
+    --lavoro) LAVORO_RICHIESTO=$2; shift 2 ;;
+    *) echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2 ;;
+  esac
+done
+[ -x "$VOCARA" ] && [ -d "$PROGRAMMI" ] && [ -n "$LAVORO_RICHIESTO" ] ||
+  { echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2; }
+
+# shellcheck source=comune.sh
+source "$(dirname "$0")/comune.sh"
+
+for programma in Xvfb xdotool dbus-daemon dbus-send jq pulseaudio pactl; do
+  command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
+done
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  { echo "missing: python3-gi with gir1.2-atspi-2.0 (scripts/install-deps.sh)" >&2; exit 1; }
+
+inizio_totale=$(ora_ms)
+prepara_lavoro "$LAVORO_RICHIESTO"
+trap ferma_tutto EXIT
+trap 'exit 1' INT TERM
+passo() { printf '[a11y %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+CONFIG="$LAVORO/casa/config/Vocara/config.json"
+CHIAVE="gsk_chiave_da_tastiera"
+
+passo "starting Xvfb, the notification area, the session bus and the accessibility bus"
+avvia_desktop "$PROGRAMMI"
+avvia_bus_accessibilita
+
+passo "starting vocara with an empty data folder"
+avvia_vocara vocara "$VOCARA"
+VOCARA_PID_PRINCIPALE=$VOCARA_PID
+in_rete() { in_vita "$VOCARA_PID_PRINCIPALE" || fallito "vocara ended"; atspi mostra "Settings" >/dev/null; }
+aspetta 40 "vocara's window on the accessibility bus" in_rete
+
+passo "every focusable control has a name"
+atspi controlla || { atspi albero >"$LAVORO/albero.txt"; fallito "controls without a name (tree in albero.txt)"; }
+
+passo "the Settings entry pressed through its action"
+atspi premi "Settings" || fallito "the Settings entry has no action"
+aspetta 10 "the Settings page" atspi mostra "System and features"
+
+# The keys go to the main window.
+FINESTRA=$(xdotool search --all --onlyvisible --pid "$VOCARA_PID_PRINCIPALE" --name '^Vocara$' | head -n 1)
+[ -n "$FINESTRA" ] || fallito "vocara's main window is not on the display"
+xdotool windowfocus --sync "$FINESTRA"
+
+VISITATI=()
+# Tab until the control called $1 has the focus; every control on the way is recorded.
+tab_fino_a() {
+  local cercato=$1 i fuoco
+  for ((i = 0; i < 80; i++)); do
+    xdotool key Tab
+    sleep 0.1
+    fuoco=$(atspi fuoco)
+    VISITATI+=("$fuoco")
+    [ "${fuoco#*$'\t'}" = "$cercato" ] && return 0
+  done
+  printf '%s\n' "${VISITATI[@]}" >"$LAVORO/tab.txt"
+  fallito "Tab never reached '$cercato' (the order is in tab.txt)"
+}
+
+passo "Tab through Settings to the API keys button"
+tab_fino_a "Manage API keys..."
+printf '%s\n' "${VISITATI[@]}" >"$LAVORO/tab.txt"
+for atteso in "Dictation hotkey: Shift + Win" "Refresh the microphone list" "Start at login (in tray)" \
+  "Minimize to tray"; do
+  grep -qF -- "$atteso" "$LAVORO/tab.txt" || fallito "Tab did not reach '$atteso' (order in tab.txt)"
+done
+if grep -qP '\t$' "$LAVORO/tab.txt"; then fallito "Tab reached a control without a name (tab.txt)"; fi
+
+passo "Return opens the API keys window; a key typed into its focused field"
+xdotool key Return
+aspetta 10 "the API keys window" atspi mostra "Groq (STT + LLM) API key"
+atspi controlla || { atspi albero >"$LAVORO/albero.txt"; fallito "controls without a name in the keys window"; }
+fuoco=$(atspi fuoco)
+[ "${fuoco#*$'\t'}" = "Groq (STT + LLM) API key" ] || fallito "the keys window opened with the focus on '$fuoco'"
+xdotool type --delay 20 "$CHIAVE"
+chiave_salvata() { [ "$(jq -r '.stt.groq.api_key' "$CONFIG" 2>/dev/null)" = "$CHIAVE" ]; }
+aspetta 10 "the key in config.json" chiave_salvata
+xdotool key Escape
+chiavi_chiuse() { ! atspi mostra "Groq (STT + LLM) API key"; }
+aspetta 10 "the keys window to close" chiavi_chiuse
+
+passo "Tab to the theme switch, Space turns it on"
+xdotool windowfocus --sync "$FINESTRA"
+tab_fino_a "Dark theme"
+xdotool key space
+tema_scuro() { [ "$(jq -r '.tema' "$CONFIG" 2>/dev/null)" = "scuro" ]; }
+aspetta 10 "the dark theme in config.json" tema_scuro
+
+uguale_llm=$(jq -r '.llm.groq.api_key' "$CONFIG")
+[ "$uguale_llm" = "$CHIAVE" ] || fallito "the Groq key did not reach the language-model section"
+passo "named controls, Settings driven by actions and keys: all passed"

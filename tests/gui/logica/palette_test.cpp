@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "gui/logica/accessibilita.h"
+#include "gui/logica/palette.h"
+#include "gui/logica/registro.h"
+
+namespace vocara::gui {
+namespace {
+
+TEST(Palette, ContrastRatioAsWcagDefinesIt) {
+  EXPECT_NEAR(rapporto_contrasto("#000000", "#ffffff"), 21.0, 1e-9);
+  EXPECT_NEAR(rapporto_contrasto("#ffffff", "#000000"), 21.0, 1e-9);
+  EXPECT_NEAR(rapporto_contrasto("#777777", "#777777"), 1.0, 1e-9);
+  // The light theme's old secondary text on the window: the reason the palette changed.
+  EXPECT_NEAR(rapporto_contrasto("#7d7970", "#f6f4f0"), 3.95, 0.01);
+  EXPECT_THROW(rapporto_contrasto("red", "#ffffff"), std::invalid_argument);
+}
+
+TEST(Palette, EveryTextReadsOnItsBackgroundInBothThemes) {
+  for (const TestoSuSfondo& p : TESTI_SU_SFONDI) {
+    EXPECT_GE(rapporto_contrasto(p.testo.chiaro, p.sfondo.chiaro), CONTRASTO_MINIMO_TESTO)
+        << p.testo_nome << " on " << p.sfondo_nome << ", light";
+    EXPECT_GE(rapporto_contrasto(p.testo.scuro, p.sfondo.scuro), CONTRASTO_MINIMO_TESTO)
+        << p.testo_nome << " on " << p.sfondo_nome << ", dark";
+  }
+  for (const ColoreTag& c : COLORI_TAG_LOG) {
+    for (const char* sfondo : {SCURO_PIENO.chiaro, SCURO_PIENO.scuro}) {
+      EXPECT_GE(rapporto_contrasto(c.colore, sfondo), CONTRASTO_MINIMO_TESTO) << c.prefisso;
+    }
+  }
+}
+
+TEST(Accessibilita, ANameWithoutTheGlyphsAroundIt) {
+  struct Caso {
+    const char* testo;
+    const char* nome;
+  };
+  const Caso casi[] = {
+      {"⧉ Copy", "Copy"},
+      {"Another →", "Another"},
+      {"  ☾   Dark theme", "Dark theme"},
+      {"My account  ›", "My account"},
+      {"⚠ Couldn't save the dictionary", "Couldn't save the dictionary"},
+      {"Manage API keys...", "Manage API keys..."},
+      {"●  Recording…", "Recording"},
+      {"Groq (STT + LLM)", "Groq (STT + LLM)"},
+      {"Try it now 🎤", "Try it now"},
+      {"→", ""},
+      {"हिन्दी", "हिन्दी"},
+  };
+  for (const Caso& c : casi) EXPECT_EQ(senza_decorazioni(c.testo), c.nome) << c.testo;
+}
+
+}  // namespace
+}  // namespace vocara::gui
