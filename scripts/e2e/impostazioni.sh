@@ -85,6 +85,11 @@ ascolta() { in_vita "$PRIMO" || fallito "vocara ended during start-up"; grep -qF
 aspetta 30 "the hotkey listener to start" ascolta
 sonda_tasto() { xdotool key F12; grep -qE "\[HOTKEY\] press F12" "$DEBUG"; }
 aspetta 30 "the hotkey listener to hear keys" sonda_tasto
+# A first start presents the program; the new user skips it, with the real pointer.
+TITOLO=$(titolo_presentazione "$CONFIG")
+aspetta 30 "the onboarding presentation (\"$TITOLO\")" presentazione_a_video "$PRIMO" "$TITOLO"
+clicca_presentazione "$SALTA_DAL_FONDO_PX"
+aspetta 15 "Skip to close the presentation" presentazione_chiusa "$PRIMO" "$TITOLO"
 aspetta 30 "vocara's window on the accessibility bus" atspi mostra "Settings"
 uguale "the new configuration's private access" "$(stat -c %a "$CONFIG")" 600
 uguale "no key at first start" "$(config .stt.groq.api_key)" ""
