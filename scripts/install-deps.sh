@@ -21,8 +21,9 @@ PACCHETTI=(
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
   # desktop end-to-end test: the requests recorded by the fake provider are JSON
   jq
-  # fonts (Devanagari for the Hindi interface) and font conversion
-  fonts-noto-core fonttools python3-brotli
+  # fonts (Devanagari for the Hindi interface; Chinese, Japanese and Korean for the language
+  # names in the dictation menus) and font conversion
+  fonts-noto-core fonts-wqy-microhei fonttools python3-brotli
   # logo renders from their SVG sources (scripts/rendi_logo.sh)
   librsvg2-bin icoutils
 )

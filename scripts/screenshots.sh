@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Renders the interface to PNG files under a virtual display: the main window on each page in the
-# light and dark themes, in English, Italian and Hindi, the tray menu, a toast and an error toast.
+# Renders the interface to PNG files under a virtual display, in the light and dark themes, in
+# English, Italian and Hindi: the main window on each page, the floating bar in every state with
+# each of its menus, the hotkey hint, the selection satellite and the state pill, the tray menu;
+# then a toast and an error toast.
 # Usage: scripts/screenshots.sh [output-folder] (default: <build>/schermate)
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)
