@@ -51,13 +51,20 @@ void FinestraPrincipale::closeEvent(QCloseEvent* evento) {
 
 Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
                    ServiziFinestra servizi, bool nel_tray)
-    : config_(config), app_(app), servizi_(std::move(servizi)), aspetto_([this] {
+    : config_(config),
+      app_(app),
+      servizi_(std::move(servizi)),
+      aspetto_([this] {
         // A new multiplier: every size is built again at the new scale.
         if (contenitore_) {
           distruggi_contenuto();
           costruisci();
         }
-      }) {
+        if (presentazione_) presentazione_->disponi();
+      }),
+      aggiornamento_(flottanti_, {servizi_.installa_aggiornamento, servizi_.registra_errore,
+                                  [this](std::string riga) { log(std::move(riga)); },
+                                  [this](std::string testo) { toast(std::move(testo)); }}) {
   // The interface language, then the design fonts before any window exists.
   traduzioni::imposta_lingua(config_.testo("lingua_ui", "en"));
   carica_font_design(percorso_risorsa("fonts"));
@@ -108,6 +115,12 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   platform::finestre::installa_hook_primo_piano([this] { flottanti_.rialza_presto(); });
   if (!nel_tray) {
     root_->show();
+    // The first start presents the program, once the main window has settled. A start in the
+    // tray (at login) leaves it for the next start the user makes.
+    if (!config_.flag("presentazione_vista", false)) {
+      QTimer::singleShot(logica::presentazione::PRESENTAZIONE_DOPO_MS, this,
+                         [this] { apri_presentazione(); });
+    }
   }
   // The heartbeat.
   presenza_->aggiungi_passi(poll_);
@@ -121,6 +134,7 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
 Finestra::~Finestra() {
   // The controller outlives the window: its lines go back to standard output.
   app_.collega({});
+  delete presentazione_;
   if (osservatore_) osservatore_->ferma();
   tray_.reset();
   if (root_) {
@@ -138,6 +152,7 @@ void Finestra::registra_azioni() {
   poll_.gestisci("apri", [this](const config::Json&) { apri(); });
   poll_.gestisci("esci", [this](const config::Json&) { esci(); });
   poll_.gestisci("detta", [this](const config::Json&) { commuta_dettatura(); });
+  poll_.gestisci("aggiornamento", [this](const config::Json&) { aggiornamento_.mostra(); });
   poll_.gestisci("barra", [this](const config::Json&) { presenza_->commuta_barra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
   poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { salva(); });
@@ -220,6 +235,20 @@ void Finestra::applica_icona(QWidget* finestra) {
 
 void Finestra::applica_aspetto() {
   aspetto_.applica(root_);
+}
+
+void Finestra::apri_presentazione() {
+  if (config_.flag("presentazione_vista", false) || presentazione_) return;
+  // Remembered before it opens: a program closed badly while it plays never shows it again.
+  config_.imposta("presentazione_vista", true);
+  salva();
+  Presentazione::Collegamenti c;
+  // As the tray's "Start dictation": the next tick starts it, into the program that has the focus.
+  c.prova = [this] { metti_azione(Azione::parola("detta")); };
+  c.flottante = [this](QWidget* w) { flottanti_.registra(w); };
+  presentazione_ = new Presentazione(config_.testo("hotkey_dettatura", "shift+windows"),
+                                     aspetto_.area_lavoro(root_), std::move(c));
+  log("[PRESENTAZIONE] Aperta; la configurazione la segna come vista");
 }
 
 void Finestra::costruisci() {
@@ -394,9 +423,9 @@ void Finestra::controlla_aggiornamenti() {
   mostra_toast(traduzioni::t("agg_corso"));
   // The answer comes from another thread: toasts and the log line go through the queues.
   servizi_.controlla_aggiornamenti(
-      [this](const std::string& versione, const std::filesystem::path& percorso) {
-        log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
-        aggiornamento_pronto();
+      [this](const std::string& versione, const std::filesystem::path& percorso,
+             const std::string& sha256) {
+        aggiornamento_pronto({versione, percorso, sha256});
       },
       [this](const std::string& esito) {
         toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));
