@@ -31,8 +31,9 @@ PACCHETTI=(
   # accessibility check: a private session bus, the AT-SPI bus launcher, and Python's AT-SPI
   # bindings to read the window as a screen reader does
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-  # fonts (Devanagari for the Hindi interface) and font conversion
-  fonts-noto-core fonttools python3-brotli
+  # fonts (Devanagari for the Hindi interface; Chinese, Japanese and Korean for the language
+  # names in the dictation menus) and font conversion
+  fonts-noto-core fonts-wqy-microhei fonttools python3-brotli
   # logo renders from their SVG sources (scripts/rendi_logo.sh), also the packages' icons
   librsvg2-bin icoutils
   # Linux packages (scripts/package.sh): the Debian package and its check, the AppImage's image,

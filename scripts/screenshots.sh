@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Renders the interface to PNG files under a virtual display: the main window on each page in the
-# light and dark themes, in English, Italian and Hindi, the tray menu, a toast, an error toast, the
-# update pop-up and frames of every scene of the onboarding presentation (also at twice the scale).
+# Renders the interface to PNG files under a virtual display, in the light and dark themes, in
+# English, Italian and Hindi: the main window on each page, the floating bar in every state with
+# each of its menus, the hotkey hint, the selection satellite and the state pill, the tray menu;
+# then a toast, an error toast, the update pop-up and frames of every scene of the onboarding
+# presentation (also at twice the scale).
 # Usage: scripts/screenshots.sh [output-folder] (default: <build>/schermate)
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)

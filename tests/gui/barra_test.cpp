@@ -125,7 +125,9 @@ TEST(Barra, RelayingOutThroughEveryStateLeavesTheButtonWhereItWas) {
     for (StatoBarra s : {StatoBarra::rec, StatoBarra::lavoro, StatoBarra::riprova,
                          StatoBarra::avviso, StatoBarra::nascosto}) {
       b.barra().mostra_stato(s, "Restored");
-      if (s != StatoBarra::lavoro) EXPECT_EQ(centro(), partenza) << volta;
+      if (s != StatoBarra::lavoro) {
+        EXPECT_EQ(centro(), partenza) << volta;
+      }
       EXPECT_EQ(b.fb()->cornice().basso, fondo) << "the bottom edge stays";
     }
     b.barra().comprimi();
@@ -240,6 +242,9 @@ TEST(Barra, UnknownModeAndStyleInTheConfigurationShowTheFallbacksAndCanBeChanged
   EXPECT_EQ(b.fb()->chip(Scelta::stile)->text(), QStringLiteral("N"));
   EXPECT_EQ(b.fb()->chip(Scelta::dett)->text(), QStringLiteral("XX"));
   EXPECT_EQ(b.fb()->chip(Scelta::uscita)->text(), QStringLiteral("ORIG"));
+  // Showing a fallback rewrites nothing: the user's own values stay until a choice replaces one.
+  EXPECT_EQ(b.config->testo("modalita"), "inventata");
+  EXPECT_EQ(b.config->testo("stile"), "barocco");
   b.clicca(b.fb()->aletta());
   b.clicca(b.fb()->chip(Scelta::modalita));
   for (const QString& r : b.righe(0))
@@ -247,7 +252,12 @@ TEST(Barra, UnknownModeAndStyleInTheConfigurationShowTheFallbacksAndCanBeChanged
   b.clicca(b.riga(0, "Summary"));
   b.tick();
   EXPECT_EQ(b.config->testo("modalita"), "riassumi");
+  EXPECT_EQ(b.config->testo("stile"), "barocco") << "a choice of mode leaves the style alone";
   EXPECT_EQ(b.fb()->chip(Scelta::modalita)->text(), QStringLiteral("∑"));
+  // And the button still dictates.
+  b.presenza().popup().chiudi();
+  b.clicca(b.fb()->tasto());
+  EXPECT_TRUE(b.registratore->is_attivo());
 }
 
 TEST(Barra, TheTraysQuickBarSwitchHidesTheBarAndThePillTakesOver) {
@@ -521,6 +531,17 @@ TEST(Barra, WhenTheScreenShrinksTheBarComesBackInside) {
   s.presenza->barra().mostra_stato(StatoBarra::rec, "");
   EXPECT_LE(f->cornice().destra, 800);
   EXPECT_EQ(f->cornice().basso, c.basso);
+
+  // Switched off while the screen shrinks again: it comes back inside the area it finds when it
+  // is switched on.
+  s.presenza->imposta_barra(false);
+  s.area = QRect(0, 0, 640, 480);
+  s.presenza->zona().invalida();
+  s.presenza->imposta_barra(true);
+  ASSERT_TRUE(f->isVisible());
+  EXPECT_LE(f->cornice().destra, 640);
+  EXPECT_LE(f->cornice().basso, 480);
+  EXPECT_GE(f->cornice().alto, 0);
 }
 
 }  // namespace

@@ -50,6 +50,16 @@ class FocusTest : public ::testing::Test {
 
   WId focus_x() { return static_cast<WId>(test::x11::finestra_con_focus()); }
   void clicca(QPoint globale) { test::x11::clicca(globale.x(), globale.y()); }
+  // Waits until the X server has the window where the program last put it, so that a click aimed
+  // at one of its pieces lands there and not where the window was before a re-layout.
+  static bool al_suo_posto(QWidget* w) {
+    return QTest::qWaitFor(
+        [&] {
+          int x = 0, y = 0;
+          return test::x11::origine(w->winId(), x, y) && x == w->x() && y == w->y();
+        },
+        5000);
+  }
   void focus_invariato() {
     EXPECT_EQ(focus_x(), bersaglio_->winId()) << "X input focus moved";
     EXPECT_EQ(QApplication::focusWidget(), campo_);
@@ -153,9 +163,18 @@ TEST_F(FocusTest, TheBarItsChipsAndItsMenusTakeClicksWithoutTheFocus) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !amb.registratore->is_attivo(); }, 5000));
   focus_invariato();
 
+  // The tab shows again once the bar is back at rest (the next tick lays it out).
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return presenza.barra().stato_mostrato() == StatoBarra::nascosto &&
+               barra->aletta()->isVisible();
+      },
+      5000));
+  ASSERT_TRUE(al_suo_posto(barra));
   clicca(centro(barra->aletta()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return presenza.barra().espansa(); }, 5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return barra->chip(Scelta::stile)->isVisible(); }, 5000));
+  ASSERT_TRUE(al_suo_posto(barra));
   clicca(centro(barra->chip(Scelta::dett)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return presenza.popup().menu(0) != nullptr; }, 5000));
   MenuPopup* menu = presenza.popup().menu(0);
@@ -176,10 +195,9 @@ TEST_F(FocusTest, FiftyReLayoutsLeaveTheDictationButtonWhereTheServerHasIt) {
   // The button's centre on the screen, as the X server places the window, once the server has
   // the position the program asked for.
   const auto centro_a_video = [&]() -> std::optional<int> {
+    if (!al_suo_posto(f)) return std::nullopt;
     int x = 0, y = 0;
-    const bool arrivata = QTest::qWaitFor(
-        [&] { return test::x11::origine(f->winId(), x, y) && x == f->x() && y == f->y(); }, 5000);
-    if (!arrivata) return std::nullopt;
+    if (!test::x11::origine(f->winId(), x, y)) return std::nullopt;
     const QRect t = f->tasto()->geometry();
     return x + t.x() + t.width() / 2;
   };

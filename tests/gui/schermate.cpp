@@ -204,7 +204,7 @@ void fotografa_barra(config::Configurazione& config, const QString& lingua, cons
   posa.poll.tick();
   posa.poll.tick();
   posa.presenza->nuova_selezione(
-      "Selected words in another program, twelve of them in all for the count");
+      "Selected words in another program, thirteen of them in all for the count");
   barra.programma_suggerimento();
   lascia_disegnare();
   salva(sul_desktop({posa.finestra(), posa.presenza->satellite(), barra.suggerimento()}),
