@@ -65,7 +65,7 @@ TEST(FileCatalogo, EveryFileIsAnObjectOfNonEmptyTextsWithoutRepeatedKeys) {
 
 TEST(FileCatalogo, EveryLanguageHasExactlyTheItalianKeysInTheSameOrder) {
   const auto& italiane = catalogo().chiavi("it");
-  EXPECT_EQ(italiane.size(), 198u);
+  EXPECT_EQ(italiane.size(), 201u);
   for (const auto& [codice, nome] : NOMI_NATIVI) {
     EXPECT_EQ(catalogo().chiavi(codice), italiane) << codice;
   }
@@ -75,6 +75,7 @@ TEST(FileCatalogo, PlaceholdersSurviveInEveryLanguageAndNoneIsInvented) {
   const std::map<std::string, std::set<std::string>> attesi = {
       {"assist_ok", {"{n}"}},
       {"pres_scena_2", {"{hotkey}"}},
+      {"toast_storia_illeggibile", {"{nome}"}},
   };
   for (const auto& chiave : catalogo().chiavi("it")) {
     const auto trovato = attesi.find(chiave);
@@ -103,7 +104,7 @@ TEST(FileCatalogo, WarningSignStartsTheSameToastsInEveryLanguage) {
       }
     }
   }
-  EXPECT_EQ(toast_di_avviso, 10);
+  EXPECT_EQ(toast_di_avviso, 11);
 }
 
 TEST(FileCatalogo, TextsOfTheDictationCoreAndBarAreExactInEnglishAndItalian) {
