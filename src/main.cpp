@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "aggiornamenti/controllo.h"
 #include "aggiornamenti/installazione.h"
@@ -79,14 +80,18 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       avvisa("Vocara", GIA_IN_ESECUZIONE, false);
       return 0;
     }
+    const std::vector<std::string> messo_in_ordine = percorsi::metti_in_ordine(p);
     auto config = config::carica_config(p.config, {.lingua_rilevata = percorsi::lingua_rilevata});
     rete::imposta_misura(platform::misura_connettivita);
     http::imposta_proxy_sistema(platform::proxy_sistema);
 
 #ifdef VOCARA_CON_GUI
     // Never destroyed: the process ends with _Exit while workers may still hold it.
-    auto* app =
-        new dettatura::AppDettatura(*config, dettatura::servizi_reali(p.storia, p.log_errori));
+    auto* app = new dettatura::AppDettatura(
+        *config, dettatura::servizi_reali(p.dettati, p.storia, p.log_errori));
+    // PortAudio's first initialisation probes every sound system: done now, the first press
+    // records at once.
+    app->prepara_microfono();
 
     gui::ServiziFinestra servizi;
     servizi.salva_config = config::salva_config;
@@ -119,6 +124,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     };
 
     gui::esegui_interfaccia(argc, argv, *config, *app, std::move(servizi), [&](gui::Finestra& f) {
+      for (const auto& riga : messo_in_ordine) f.log(riga);
       f.log(app->descrizione_stato());
       f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) +
             ", parla, molla i tasti.");

@@ -239,6 +239,12 @@ avvia_audio() {
   local pid_pulse
   pid_pulse=$(cat "$LAVORO/run/vocara-pulse/pid" 2>/dev/null || true)
   [ -n "$pid_pulse" ] && echo "$pid_pulse $(inizio_processo "$pid_pulse" || echo 0)" >>"$LAVORO/processi"
+  # The null sink's monitor delivers nothing while nothing plays into it, so a recording would only
+  # begin with the speech. Room noise far below the speech threshold (an RMS of about 10 on the
+  # 16-bit scale) keeps it flowing from the first moment, as a real microphone does.
+  sox -n -r 8000 -c 1 -b 16 "$LAVORO/fondo.wav" synth 1200 whitenoise vol 0.0005 ||
+    fallito "sox could not make the microphone's floor"
+  avvia_processo fondo paplay --device="$VOCARA_SINK" "$LAVORO/fondo.wav"
   return 0
 }
 

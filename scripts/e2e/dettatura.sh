@@ -20,8 +20,8 @@
 # 3. A click on the floating bar's dictation button starts a recording and a second click, without
 #    moving the pointer, stops it (the button stayed under the pointer through the re-layout); the
 #    text arrives in the target, which never lost the keyboard focus.
-# 4. The fake provider drops the transcription connection: nothing is pasted, the take is kept as
-#    dettatura_riprova.wav with the bytes the provider received, and the next press within the
+# 4. The fake provider drops the transcription connection: nothing is pasted, the take is kept in
+#    the private takes folder with the bytes the provider received, and the next press within the
 #    offline minute is refused without recording or sending anything.
 # 5. Once the offline minute is over, a click on the bar's state label sends the kept dictation
 #    again and its text arrives once.
@@ -30,6 +30,9 @@
 #    marked as seen in config.json, and Skip closes it; the next start shows nothing; on a first
 #    start with a key, a click on Try it now (real X input) leaves the focus in the target window
 #    and the dictation it starts arrives there.
+#
+# Throughout, vocara writes nothing into the shared temporary folder, and a take leaves no file
+# once its text is in the window.
 #
 # The bar's pieces are found where vocara's debug log says it put them ("[BARRA] ..." lines).
 # Every wait polls an observed condition (a file, a log line, a request at the provider) and is
@@ -74,6 +77,7 @@ OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"
 RICHIESTE="$LAVORO/fornitore/richieste"
 DATI="$LAVORO/casa/config/Vocara"
+DETTATI="$DATI/dettati"
 TMP="$LAVORO/tmp"
 
 passo() { printf '[e2e %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
@@ -120,6 +124,9 @@ verifica_take() {
 }
 
 testo_bersaglio() { cat "$LAVORO/bersaglio.testo" 2>/dev/null || true; }
+nessuna_presa() { [ -z "$(find "$DETTATI" -maxdepth 1 -type f)" ]; }
+# The debug log's "HH:MM:SS.mmm" as milliseconds since the epoch (today).
+ms_del_giorno() { date -d "$(date +%F) $1" +%s%3N; }
 bersaglio_contiene_esattamente() { [ "$(testo_bersaglio)" = "$1" ]; }
 
 # --- the speech --------------------------------------------------------------------------------
@@ -173,10 +180,11 @@ ascolta() { in_vita "$PRIMO" || fallito "vocara ended during start-up"; grep -qF
 aspetta 30 "the hotkey listener to start (debug log)" ascolta
 # The line is written as the listener starts; a key outside the combination, pressed until the
 # listener reports it, shows that it hears the keyboard.
+# The debug log names only the keys of the combination: Shift is the probe.
 sonda_tasto() {
   in_vita "$PRIMO" || fallito "vocara ended during start-up"
-  xdotool key F12
-  grep -qE "\[HOTKEY\] press F12 combo='shift\+windows'" "$DEBUG"
+  xdotool key shift
+  grep -qE "\[HOTKEY\] press Shift_L combo='shift\+windows'" "$DEBUG"
 }
 aspetta 30 "the hotkey listener to hear keys" sonda_tasto
 aspetta 30 "the tray icon to dock in the notification area" grep -q aggancio "$LAVORO/tray.agganci"
@@ -199,7 +207,8 @@ detta() {
   local segno
   uguale "the target window has the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
   segno=$(righe "$OUT")
-  local giu
+  local giu segno_debug
+  segno_debug=$(righe "$DEBUG")
   giu=$(ora_ms)
   xdotool keydown shift+super
   aspetta 15 "the recording to start ([REC] line)" riga_dopo "$OUT" "$segno" "[REC] Sto registrando"
@@ -207,6 +216,13 @@ detta() {
   timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || { xdotool keyup shift+super; fallito "paplay failed"; }
   xdotool keyup shift+super
   RILASCIO=$(ora_ms)
+  aspetta 15 "the recorder's first-sample line" riga_dopo "$DEBUG" "$segno_debug" "[REC] primo campione"
+  local primo combo
+  primo=$(tail -n "+$((segno_debug + 1))" "$DEBUG" | grep -m 1 -F "[REC] primo campione" |
+    sed -E 's/.*primo campione (-?[0-9.]+) ms.*/\1/')
+  combo=$(tail -n "+$((segno_debug + 1))" "$DEBUG" | grep -m 1 -F "COMBO ATTIVA" | cut -d' ' -f1)
+  TEMPI+=("  key down (the combination heard) to the first captured sample: $primo ms")
+  TEMPI+=("  xdotool started to the combination heard: $(($(ms_del_giorno "$combo") - giu)) ms")
 }
 
 # --- a dictation -------------------------------------------------------------------------------------
@@ -234,7 +250,7 @@ uguale "file part name" "$(jq -r '.campi[4].nome_file' "$T1")" audio.wav
 uguale "file part type" "$(jq -r '.campi[4].tipo' "$T1")" audio/wav
 WAV1="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T1")"
 verifica_take "$WAV1"
-controlla "the upload is the recorder's take (dettatura_rec.wav)" cmp -s "$WAV1" "$TMP/dettatura_rec.wav"
+controlla "the take's file is gone once its text is in the window" nessuna_presa
 
 C1=$(richieste_di $CHAT | head -n 1)
 uguale "chat authorisation" \
@@ -344,9 +360,10 @@ aspetta 30 "the transcription failure's log line" riga_dopo "$OUT" "$segno" "[ST
 ERRORE_VISTO=$(ora_ms)
 T3=$(richieste_di $TRASCRIZIONI | sed -n 4p)
 WAV3="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T3")"
-controlla "dettatura_riprova.wav is in vocara's temporary folder" test -s "$TMP/dettatura_riprova.wav"
-controlla "dettatura_riprova.wav holds the audio the provider received" cmp -s "$TMP/dettatura_riprova.wav" "$WAV3"
-controlla "dettatura_riprova.wav is the recorder's take" cmp -s "$TMP/dettatura_riprova.wav" "$TMP/dettatura_rec.wav"
+mapfile -t TENUTI < <(find "$DETTATI" -maxdepth 1 -type f -name '*.wav')
+uguale "takes kept in the takes folder" "${#TENUTI[@]}" 1
+controlla "the kept take holds the audio the provider received" cmp -s "${TENUTI[0]}" "$WAV3"
+controlla "the kept take is owner-only" test "$(stat -c %a "${TENUTI[0]}")" = 600
 verifica_take "$WAV3"
 uguale "the target window after the dropped transcription" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2$ELABORATO_3"
 uguale "chat requests after the dropped transcription" "$(conta_richieste_di $CHAT)" "$chat_prima"
@@ -481,6 +498,8 @@ caso_presentazione() {
 }
 caso_presentazione
 
+uguale "files vocara left in the shared temporary folder" "$(find "$TMP" -mindepth 1 | wc -l)" 0
+uguale "the data folder's permissions" "$(stat -c %a "$DATI")" 700
 TEMPI+=("whole run: $(($(ora_ms) - inizio_totale)) ms")
 printf '%s\n' "${TEMPI[@]}"
 passo "dictation, second instance, dictation from the bar, dropped connection, retry from the bar and onboarding presentation: all passed"

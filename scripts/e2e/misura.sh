@@ -94,7 +94,7 @@ misura_una_volta() {
   pid=$VOCARA_PID
   aspetta 30 "the tray icon to dock" grep -q aggancio "$LAVORO/tray.agganci"
   aspetta 30 "the hotkey listener to start" grep -qF "listener avviato" "$LAVORO/debug.log"
-  sonda() { xdotool key F12; grep -qF "press F12" "$LAVORO/debug.log"; }
+  sonda() { xdotool key shift; grep -qF "press Shift_L" "$LAVORO/debug.log"; }
   aspetta 30 "the hotkey listener to hear a key" sonda
   local t_sentito
   t_sentito=$(ora_ms)

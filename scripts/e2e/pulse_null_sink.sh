@@ -12,6 +12,11 @@
 # Works as root without --system: PulseAudio only warns about root in per-user mode. The server
 # listens on its own socket with anonymous access, loads nothing but the two modules it needs and
 # never exits on its own; clients find it through PULSE_SERVER (the ALSA pulse plugin too).
+#
+# The sink is loaded without rewinds: with them, a new stream played into it (a beep, the speech)
+# can make the server drop up to a second from recordings already running on its monitor. And its
+# monitor delivers nothing while nothing plays: whoever needs a microphone that flows from the
+# first moment, as a real one does, plays a quiet floor into the sink (scripts/e2e/comune.sh).
 set -euo pipefail
 
 : "${XDG_RUNTIME_DIR:?XDG_RUNTIME_DIR must name the runtime folder of this run}"
@@ -62,7 +67,7 @@ avvia() {
   setsid pulseaudio -n --daemonize=no --system=no --use-pid-file=no --exit-idle-time=-1 \
     --disallow-exit --disable-shm=yes --log-target=file:"$stato/pulseaudio.log" \
     -L "module-native-protocol-unix socket=$socket auth-anonymous=1" \
-    -L "module-null-sink sink_name=$SINK" \
+    -L "module-null-sink sink_name=$SINK norewinds=1" \
     </dev/null >/dev/null 2>&1 &
   pid=$!
   echo "$pid" >"$stato/pid"

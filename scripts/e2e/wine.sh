@@ -125,7 +125,8 @@ uguale "failed checks of the Win32 bindings" "$esito" 0
 
 # --- 2. window and tray menu ----------------------------------------------------------------------
 passo "Vocara.exe: main window"
-avvia_windows vocara "$PROGRAMMA/Vocara.exe"
+# The activity log reaches standard output only in debug mode.
+VOCARA_DEBUG=1 avvia_windows vocara "$PROGRAMMA/Vocara.exe"
 VOCARA_PID=$ULTIMO_PID
 finestra_vocara() { in_vita "$VOCARA_PID" || fallito "Vocara.exe ended during start-up"; trovata vocara.exe '^Vocara$'; }
 aspetta 60 "the main window" finestra_vocara

@@ -18,8 +18,10 @@ RaccoltaCampioni::~RaccoltaCampioni() {
   termina_aiutante();
 }
 
-void RaccoltaCampioni::avvia(std::size_t riserva) {
+void RaccoltaCampioni::avvia(std::size_t riserva, int frequenza_hz) {
   termina_aiutante();
+  frequenza_hz_ = frequenza_hz;
+  primo_ns_.store(INT64_MAX, std::memory_order_relaxed);
   scritti_.store(0, std::memory_order_relaxed);
   letti_.store(0, std::memory_order_relaxed);
   blocchi_.store(0, std::memory_order_relaxed);
@@ -48,6 +50,17 @@ void RaccoltaCampioni::avvia(std::size_t riserva) {
 void RaccoltaCampioni::aggiungi(const std::int16_t* campioni, std::size_t quanti) noexcept {
   blocchi_.fetch_add(1, std::memory_order_relaxed);
   if (!campioni || quanti == 0) return;
+  if (frequenza_hz_ > 0) {
+    // Only this thread writes the estimate; the clock read is a few tens of nanoseconds.
+    const std::int64_t adesso = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+    const auto fino_a_qui =
+        static_cast<std::int64_t>(ricevuti_.load(std::memory_order_relaxed) + quanti);
+    const std::int64_t stima = adesso - fino_a_qui * 1'000'000'000 / frequenza_hz_;
+    if (stima < primo_ns_.load(std::memory_order_relaxed))
+      primo_ns_.store(stima, std::memory_order_relaxed);
+  }
   const std::size_t scritti = scritti_.load(std::memory_order_relaxed);
   const std::size_t letti = letti_.load(std::memory_order_acquire);
   if (quanti > anello_.size() - (scritti - letti)) {
@@ -84,6 +97,15 @@ void RaccoltaCampioni::termina_aiutante() {
   }
   sveglia_.notify_all();
   aiutante_.join();
+}
+
+std::optional<std::chrono::steady_clock::time_point> RaccoltaCampioni::primo_campione()
+    const noexcept {
+  const std::int64_t ns = primo_ns_.load(std::memory_order_relaxed);
+  if (ns == INT64_MAX) return std::nullopt;
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::nanoseconds(ns)));
 }
 
 std::vector<std::int16_t> RaccoltaCampioni::ferma() {

@@ -9,10 +9,12 @@
 // block is dropped and counted rather than overwriting what was not read yet.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -28,8 +30,9 @@ class RaccoltaCampioni {
   RaccoltaCampioni& operator=(const RaccoltaCampioni&) = delete;
 
   // Forgets the previous take and starts the helper thread; `riserva` samples are reserved for
-  // the take. Throws std::system_error when no thread can be started.
-  void avvia(std::size_t riserva);
+  // the take. `frequenza_hz`, when known, lets primo_campione tell when capture began. Throws
+  // std::system_error when no thread can be started.
+  void avvia(std::size_t riserva, int frequenza_hz = 0);
 
   // The producer (the audio thread): copies one block. Never waits, never allocates.
   void aggiungi(const std::int16_t* campioni, std::size_t quanti) noexcept;
@@ -44,6 +47,11 @@ class RaccoltaCampioni {
   }
   std::size_t campioni_persi() const noexcept { return persi_.load(std::memory_order_relaxed); }
 
+  // When the take's first sample was captured: for each block, its arrival time less the length of
+  // everything received up to its end; the earliest of these, since a block can only arrive late,
+  // never early. Absent before the first block or without a rate.
+  std::optional<std::chrono::steady_clock::time_point> primo_campione() const noexcept;
+
  private:
   void travasa();  // consumer side: ring -> take
   void termina_aiutante();
@@ -55,6 +63,9 @@ class RaccoltaCampioni {
   std::atomic<std::size_t> blocchi_{0};
   std::atomic<std::size_t> ricevuti_{0};
   std::atomic<std::size_t> persi_{0};
+  int frequenza_hz_ = 0;
+  // steady_clock nanoseconds of the estimate; INT64_MAX while none.
+  std::atomic<std::int64_t> primo_ns_{INT64_MAX};
 
   std::vector<std::int16_t> raccolti_;  // the take; only the consumer touches it while running
   std::thread aiutante_;

@@ -3,12 +3,16 @@
 #include <portaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <system_error>
 
 #include "audio_rec/catalogo_microfoni.h"
 #include "audio_rec/wav.h"
+#include "core/portabile.h"
 
 namespace vocara::audio {
 
@@ -56,7 +60,7 @@ int copia_blocco(const void* ingresso, void*, unsigned long frame, const PaStrea
 }
 
 // 16000 when the device takes it, else its own rate (see frequenza_cattura).
-int frequenza_dispositivo(PaDeviceIndex d, const platform::UsoPortAudio& uso) {
+int chiedi_frequenza(PaDeviceIndex d, const platform::UsoPortAudio& uso) {
   const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
   if (!info) return frequenza_cattura(false, std::nullopt);
   const PaStreamParameters parametri{d, CANALI, paInt16, info->defaultHighInputLatency, nullptr};
@@ -70,8 +74,24 @@ int frequenza_dispositivo(PaDeviceIndex d, const platform::UsoPortAudio& uso) {
 
 }  // namespace
 
-std::filesystem::path percorso_wav() {
-  return std::filesystem::temp_directory_path() / NOME_FILE_WAV;
+std::filesystem::path nuova_presa(const std::filesystem::path& cartella) {
+  static std::atomic<unsigned> contatore{0};
+  const auto adesso = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(adesso);
+  const std::tm tm = portabile::ora_locale(t);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(adesso.time_since_epoch()).count() %
+      1000;
+  char base[64];
+  std::strftime(base, sizeof base, "dettato-%Y%m%d-%H%M%S", &tm);
+  for (;;) {
+    char nome[96];
+    std::snprintf(nome, sizeof nome, "%s-%03d-%03u.wav", base, static_cast<int>(ms),
+                  contatore.fetch_add(1) % 1000);
+    std::error_code ec;
+    const auto percorso = cartella / nome;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(percorso, ec))) return percorso;
+  }
 }
 
 std::optional<std::filesystem::path> prepara_wav(std::vector<std::int16_t> campioni,
@@ -85,14 +105,41 @@ std::optional<std::filesystem::path> prepara_wav(std::vector<std::int16_t> campi
   return destinazione;
 }
 
+RegistratoreAudio::RegistratoreAudio(std::filesystem::path cartella)
+    : cartella_(std::move(cartella)) {}
+
 RegistratoreAudio::~RegistratoreAudio() {
   scarta();
 }
 
-int RegistratoreAudio::_apri(std::optional<int> dispositivo) {
+int RegistratoreAudio::frequenza(int dispositivo, const platform::UsoPortAudio& uso) {
+  {
+    std::scoped_lock l(blocco_frequenze_);
+    if (const auto it = frequenze_.find(dispositivo); it != frequenze_.end()) return it->second;
+  }
+  const int f = chiedi_frequenza(dispositivo, uso);
+  std::scoped_lock l(blocco_frequenze_);
+  frequenze_[dispositivo] = f;
+  return f;
+}
+
+void RegistratoreAudio::prepara(std::optional<int> dispositivo) noexcept {
+  try {
+    platform::UsoPortAudio uso;
+    if (!uso.pronto()) return;
+    const PaDeviceIndex d = dispositivo ? *dispositivo : Pa_GetDefaultInputDevice();
+    if (d == paNoDevice || d < 0 || d >= Pa_GetDeviceCount()) return;
+    frequenza(d, uso);
+  } catch (...) {
+  }
+}
+
+int RegistratoreAudio::apri(std::optional<int> dispositivo) {
   const PaDeviceIndex d = dispositivo ? *dispositivo : Pa_GetDefaultInputDevice();
-  if (d == paNoDevice) throw ErroreMicrofono("no microphone: the system has no audio input device");
-  frequenza_reg_ = frequenza_dispositivo(d, *uso_);
+  if (d == paNoDevice) {
+    throw AperturaFallita("no microphone: the system has no audio input device");
+  }
+  frequenza_reg_ = frequenza(d, *uso_);
   const PaDeviceInfo* info = Pa_GetDeviceInfo(d);
   // Generous buffering: nothing here needs low latency. Through ALSA's pulse plugin, a capture
   // stream with buffers of a few tens of milliseconds even makes a beep played meanwhile by the
@@ -122,19 +169,23 @@ void RegistratoreAudio::avvia(std::optional<int> dispositivo) {
     if (!uso_->pronto()) throw ErroreMicrofono("no audio system: " + uso_->errore());
     int aperto;
     try {
-      aperto = _apri(dispositivo);
+      aperto = apri(dispositivo);
     } catch (const AperturaFallita&) {
-      if (!dispositivo) throw;
-      // The chosen microphone is gone or busy; one that came up meanwhile (or the default one)
-      // is only visible after PortAudio reads its device list again.
+      // The chosen microphone is gone or busy, or there was no default input when PortAudio last
+      // looked (a sound server that started after the program): one that came up meanwhile is
+      // only visible after PortAudio reads its device list again.
       uso_.reset();
       platform::aggiorna_portaudio(ATTESA_AGGIORNAMENTO);
+      {
+        std::scoped_lock l(blocco_frequenze_);
+        frequenze_.clear();
+      }
       uso_.emplace();
       if (!uso_->pronto()) throw ErroreMicrofono("no audio system: " + uso_->errore());
-      aperto = _apri(std::nullopt);
+      aperto = apri(std::nullopt);
     }
     try {
-      raccolta_.avvia(RISERVA_S * static_cast<std::size_t>(frequenza_reg_));
+      raccolta_.avvia(RISERVA_S * static_cast<std::size_t>(frequenza_reg_), frequenza_reg_);
     } catch (const std::exception& e) {
       throw ErroreMicrofono(std::string("cannot start the recording: ") + e.what());
     }
@@ -166,7 +217,7 @@ std::optional<std::filesystem::path> RegistratoreAudio::ferma() {
   chiudi(false);
   std::vector<std::int16_t> campioni = raccolta_.ferma();
   if (raccolta_.blocchi() == 0) return std::nullopt;
-  return prepara_wav(std::move(campioni), frequenza_reg_, percorso_wav());
+  return prepara_wav(std::move(campioni), frequenza_reg_, nuova_presa(cartella_));
 }
 
 void RegistratoreAudio::scarta() noexcept {

@@ -1,9 +1,8 @@
 #include "core/file_atomico.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 
 #include "core/portabile.h"
@@ -13,9 +12,12 @@ namespace vocara::file {
 
 namespace {
 
+constexpr std::string_view SUFFISSO_TEMPORANEO = ".tmp";
+
 std::filesystem::path percorso_temporaneo(const std::filesystem::path& finale) {
   static thread_local std::mt19937_64 caso{std::random_device{}()};
-  auto nome = finale.filename().string() + ".tmp" + std::to_string(caso() % 1000000000ULL);
+  auto nome = finale.filename().string() + std::string(SUFFISSO_TEMPORANEO) +
+              std::to_string(caso() % 1000000000ULL);
   return finale.parent_path() / nome;
 }
 
@@ -35,14 +37,31 @@ void scrivi_atomico(const std::filesystem::path& percorso, std::string_view cont
 }
 
 std::optional<std::string> leggi_testo(const std::filesystem::path& percorso) {
-  std::ifstream f(percorso, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::ostringstream buf;
-  buf << f.rdbuf();
-  if (f.bad()) return std::nullopt;
-  std::string s = std::move(buf).str();
-  if (s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);
+  std::optional<std::string> s = portabile::leggi_file(percorso);
+  if (s && s->starts_with("\xEF\xBB\xBF")) s->erase(0, 3);
   return s;
+}
+
+bool e_copia_temporanea(std::string_view nome) {
+  const auto pos = nome.rfind(SUFFISSO_TEMPORANEO);
+  if (pos == std::string_view::npos || pos == 0) return false;
+  const std::string_view cifre = nome.substr(pos + SUFFISSO_TEMPORANEO.size());
+  return !cifre.empty() &&
+         std::all_of(cifre.begin(), cifre.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::filesystem::path> rimuovi_copie_temporanee(const std::filesystem::path& cartella) {
+  std::vector<std::filesystem::path> rimossi;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(cartella, ec), fine; !ec && it != fine;
+       it.increment(ec)) {
+    const auto& voce = *it;
+    std::error_code ec_voce;
+    if (!voce.is_regular_file(ec_voce) || voce.is_symlink(ec_voce)) continue;
+    if (!e_copia_temporanea(voce.path().filename().string())) continue;
+    if (std::filesystem::remove(voce.path(), ec_voce)) rimossi.push_back(voce.path());
+  }
+  return rimossi;
 }
 
 }  // namespace vocara::file

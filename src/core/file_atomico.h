@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vocara::file {
 
@@ -22,7 +23,16 @@ enum class Durata { persistente, temporanea };
 void scrivi_atomico(const std::filesystem::path& percorso, std::string_view contenuto,
                     unsigned permessi = PERMESSI_PRIVATI, Durata durata = Durata::persistente);
 
-// The file's bytes with any UTF-8 byte-order mark removed; absent when it cannot be read.
+// The file's bytes with any UTF-8 byte-order mark removed; absent when it cannot be read. A
+// symbolic link in its place is not followed (it reads as absent): the program's files are its own.
 std::optional<std::string> leggi_testo(const std::filesystem::path& percorso);
+
+// Whether `nome` is one of the temporary copies scrivi_atomico makes ("config.json.tmp123").
+bool e_copia_temporanea(std::string_view nome);
+
+// Removes the temporary copies that a write cut short by a crash or a kill left in `cartella`
+// (never the files themselves); the names of those removed. Call it only while no other write
+// can be running there (at start, once the single-instance lock is held).
+std::vector<std::filesystem::path> rimuovi_copie_temporanee(const std::filesystem::path& cartella);
 
 }  // namespace vocara::file

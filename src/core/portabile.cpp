@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -75,9 +76,45 @@ bool crea_cartella_privata(const std::filesystem::path& cartella) {
 }
 
 void rendi_privato(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if ((st.st_mode & 07777) == 0600) return;
   std::error_code ec;
   std::filesystem::permissions(
-      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+      std::filesystem::perm_options::replace | std::filesystem::perm_options::nofollow, ec);
+}
+
+bool stringi_cartella(const std::filesystem::path& cartella) {
+  struct stat st {};
+  if (::lstat(cartella.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) == 0) return true;
+  return ::chmod(cartella.c_str(), st.st_mode & 0700) == 0;
+}
+
+std::optional<std::string> leggi_file(const std::filesystem::path& percorso) {
+  const int fd = ::open(percorso.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> contenuto;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::string s;
+    s.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        contenuto = std::move(s);
+        break;
+      }
+      s.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return contenuto;
 }
 
 std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
@@ -164,6 +201,22 @@ void rendi_privato(const std::filesystem::path&) {}
 std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
   const std::wstring modo_largo(modo, modo + std::char_traits<char>::length(modo));
   return ::_wfopen(percorso.c_str(), modo_largo.c_str());
+}
+
+bool stringi_cartella(const std::filesystem::path& cartella) {
+  std::error_code ec;
+  return std::filesystem::is_directory(cartella, ec);
+}
+
+std::optional<std::string> leggi_file(const std::filesystem::path& percorso) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(percorso, ec)))
+    return std::nullopt;
+  std::ifstream f(percorso, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (f.bad()) return std::nullopt;
+  return s;
 }
 
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {

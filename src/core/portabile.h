@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #ifdef _WIN32
@@ -42,12 +44,21 @@ void sostituisci(const std::filesystem::path& da, const std::filesystem::path& a
 // exists afterwards.
 bool crea_cartella_privata(const std::filesystem::path& cartella);
 
-// Owner read and write only; failures are ignored (Windows keeps its own inheritance).
+// Owner read and write only; failures are ignored (Windows keeps its own inheritance). A symbolic
+// link is left alone: its target may be anybody's file.
 void rendi_privato(const std::filesystem::path& file);
 
 // fopen for any file name: on Windows through the wide-character call, since the narrow one reads
 // the name in the ANSI code page and cannot open a file under a user name outside it.
 std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo);
+
+// The folder itself, not a link to one, made owner-only (0700) when it is looser; false when it is
+// not a folder of its own or cannot be changed. Windows keeps its own inheritance.
+bool stringi_cartella(const std::filesystem::path& cartella);
+
+// The whole content of a regular file, opened without following a symbolic link at its last
+// component; absent when it cannot be read, is a link or is not a regular file.
+std::optional<std::string> leggi_file(const std::filesystem::path& percorso);
 
 // fseek with a 64-bit offset; 0 on success.
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine);

@@ -1,9 +1,11 @@
 #include "dettatura/app_dettatura.h"
 
-#include <iostream>
+#include <algorithm>
+#include <cstdio>
 #include <system_error>
 
 #include "core/errori.h"
+#include "platform/debuglog.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::dettatura {
@@ -48,6 +50,17 @@ AppDettatura::AppDettatura(config::Configurazione& config, Servizi servizi)
       storia_(servizi_.percorso_storia) {
   stt_attivo_ = testo_o_assente(config_.testo("stt_attivo"));
   llm_attivo_ = testo_o_assente(config_.testo("llm_attivo"));
+  if (const auto& a = storia_.accantonato()) {
+    const std::string nome = a->accantonato.empty() ? a->originale.filename().string()
+                                                    : a->accantonato.filename().string();
+    scrivi_log("[STORIA] " + a->originale.string() + " non leggibile: " +
+               (a->accantonato.empty()
+                    ? "non e' stato possibile spostarlo, resta com'e' e non viene sovrascritto"
+                    : "messo da parte come " + a->accantonato.string()) +
+               "; voci recuperate: " + std::to_string(a->recuperate) + ".");
+    mostra_testo_toast(traduzioni::riempi(traduzioni::t("toast_storia_illeggibile"), "nome", nome));
+  }
+  ritrova_dettati();
   ciclo_dizionario_ = std::thread([this] { ciclo_dizionario(); });
   ricarica_provider();
 }
@@ -63,30 +76,50 @@ AppDettatura::~AppDettatura() {
 }
 
 void AppDettatura::collega(Hook hook) {
-  std::scoped_lock l(blocco_hook_);
-  hook_ = std::move(hook);
+  std::vector<std::string> righe, toast;
+  {
+    std::scoped_lock l(blocco_hook_);
+    hook_ = std::move(hook);
+    if (hook_.log) righe.swap(log_in_sospeso_);
+    if (hook_.mostra_toast) toast.swap(toast_in_sospeso_);
+  }
+  for (const auto& riga : righe) scrivi_log(riga);
+  for (const auto& testo : toast) mostra_testo_toast(testo);
 }
+
+namespace {
+
+void in_sospeso(std::vector<std::string>& coda, const std::string& cosa) {
+  if (coda.size() >= MAX_IN_SOSPESO) coda.erase(coda.begin());
+  coda.push_back(cosa);
+}
+
+}  // namespace
 
 void AppDettatura::scrivi_log(const std::string& riga) const {
   std::function<void(const std::string&)> log;
   {
     std::scoped_lock l(blocco_hook_);
     log = hook_.log;
+    // Kept for the interface rather than printed: a line may hold what the user dictated, and
+    // the standard output of a desktop program ends up in the session's logs.
+    if (!log) in_sospeso(log_in_sospeso_, riga);
   }
-  if (log) {
-    log(riga);
-  } else {
-    std::cout << riga << std::endl;
-  }
+  if (log) log(riga);
 }
 
 void AppDettatura::mostra_toast(std::string_view chiave) const {
+  mostra_testo_toast(traduzioni::t(chiave));
+}
+
+void AppDettatura::mostra_testo_toast(const std::string& testo) const {
   std::function<void(const std::string&)> toast;
   {
     std::scoped_lock l(blocco_hook_);
     toast = hook_.mostra_toast;
+    if (!toast) in_sospeso(toast_in_sospeso_, testo);
   }
-  if (toast) toast(traduzioni::t(chiave));
+  if (toast) toast(testo);
 }
 
 void AppDettatura::mostra_avviso(std::string_view chiave, std::optional<double> durata_s,
@@ -211,15 +244,62 @@ bool AppDettatura::attendi_lavori(std::chrono::milliseconds limite) const {
   return fine_lavoro_.wait_for(l, limite, [this] { return lavori_ == 0; });
 }
 
+std::vector<fs::path> AppDettatura::dettati_in_attesa() const {
+  std::scoped_lock l(blocco_attesa_);
+  return in_attesa_;
+}
+
 std::optional<fs::path> AppDettatura::wav_in_attesa() const {
   std::scoped_lock l(blocco_attesa_);
-  return wav_in_attesa_;
+  if (in_attesa_.empty()) return std::nullopt;
+  return in_attesa_.front();
+}
+
+void AppDettatura::ritrova_dettati() {
+  std::vector<fs::path> trovati;
+  std::error_code ec;
+  for (fs::directory_iterator it(servizi_.cartella_dettati, ec), fine; !ec && it != fine;
+       it.increment(ec)) {
+    std::error_code ec_voce;
+    if (it->is_symlink(ec_voce) || !it->is_regular_file(ec_voce)) continue;
+    if (it->path().extension() == ".wav") trovati.push_back(it->path());
+  }
+  if (trovati.empty()) return;
+  // The names start with the moment of the take: in name order is oldest first.
+  std::sort(trovati.begin(), trovati.end());
+  {
+    std::scoped_lock l(blocco_attesa_);
+    in_attesa_ = trovati;
+  }
+  stato_ = Stato::riprova;
+  scrivi_log("[RIPROVA] " + std::to_string(trovati.size()) +
+             (trovati.size() == 1 ? " dettato tenuto da parte ritrovato"
+                                  : " dettati tenuti da parte ritrovati") +
+             " dalla volta scorsa: pronti da rimandare.");
+  mostra_toast("toast_dettati_ritrovati");
+}
+
+void AppDettatura::prepara_microfono() {
+  std::optional<int> dispositivo;
+  try {
+    dispositivo = servizi_.registratore->indice_microfono(config_.testo("microfono"));
+  } catch (...) {
+  }
+  auto* registratore = servizi_.registratore.get();
+  avvia_lavoro([registratore, dispositivo] {
+    try {
+      registratore->prepara(dispositivo);
+    } catch (...) {
+      // The press that needs the microphone reports what is wrong with it.
+    }
+  });
 }
 
 // --- dictation -------------------------------------------------------------------------------
 
 void AppDettatura::inizio_pressione() {
   std::scoped_lock l(blocco_pressione_);
+  pressione_ = std::chrono::steady_clock::now();
   auto& registratore = *servizi_.registratore;
   if (registratore.is_attivo()) return;
   if (!rete_.connessa()) {
@@ -245,6 +325,20 @@ void AppDettatura::inizio_pressione() {
   scrivi_log("[REC] Sto registrando... parla, poi molla i tasti.");
 }
 
+namespace {
+
+// How long after the press the take's first sample was captured, for the debug log.
+void annota_primo_campione(std::chrono::steady_clock::time_point pressione,
+                           std::optional<std::chrono::steady_clock::time_point> primo) {
+  if (!primo || !platform::debuglog::attivo()) return;
+  const double ms = std::chrono::duration<double, std::milli>(*primo - pressione).count();
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "primo campione %.1f ms dopo la pressione", ms);
+  platform::debuglog::log("REC", buf);
+}
+
+}  // namespace
+
 void AppDettatura::fine_pressione() {
   std::scoped_lock l(blocco_pressione_);
   auto& registratore = *servizi_.registratore;
@@ -260,6 +354,7 @@ void AppDettatura::fine_pressione() {
     return;
   }
   servizi_.beep_stop();
+  annota_primo_campione(pressione_, registratore.primo_campione());
   if (!wav) {
     stato_ = Stato::nascosto;
     scrivi_log("[REC] Nessun audio registrato.");
@@ -267,7 +362,10 @@ void AppDettatura::fine_pressione() {
   }
   stato_ = Stato::lavoro;
   const int generazione = generazione_.load();
-  avvia_lavoro([this, wav = *wav, generazione] { elabora(wav, generazione); });
+  avvia_lavoro([this, wav = *wav, generazione] {
+    elabora(wav, generazione);
+    fine_elaborazione(generazione);
+  });
 }
 
 void AppDettatura::annulla_registrazione() {
@@ -287,33 +385,45 @@ void AppDettatura::annulla_elaborazione() {
 }
 
 void AppDettatura::riprova_dettatura() {
-  std::optional<fs::path> tenuto = wav_in_attesa();
-  if (!tenuto || servizi_.registratore->is_attivo()) return;
+  if (!wav_in_attesa() || servizi_.registratore->is_attivo()) return;
   if (!rete_.connessa()) {
     servizi_.beep_errore();
     mostra_toast("toast_offline");
     return;
   }
+  std::vector<fs::path> tenuti;
   {
     std::scoped_lock l(blocco_attesa_);
-    wav_in_attesa_.reset();
+    tenuti.swap(in_attesa_);
   }
+  if (tenuti.empty()) return;
   stato_ = Stato::lavoro;
   const int generazione = generazione_.load();
-  avvia_lavoro([this, wav = *tenuto, generazione] { elabora(wav, generazione); });
+  // Oldest first, each pasted as it comes back; when one is kept again, the rest stay kept behind
+  // it without being tried: whatever stopped it stops them too.
+  avvia_lavoro([this, tenuti = std::move(tenuti), generazione] {
+    for (std::size_t i = 0; i < tenuti.size(); ++i) {
+      if (elabora(tenuti[i], generazione) == Esito::fatto && corrente(generazione)) continue;
+      std::scoped_lock l(blocco_attesa_);
+      for (std::size_t j = i + 1; j < tenuti.size(); ++j) in_attesa_.push_back(tenuti[j]);
+      break;
+    }
+    fine_elaborazione(generazione);
+  });
 }
 
 void AppDettatura::scarta_riprova() {
-  std::optional<fs::path> tenuto;
+  std::vector<fs::path> tenuti;
   {
     std::scoped_lock l(blocco_attesa_);
-    tenuto.swap(wav_in_attesa_);
+    tenuti.swap(in_attesa_);
   }
-  if (!tenuto) return;
-  std::error_code ec;
-  fs::remove(*tenuto, ec);
+  if (tenuti.empty()) return;
+  for (const auto& wav : tenuti) chiudi_dettato(wav);
   stato_ = Stato::nascosto;
-  scrivi_log("[RIPROVA] Dettato in attesa scartato.");
+  scrivi_log(tenuti.size() == 1
+                 ? std::string("[RIPROVA] Dettato in attesa scartato.")
+                 : "[RIPROVA] " + std::to_string(tenuti.size()) + " dettati in attesa scartati.");
 }
 
 void AppDettatura::incolla(const std::string& testo) {

@@ -7,6 +7,12 @@
 // of network. It never touches a widget: it talks to the interface through three hooks and the
 // state that the interface polls.
 //
+// Takes: every take is a file of its own in the takes folder until its dictation is done (pasted,
+// found empty, cancelled or failed for good). A take whose sending failed for a reason that can
+// pass (the network, a busy or overloaded service) stays there, kept for a retry; the ones found
+// there at start, kept by an earlier run or left by one that ended mid-dictation, are kept the
+// same way.
+//
 // Threads: press, release and cancel of a recording come from the hotkey watcher or the interface
 // and run one at a time; every dictation job, command job and paste-again runs on its own
 // short-lived thread. Every shared field is atomic or has a small lock of its own; a job compares
@@ -37,9 +43,17 @@ class Registratore {
   virtual ~Registratore() = default;
   virtual std::optional<int> indice_microfono(const std::string& nome) = 0;
   virtual void avvia(std::optional<int> dispositivo) = 0;
+  // The take as a new file of its own, or absent (too short, no speech).
   virtual std::optional<std::filesystem::path> ferma() = 0;
   virtual void scarta() = 0;
   virtual bool is_attivo() const = 0;
+  // Gets the audio system and the device ready, so that the first press records at once. Called
+  // once at start on a thread of its own; failures are left for the press to report.
+  virtual void prepara(std::optional<int> /*dispositivo*/) {}
+  // When the last take's first sample was captured, for the debug log; absent when unknown.
+  virtual std::optional<std::chrono::steady_clock::time_point> primo_campione() const {
+    return std::nullopt;
+  }
 };
 
 // Everything the controller reaches outside itself, replaceable in tests.
@@ -52,21 +66,25 @@ struct Servizi {
   // The current selection of the program in front; empty where the system has no reader.
   std::function<std::string()> leggi_selezione;
   rete::Connettivita* connettivita = nullptr;
-  std::filesystem::path cartella_temporanea;  // where the kept dictation goes
+  std::filesystem::path cartella_dettati;  // the takes, until each dictation is done
   std::filesystem::path percorso_storia;
   std::filesystem::path percorso_log_errori;
   std::chrono::milliseconds intervallo_dizionario{std::chrono::seconds(3600)};
 };
 
-// The program's own: PortAudio recorder, X11/Windows paste, system beeps, the process-wide
-// connectivity check, the system temporary folder.
-Servizi servizi_reali(const std::filesystem::path& percorso_storia,
+// The program's own: PortAudio recorder writing into `cartella_dettati`, X11/Windows paste,
+// system beeps, the process-wide connectivity check.
+Servizi servizi_reali(const std::filesystem::path& cartella_dettati,
+                      const std::filesystem::path& percorso_storia,
                       const std::filesystem::path& percorso_log_errori);
 
 enum class Stato { nascosto, rec, lavoro, riprova };
 
-inline constexpr const char* NOME_WAV_RIPROVA = "dettatura_riprova.wav";
 inline constexpr double ANNULLA_COMANDO_S = 10.0;
+// How many log lines and toasts wait for the interface before it is connected.
+inline constexpr std::size_t MAX_IN_SOSPESO = 500;
+// The longest transcript or answer written whole to the activity log; the text pasted is never cut.
+inline constexpr std::size_t MAX_TESTO_NEL_LOG = 2000;
 
 // A bar notice: text, how long it stays (absent: the bar's default), what a click does.
 using MostraAvviso = std::function<void(const std::string& testo, std::optional<double> durata_s,
@@ -90,7 +108,8 @@ class AppDettatura {
   AppDettatura(const AppDettatura&) = delete;
   AppDettatura& operator=(const AppDettatura&) = delete;
 
-  // Until called, log lines go to standard output and the other two hooks do nothing.
+  // Until called, log lines and toasts wait (the last MAX_IN_SOSPESO) and are handed over here, so
+  // that what the start found reaches the interface; notices before it are dropped.
   void collega(Hook hook);
 
   // Dictation.
@@ -130,7 +149,11 @@ class AppDettatura {
   // Whether a dictation could start now as far as the network goes (the bar greys its button).
   bool connessa() { return rete_.connessa(); }
   bool registrazione_attiva() const { return servizi_.registratore->is_attivo(); }
+  // The takes kept for a retry, oldest first; the first of them, or absent.
+  std::vector<std::filesystem::path> dettati_in_attesa() const;
   std::optional<std::filesystem::path> wav_in_attesa() const;
+  // Gets the microphone ready on a thread of its own (the start calls it once).
+  void prepara_microfono();
   std::vector<storia::Voce> storia() const { return storia_.copia(); }
   void svuota_storia() { storia_.svuota(); }
 
@@ -160,8 +183,12 @@ class AppDettatura {
     std::string testo;
     bool scartato = false;  // the answer was not the processed text
   };
+  // How a dictation job left its take.
+  enum class Esito { fatto, tenuto };
 
-  void elabora(std::filesystem::path wav, int generazione);
+  Esito elabora(const std::filesystem::path& wav, int generazione);
+  // The job's end: the state, unless the job was cancelled meanwhile.
+  void fine_elaborazione(int generazione);
   void esegui_comando(std::string selezionato, int generazione);
   Rotta rotta() const;
   Opzioni opzioni() const;
@@ -177,7 +204,11 @@ class AppDettatura {
   bool reagisci(std::exception_ptr guasto, int generazione, const std::string& contesto,
                 bool login_a_parte,
                 const std::function<void(std::string_view)>& prima_del_messaggio = nullptr);
-  void tieni_per_riprova(const std::filesystem::path& wav);
+  // Keeps the take for a retry; `perche` is the log line's reason ("Rete assente").
+  void tieni_per_riprova(const std::filesystem::path& wav, bool rete);
+  // A take whose dictation is done: its file goes.
+  void chiudi_dettato(const std::filesystem::path& wav) const;
+  void ritrova_dettati();
   void avvia_lavoro(std::function<void()> lavoro);
   void ciclo_dizionario();
   bool corrente(int generazione) const { return generazione == generazione_.load(); }
@@ -187,6 +218,7 @@ class AppDettatura {
 
   void scrivi_log(const std::string& riga) const;
   void mostra_toast(std::string_view chiave) const;
+  void mostra_testo_toast(const std::string& testo) const;
   void mostra_avviso(std::string_view chiave, std::optional<double> durata_s,
                      std::function<void()> al_click) const;
 
@@ -197,13 +229,16 @@ class AppDettatura {
 
   mutable std::mutex blocco_hook_;
   Hook hook_;
+  // What was said before the interface was connected.
+  mutable std::vector<std::string> log_in_sospeso_, toast_in_sospeso_;
 
   std::mutex blocco_pressione_;  // press, release and cancel of a recording, one at a time
+  std::chrono::steady_clock::time_point pressione_;  // the last press, under blocco_pressione_
   std::atomic<Stato> stato_{Stato::nascosto};
   std::atomic<int> generazione_{0};  // raised by a cancel: a job holding an older one is dropped
 
   mutable std::mutex blocco_attesa_;
-  std::optional<std::filesystem::path> wav_in_attesa_;
+  std::vector<std::filesystem::path> in_attesa_;
   mutable std::mutex blocco_comando_;
   std::optional<Comando> ultimo_comando_;
   mutable std::mutex blocco_provider_;

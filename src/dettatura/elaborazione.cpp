@@ -1,5 +1,6 @@
 // The jobs of the controller: a dictation from its WAV to the pasted text, and the steps it shares
 // with a command on the selection (the route, the AI step, the paste, the reaction to a failure).
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -7,6 +8,8 @@
 #include "audio_rec/wav.h"
 #include "core/correzioni.h"
 #include "core/errori.h"
+#include "core/http.h"
+#include "core/utf8.h"
 #include "dettatura/app_dettatura.h"
 #include "processing/cleanup.h"
 #include "processing/stt.h"
@@ -29,6 +32,38 @@ class SenzaMotore : public std::runtime_error {
  public:
   SenzaMotore() : std::runtime_error("nessun motore AI configurato") {}
 };
+
+// A failure that can pass by itself, so the take is worth keeping for a retry: the network, or a
+// service answering that it is overloaded, rate-limited or down for a moment (429 and 5xx). The
+// status of the account service's used-up allowance is a 429 too: kept as well, it can be sent
+// once the allowance is back.
+enum class Passeggero { no, rete, servizio };
+
+Passeggero passeggero(const std::exception_ptr& guasto) {
+  try {
+    std::rethrow_exception(guasto);
+  } catch (const account::LimiteRaggiunto&) {
+    return Passeggero::servizio;
+  } catch (const account::NonAutorizzato&) {
+    return Passeggero::no;
+  } catch (const http::ErroreStato& e) {
+    return e.stato() == 429 || (e.stato() >= 500 && e.stato() <= 599) ? Passeggero::servizio
+                                                                      : Passeggero::no;
+  } catch (const std::exception& e) {
+    return errori::classifica(e) == errori::RETE ? Passeggero::rete : Passeggero::no;
+  } catch (...) {
+    return Passeggero::no;
+  }
+}
+
+// A transcript or an answer as the activity log shows it: whole up to MAX_TESTO_NEL_LOG code
+// points, so that a runaway answer cannot flood the log the interface draws.
+std::string per_il_log(const std::string& testo) {
+  const std::u32string punti = utf8::decodifica(utf8::ripara(testo));
+  if (punti.size() <= MAX_TESTO_NEL_LOG) return testo;
+  return utf8::codifica(punti.substr(0, MAX_TESTO_NEL_LOG)) + "… (" + std::to_string(punti.size()) +
+         " caratteri)";
+}
 
 }  // namespace
 
@@ -78,6 +113,7 @@ bool AppDettatura::reagisci(std::exception_ptr guasto, int generazione, const st
     std::rethrow_exception(guasto);
   } catch (const account::LimiteRaggiunto&) {
     // The service has already told the user of the used-up allowance on its site: a beep is enough.
+    if (prima_del_messaggio) prima_del_messaggio(errori::LIMITE);
   } catch (const account::NonAutorizzato& e) {
     if (login_a_parte) {
       mostra_toast("toast_login_scaduto");
@@ -95,28 +131,54 @@ bool AppDettatura::reagisci(std::exception_ptr guasto, int generazione, const st
   return true;
 }
 
-void AppDettatura::tieni_per_riprova(const fs::path& wav) {
-  const fs::path destinazione = servizi_.cartella_temporanea / NOME_WAV_RIPROVA;
+void AppDettatura::tieni_per_riprova(const fs::path& wav, bool rete) {
+  fs::path tenuto = wav;
   std::error_code ec;
-  const bool stesso = fs::absolute(wav, ec) == fs::absolute(destinazione, ec);
-  if (!stesso) {
-    fs::copy_file(wav, destinazione, fs::copy_options::overwrite_existing, ec);
-    if (ec) return;  // the dictation is lost: nothing to offer
+  // Only the takes folder is looked into at start: a take from elsewhere joins it.
+  if (!fs::equivalent(wav.parent_path(), servizi_.cartella_dettati, ec)) {
+    tenuto = servizi_.cartella_dettati / wav.filename();
+    for (int n = 2; fs::exists(tenuto, ec); ++n) {
+      tenuto = servizi_.cartella_dettati /
+               (wav.stem().string() + "-" + std::to_string(n) + wav.extension().string());
+    }
+    fs::copy_file(wav, tenuto, ec);
+    if (ec) {
+      scrivi_log("[RIPROVA] Impossibile tenere da parte il dettato: " + ec.message() + ".");
+      return;
+    }
   }
   {
     std::scoped_lock l(blocco_attesa_);
-    wav_in_attesa_ = destinazione;
+    if (std::find(in_attesa_.begin(), in_attesa_.end(), tenuto) == in_attesa_.end())
+      in_attesa_.push_back(tenuto);
   }
-  mostra_toast("toast_dettato_in_attesa");
-  scrivi_log("[RIPROVA] Rete assente: dettato tenuto da parte, pronto da rimandare.");
+  if (rete) {
+    mostra_toast("toast_dettato_in_attesa");
+    scrivi_log("[RIPROVA] Rete assente: dettato tenuto da parte, pronto da rimandare.");
+  } else {
+    mostra_toast("toast_dettato_in_attesa_servizio");
+    scrivi_log(
+        "[RIPROVA] Servizio momentaneamente non disponibile: dettato tenuto da parte, "
+        "pronto da rimandare.");
+  }
 }
 
-void AppDettatura::elabora(fs::path wav, int generazione) {
+void AppDettatura::chiudi_dettato(const fs::path& wav) const {
+  std::error_code ec;
+  fs::remove(wav, ec);
+}
+
+void AppDettatura::fine_elaborazione(int generazione) {
+  if (corrente(generazione)) stato_ = wav_in_attesa() ? Stato::riprova : Stato::nascosto;
+}
+
+AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) {
   const Rotta via = rotta();
   const std::string token = via.token;
   const std::vector<std::string> vocabolario = config_.lista_testi("vocabolario");
   const std::string durata = audio::durata_wav(wav);
   const std::string nome_stt = via.servizio() ? "vocara" : stt_attivo().value_or("");
+  bool tenuto = false;
 
   try {
     const std::string lingua = config_.testo("lingua");
@@ -132,8 +194,11 @@ void AppDettatura::elabora(fs::path wav, int generazione) {
     if (testo.empty()) {
       scrivi_log("[STT] Trascrizione vuota.");
     } else {
-      scrivi_log("[STT " + nome_stt + " " + secondi(inizio) + "s] " + testo);
-      if (!corrente(generazione)) return;
+      scrivi_log("[STT " + nome_stt + " " + secondi(inizio) + "s] " + per_il_log(testo));
+      if (!corrente(generazione)) {
+        chiudi_dettato(wav);
+        return Esito::fatto;
+      }
 
       const std::string grezzo = testo;
       testo = correzioni::applica(testo);
@@ -152,9 +217,13 @@ void AppDettatura::elabora(fs::path wav, int generazione) {
         try {
           const Elaborato risposta = ripulisci(via, testo, o, "");
           nome_llm = via.motore();
-          scrivi_log("[LLM " + nome_llm + " " + secondi(inizio) + "s] " + risposta.testo);
+          scrivi_log("[LLM " + nome_llm + " " + secondi(inizio) + "s] " +
+                     per_il_log(risposta.testo));
           if (risposta.scartato) {
-            if (!corrente(generazione)) return;
+            if (!corrente(generazione)) {
+              chiudi_dettato(wav);
+              return Esito::fatto;
+            }
             servizi_.beep_errore();
             mostra_toast("toast_llm_rifiuto");
             errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO,
@@ -166,13 +235,22 @@ void AppDettatura::elabora(fs::path wav, int generazione) {
           }
         } catch (...) {
           // The dictation goes on with the corrected transcript.
-          if (!reagisci(std::current_exception(), generazione, "LLM " + via.motore(), false))
-            return;
+          if (!reagisci(std::current_exception(), generazione, "LLM " + via.motore(), false)) {
+            chiudi_dettato(wav);
+            return Esito::fatto;
+          }
           nome_llm.clear();
         }
       }
 
-      if (!corrente(generazione)) return;
+      if (!corrente(generazione)) {
+        chiudi_dettato(wav);
+        return Esito::fatto;
+      }
+      // The text reaches the user first; the take goes once it has, and the history is written
+      // while the user already reads.
+      incolla_o_avvisa(finale);
+      chiudi_dettato(wav);
       storia_.aggiungi({.testo = finale,
                         .grezzo = grezzo,
                         .lingua = lingua,
@@ -182,18 +260,21 @@ void AppDettatura::elabora(fs::path wav, int generazione) {
                         .stt = nome_stt,
                         .llm = nome_llm,
                         .durata_s = durata});
-      incolla_o_avvisa(finale);
+      return Esito::fatto;
     }
   } catch (...) {
-    reagisci(std::current_exception(), generazione, "STT " + nome_stt, true,
-             [&](std::string_view categoria) {
-               if (categoria != errori::RETE) return;
-               rete_.segnala_errore();
-               tieni_per_riprova(wav);
-             });
+    const std::exception_ptr guasto = std::current_exception();
+    const Passeggero tipo = passeggero(guasto);
+    reagisci(guasto, generazione, "STT " + nome_stt, true, [&](std::string_view categoria) {
+      if (categoria == errori::RETE) rete_.segnala_errore();
+      if (tipo == Passeggero::no) return;
+      tieni_per_riprova(wav, tipo == Passeggero::rete);
+      tenuto = true;
+    });
   }
-
-  if (corrente(generazione)) stato_ = wav_in_attesa() ? Stato::riprova : Stato::nascosto;
+  if (tenuto) return Esito::tenuto;
+  chiudi_dettato(wav);
+  return Esito::fatto;
 }
 
 }  // namespace vocara::dettatura

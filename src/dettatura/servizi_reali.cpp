@@ -1,5 +1,4 @@
 // The controller's services as the program uses them.
-#include <system_error>
 
 #include "audio_rec/catalogo_microfoni.h"
 #include "audio_rec/registratore_audio.h"
@@ -14,6 +13,7 @@ namespace {
 
 class RegistratoreReale : public Registratore {
  public:
+  explicit RegistratoreReale(std::filesystem::path cartella) : registratore_(std::move(cartella)) {}
   std::optional<int> indice_microfono(const std::string& nome) override {
     return audio::indice_microfono(nome);
   }
@@ -21,6 +21,10 @@ class RegistratoreReale : public Registratore {
   std::optional<std::filesystem::path> ferma() override { return registratore_.ferma(); }
   void scarta() override { registratore_.scarta(); }
   bool is_attivo() const override { return registratore_.is_attivo(); }
+  void prepara(std::optional<int> dispositivo) override { registratore_.prepara(dispositivo); }
+  std::optional<std::chrono::steady_clock::time_point> primo_campione() const override {
+    return registratore_.primo_campione();
+  }
 
  private:
   audio::RegistratoreAudio registratore_;
@@ -28,10 +32,11 @@ class RegistratoreReale : public Registratore {
 
 }  // namespace
 
-Servizi servizi_reali(const std::filesystem::path& percorso_storia,
+Servizi servizi_reali(const std::filesystem::path& cartella_dettati,
+                      const std::filesystem::path& percorso_storia,
                       const std::filesystem::path& percorso_log_errori) {
   Servizi s;
-  s.registratore = std::make_unique<RegistratoreReale>();
+  s.registratore = std::make_unique<RegistratoreReale>(cartella_dettati);
   s.scrivi_testo = platform::scrivi_testo;
   s.annulla = platform::annulla;
   s.copia_appunti = platform::copia_appunti;
@@ -39,9 +44,7 @@ Servizi servizi_reali(const std::filesystem::path& percorso_storia,
   s.beep_stop = platform::beep_stop;
   s.beep_errore = platform::beep_errore;
   if (platform::selezione::disponibile()) s.leggi_selezione = platform::selezione::leggi_ora;
-  std::error_code ec;
-  s.cartella_temporanea = std::filesystem::temp_directory_path(ec);
-  if (ec) s.cartella_temporanea = "/tmp";
+  s.cartella_dettati = cartella_dettati;
   s.percorso_storia = percorso_storia;
   s.percorso_log_errori = percorso_log_errori;
   return s;

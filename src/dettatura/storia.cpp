@@ -4,6 +4,7 @@
 
 #include "core/file_atomico.h"
 #include "core/portabile.h"
+#include "core/utf8.h"
 
 namespace vocara::storia {
 
@@ -51,12 +52,41 @@ Voce da_json(const Json& j) {
 
 Storia::Storia(std::filesystem::path percorso, Orologio orologio)
     : percorso_(std::move(percorso)), orologio_(std::move(orologio)) {
+  carica();
+}
+
+void Storia::carica() {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(percorso_, ec))) return;
   const auto testo = file::leggi_testo(percorso_);
-  if (!testo) return;
-  const Json dati = Json::parse(*testo, nullptr, false);
-  if (!dati.is_array()) return;
-  for (const Json& j : dati) voci_.push_back(da_json(j));
-  if (voci_.size() > MAX_STORIA) voci_.erase(voci_.begin(), voci_.end() - MAX_STORIA);
+  Json dati = testo ? Json::parse(*testo, nullptr, false) : Json();
+  bool intatto = dati.is_array();
+  // One broken byte must not cost every entry: read it with the byte replaced, and keep the file
+  // as it was beside the new one.
+  if (testo && !intatto && !utf8::valido(*testo))
+    dati = Json::parse(utf8::ripara(*testo), nullptr, false);
+  if (dati.is_array()) {
+    for (const Json& j : dati) voci_.push_back(da_json(j));
+    if (voci_.size() > MAX_STORIA) voci_.erase(voci_.begin(), voci_.end() - MAX_STORIA);
+  }
+  if (!intatto) metti_da_parte(voci_.size());
+}
+
+void Storia::metti_da_parte(std::size_t recuperate) {
+  accantonato_ = FileAccantonato{.originale = percorso_, .recuperate = recuperate};
+  const std::tm tm = portabile::ora_locale(orologio_());
+  const std::string base =
+      percorso_.stem().string() + "-illeggibile-" + formato(tm, "%Y%m%d-%H%M%S");
+  std::error_code ec;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string nome = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".json";
+    const auto destinazione = percorso_.parent_path() / nome;
+    if (std::filesystem::exists(std::filesystem::symlink_status(destinazione, ec))) continue;
+    std::filesystem::rename(percorso_, destinazione, ec);
+    if (!ec) accantonato_->accantonato = destinazione;
+    break;
+  }
+  scrivibile_ = !accantonato_->accantonato.empty();
 }
 
 void Storia::aggiungi(const NuovaVoce& n) {
@@ -93,6 +123,7 @@ std::vector<Voce> Storia::copia() const {
 }
 
 void Storia::scrivi() const {
+  if (!scrivibile_) return;
   Json lista = Json::array();
   for (const Voce& v : voci_) lista.push_back(a_json(v));
   try {

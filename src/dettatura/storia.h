@@ -2,12 +2,18 @@
 // The history: the last MAX_STORIA dictations and commands, oldest first, in memory and in
 // storia.json. One lock guards the list and the file, so no entry is lost and the file always
 // holds one complete array; readers work on a copy.
+//
+// A file that is there but cannot be read as a list of entries is never written over: it is moved
+// aside under a name of its own (storia-illeggibile-<date>-<time>.json) and the history starts
+// again, so that whatever it still holds can be recovered by hand. When it cannot even be moved,
+// the history of this session stays in memory and the file is left exactly as it was.
 
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +50,21 @@ nlohmann::ordered_json a_json(const Voce& v);
 // Missing fields and fields that are not texts read as "".
 Voce da_json(const nlohmann::ordered_json& j);
 
+// What loading found when the file was there but could not be used whole.
+struct FileAccantonato {
+  std::filesystem::path originale;
+  // Where the file went; empty when it could not be moved (then nothing is written over it).
+  std::filesystem::path accantonato;
+  // Entries read from it all the same (a broken byte replaced); 0 when none could be.
+  std::size_t recuperate = 0;
+};
+
 class Storia {
  public:
   using Orologio = std::function<std::time_t()>;
 
-  // Loads the file: missing, unreadable or not JSON gives an empty history, file left untouched.
+  // Loads the file. A missing file gives an empty history; one that cannot be read, is not JSON or
+  // not a list is set aside (see above).
   explicit Storia(
       std::filesystem::path percorso, Orologio orologio = [] { return std::time(nullptr); });
 
@@ -56,13 +72,20 @@ class Storia {
   void svuota();
   std::vector<Voce> copia() const;
 
+  // Set when loading had to put the file aside.
+  const std::optional<FileAccantonato>& accantonato() const { return accantonato_; }
+
  private:
+  void carica();
+  void metti_da_parte(std::size_t recuperate);
   void scrivi() const;
 
   std::filesystem::path percorso_;
   Orologio orologio_;
   mutable std::mutex blocco_;
   std::vector<Voce> voci_;
+  std::optional<FileAccantonato> accantonato_;
+  bool scrivibile_ = true;  // false while an unreadable file that could not be moved is in place
 };
 
 }  // namespace vocara::storia

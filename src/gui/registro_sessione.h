@@ -16,8 +16,9 @@ class RegistroSessione : public QObject {
 
   explicit RegistroSessione(QObject* genitore = nullptr) : QObject(genitore) {}
 
-  // Keeps the line (dropping the oldest past the limit) and, since there is
-  // no other place a user running the program from a terminal could read it, prints it too.
+  // Keeps the line (dropping the oldest past the limit) and, with VOCARA_DEBUG set, prints it
+  // too. Only then: the lines hold what the user dictated, and a desktop session keeps the
+  // standard output of the programs it starts in its own logs.
   void inserisci(const std::string& riga);
   const std::deque<std::string>& righe() const { return righe_; }
 

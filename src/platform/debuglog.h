@@ -1,6 +1,7 @@
 #pragma once
 // Debug log, on when VOCARA_DEBUG is set to a non-empty value (read once at program start), written
-// to VOCARA_DEBUG_FILE or /tmp/vocara_debug.log. On Windows there is none.
+// owner-only to VOCARA_DEBUG_FILE or to vocara_debug.log in the user's data folder. It never names
+// a key pressed outside the configured combination. On Windows there is none.
 
 #include <string_view>
 

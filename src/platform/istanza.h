@@ -3,11 +3,19 @@
 // every dictation twice.
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace vocara::platform {
 
+// The marker itself cannot be made: the text names it and why. This is not "another copy runs".
+class ErroreIstanza : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // True when another copy already runs. A false answer leaves this process holding the marker
 // (Linux: an exclusive flock on vocara_istanza.lock; Windows: the named mutex) until it ends.
+// Throws ErroreIstanza when the marker cannot be created or locked for another reason.
 bool istanza_gia_attiva();
 
 }  // namespace vocara::platform

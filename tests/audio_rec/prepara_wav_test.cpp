@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "audio_rec/registratore_audio.h"
 #include "audio_rec/segnali.h"
 #include "audio_rec/wav.h"
@@ -46,7 +49,7 @@ TEST(PreparaWav, LengthRateAndSpeechDecideWhetherATakeBecomesAFile) {
   };
   for (const auto& c : casi) {
     CartellaTemporanea cartella;
-    const auto destinazione = cartella / NOME_FILE_WAV;
+    const auto destinazione = cartella / "presa.wav";
     const auto risultato = prepara_wav(c.campioni, c.frequenza, destinazione);
     ASSERT_EQ(risultato.has_value(), c.campioni_file.has_value()) << c.nome;
     if (!risultato) {
@@ -66,7 +69,7 @@ TEST(PreparaWav, LengthRateAndSpeechDecideWhetherATakeBecomesAFile) {
 
 TEST(PreparaWav, ATakeWithoutUsableAudioLeavesThePreviousFileAlone) {
   CartellaTemporanea cartella;
-  const auto destinazione = cartella / NOME_FILE_WAV;
+  const auto destinazione = cartella / "presa.wav";
   ASSERT_TRUE(prepara_wav(finestre(voce_breve()), 16000, destinazione));
   const std::string precedente = leggi_file(destinazione);
   EXPECT_FALSE(prepara_wav(silenzio(2.0), 16000, destinazione));
@@ -76,14 +79,22 @@ TEST(PreparaWav, ATakeWithoutUsableAudioLeavesThePreviousFileAlone) {
 
 TEST(PreparaWav, AFileThatCannotBeWrittenIsAFailureNotAnEmptyTake) {
   CartellaTemporanea cartella;
-  EXPECT_THROW(prepara_wav(finestre(voce_breve()), 16000, cartella / "manca" / NOME_FILE_WAV),
+  EXPECT_THROW(prepara_wav(finestre(voce_breve()), 16000, cartella / "manca" / "presa.wav"),
                std::system_error);
 }
 
-TEST(PercorsoWav, InTheSystemTemporaryFolder) {
+// Once, every take went to one fixed file in the shared temporary folder.
+TEST(NuovaPresa, EachTakeAFileOfItsOwnNamedInTheOrderTheyWereMade) {
   CartellaTemporanea cartella;
-  VariabileAmbiente tmpdir("TMPDIR", cartella.percorso().c_str());
-  EXPECT_EQ(percorso_wav(), cartella / "dettatura_rec.wav");
+  std::vector<std::filesystem::path> nomi;
+  for (int i = 0; i < 5; ++i) {
+    nomi.push_back(nuova_presa(cartella.percorso()));
+    EXPECT_EQ(nomi.back().parent_path(), cartella.percorso());
+    EXPECT_EQ(nomi.back().extension(), ".wav");
+    test::scrivi_file(nomi.back(), "presa");
+  }
+  EXPECT_TRUE(std::is_sorted(nomi.begin(), nomi.end()));
+  EXPECT_EQ(std::set<std::filesystem::path>(nomi.begin(), nomi.end()).size(), nomi.size());
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST(SenzaAudio, StartFailsWithAClearTextAndLeavesNothingOpen) {
   ASSERT_TRUE(platform::aggiorna_portaudio(5s));
   if (!elenco_microfoni().empty()) GTEST_SKIP() << "this machine has a microphone of its own";
 
-  RegistratoreAudio registratore;
+  CartellaTemporanea prese;
+  RegistratoreAudio registratore(prese.percorso());
   for (const std::optional<int> dispositivo : {std::optional<int>{}, std::optional<int>{3}}) {
     try {
       registratore.avvia(dispositivo);
@@ -148,7 +149,7 @@ class ConMicrofono : public ::testing::Test {
     ASSERT_TRUE(platform::aggiorna_portaudio(5s));
 
     cartella_ = new CartellaTemporanea;
-    ::setenv("TMPDIR", cartella_->percorso().c_str(), 1);
+    std::filesystem::create_directory(prese());
     voce_ = *cartella_ / "voce.wav";
     const Esito sintesi = esegui({"espeak-ng", "-v", "it", "-w", voce_.string(),
                                   "Questa è una prova di dettatura con il microfono virtuale."},
@@ -162,13 +163,19 @@ class ConMicrofono : public ::testing::Test {
   static void TearDownTestSuite() {
     if (!script_.empty()) esegui({script_, "stop"}, 30s);
     ::unsetenv("PULSE_SERVER");
-    ::unsetenv("TMPDIR");
     delete cartella_;
     cartella_ = nullptr;
     platform::aggiorna_portaudio(5s);
   }
 
-  void TearDown() override { std::filesystem::remove(percorso_wav()); }
+  void TearDown() override {
+    std::filesystem::remove_all(prese());
+    std::filesystem::create_directory(prese());
+  }
+
+  // Where the recorders of these tests write their takes.
+  static std::filesystem::path prese() { return cartella_->percorso() / "prese"; }
+  static bool nessuna_presa() { return std::filesystem::is_empty(prese()); }
 
   // Plays the speech into the null sink, and waits until the recorder has captured all of it and
   // half a second more.
@@ -184,7 +191,7 @@ class ConMicrofono : public ::testing::Test {
 
   static void verifica_wav_di_voce(const std::optional<std::filesystem::path>& percorso) {
     ASSERT_TRUE(percorso) << "the take of speech gave no file";
-    EXPECT_EQ(*percorso, cartella_->percorso() / "dettatura_rec.wav");
+    EXPECT_EQ(percorso->parent_path(), prese());
     const auto wav = leggi_wav(*percorso);
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->info.formato, 1);
@@ -213,17 +220,31 @@ TEST_F(ConMicrofono, TheCatalogueListsTheServersMicrophone) {
 }
 
 TEST_F(ConMicrofono, SpeechFromTheDefaultMicrophoneBecomesA16kHzMonoWav) {
-  RegistratoreAudio registratore;
+  RegistratoreAudio registratore(prese());
+  registratore.prepara(std::nullopt);
+  const auto premuto = std::chrono::steady_clock::now();
   registratore.avvia(indice_microfono(""));  // "" in the configuration: the default input
   ASSERT_TRUE(registratore.is_attivo());
   parla_a(registratore);
-  verifica_wav_di_voce(registratore.ferma());
+  // The first sample's moment is known, and it is no later than the first block's arrival.
+  const auto primo = registratore.primo_campione();
+  ASSERT_TRUE(primo);
+  EXPECT_LT(*primo, std::chrono::steady_clock::now());
+  EXPECT_GT(*primo, premuto - 1s);
+  const auto presa = registratore.ferma();
+  verifica_wav_di_voce(presa);
   EXPECT_FALSE(registratore.is_attivo());
+  // The next take is a file of its own.
+  registratore.avvia(std::nullopt);
+  parla_a(registratore);
+  const auto seconda = registratore.ferma();
+  verifica_wav_di_voce(seconda);
+  EXPECT_NE(presa, seconda);
+  EXPECT_TRUE(std::filesystem::exists(*presa));
 }
 
-TEST_F(ConMicrofono, SilenceGivesNoFileAndKeepsThePreviousOne) {
-  test::scrivi_file(percorso_wav(), "the previous take");
-  RegistratoreAudio registratore;
+TEST_F(ConMicrofono, SilenceGivesNoFile) {
+  RegistratoreAudio registratore(prese());
   registratore.avvia(std::nullopt);
   ASSERT_TRUE(attendi(
       [&] {
@@ -232,7 +253,23 @@ TEST_F(ConMicrofono, SilenceGivesNoFileAndKeepsThePreviousOne) {
       },
       10s));
   EXPECT_FALSE(registratore.ferma());
-  EXPECT_EQ(test::leggi_file(percorso_wav()), "the previous take");
+  EXPECT_TRUE(nessuna_presa());
+}
+
+// Once, a sound server that came up after the program (started at login before it) left every
+// press saying "no microphone" until the program was started again.
+TEST_F(ConMicrofono, ASoundServerThatStartedLaterIsFoundAtThePress) {
+  {
+    VariabileAmbiente assente("PULSE_SERVER", "unix:/nonexistent/vocara-test/native");
+    ASSERT_TRUE(platform::aggiorna_portaudio(5s));
+    if (!elenco_microfoni().empty()) GTEST_SKIP() << "this machine has a microphone of its own";
+  }
+  RegistratoreAudio registratore(prese());
+  registratore.prepara(std::nullopt);  // nothing to prepare yet: left for the press
+  registratore.avvia(std::nullopt);
+  ASSERT_TRUE(registratore.is_attivo());
+  parla_a(registratore);
+  verifica_wav_di_voce(registratore.ferma());
 }
 
 TEST_F(ConMicrofono, AMicrophoneThatIsGoneRecordsFromTheDefaultInput) {
@@ -248,7 +285,7 @@ TEST_F(ConMicrofono, AMicrophoneThatIsGoneRecordsFromTheDefaultInput) {
   };
   for (const auto& c : casi) {
     SCOPED_TRACE(c.nome);
-    RegistratoreAudio registratore;
+    RegistratoreAudio registratore(prese());
     registratore.avvia(c.dispositivo);
     ASSERT_TRUE(registratore.is_attivo());
     parla_a(registratore);
@@ -257,7 +294,7 @@ TEST_F(ConMicrofono, AMicrophoneThatIsGoneRecordsFromTheDefaultInput) {
 }
 
 TEST_F(ConMicrofono, TheErrorBeepReachesTheDefaultOutput) {
-  RegistratoreAudio registratore;
+  RegistratoreAudio registratore(prese());
   registratore.avvia(std::nullopt);
   ASSERT_TRUE(attendi([&] { return registratore.campioni_ricevuti() > 0; }, 10s));
   const std::size_t prima = registratore.campioni_ricevuti();
@@ -291,8 +328,7 @@ TEST_F(ConMicrofono, TheErrorBeepReachesTheDefaultOutput) {
 }
 
 TEST_F(ConMicrofono, StartTwiceKeepsTheFirstStreamAndDiscardWritesNothing) {
-  test::scrivi_file(percorso_wav(), "the previous take");
-  RegistratoreAudio registratore;
+  RegistratoreAudio registratore(prese());
   EXPECT_FALSE(registratore.ferma());  // idle
   registratore.avvia(std::nullopt);
   registratore.avvia(999);  // ignored: a recording runs
@@ -301,7 +337,7 @@ TEST_F(ConMicrofono, StartTwiceKeepsTheFirstStreamAndDiscardWritesNothing) {
   registratore.scarta();
   EXPECT_FALSE(registratore.is_attivo());
   EXPECT_FALSE(registratore.ferma());
-  EXPECT_EQ(test::leggi_file(percorso_wav()), "the previous take");
+  EXPECT_TRUE(nessuna_presa());
   EXPECT_TRUE(platform::aggiorna_portaudio(0ms)) << "the discarded recording still holds PortAudio";
 }
 
@@ -313,7 +349,7 @@ TEST_F(ConMicrofono, BeepsWhileTheMicrophoneFallsBackAndRefreshesTheDeviceList) 
       for (int k = 0; k < 3; ++k) suonati += platform::suona(platform::sintetizza_tono(880, 120));
     });
   }
-  RegistratoreAudio registratore;
+  RegistratoreAudio registratore(prese());
   registratore.avvia(999);  // falls back, refreshing PortAudio while the beeps hold it
   EXPECT_TRUE(registratore.is_attivo());
   for (auto& t : beep) t.join();

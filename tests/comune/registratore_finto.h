@@ -1,6 +1,7 @@
 #pragma once
 // A microphone for the controller's tests: it records nothing, and its stop hands over whatever
-// take the test prepared (or nothing, as a take that was too short).
+// take the test prepared (or nothing, as a take that was too short). Like the real recorder, each
+// stop gives a file of its own: a copy of the prepared take in `cartella_prese`, when one is set.
 
 #include <atomic>
 #include <filesystem>
@@ -15,6 +16,7 @@ namespace vocara::test {
 class RegistratoreFinto : public dettatura::Registratore {
  public:
   std::optional<std::filesystem::path> prossimo;  // what ferma hands over
+  std::filesystem::path cartella_prese;
   bool microfono_guasto = false;
   std::optional<int> indice_microfono(const std::string&) override { return std::nullopt; }
   void avvia(std::optional<int>) override {
@@ -23,13 +25,18 @@ class RegistratoreFinto : public dettatura::Registratore {
   }
   std::optional<std::filesystem::path> ferma() override {
     attivo_ = false;
-    return prossimo;
+    if (!prossimo || cartella_prese.empty()) return prossimo;
+    const auto presa = cartella_prese / ("dettato-" + std::to_string(1000000 + ++prese_) + ".wav");
+    std::filesystem::copy_file(*prossimo, presa, std::filesystem::copy_options::overwrite_existing);
+    return presa;
   }
   void scarta() override { attivo_ = false; }
   bool is_attivo() const override { return attivo_; }
+  int prese() const { return prese_; }
 
  private:
   std::atomic<bool> attivo_{false};
+  std::atomic<int> prese_{0};
 };
 
 }  // namespace vocara::test

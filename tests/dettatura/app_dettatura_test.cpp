@@ -176,16 +176,15 @@ TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
   }
 }
 
-TEST_F(Dettatura, TranscriptionFailuresPasteNothing) {
+TEST_F(Dettatura, TranscriptionFailuresThatWillNotPassPasteNothingAndDropTheTake) {
   struct Caso {
     int stato;
     const char* toast;
     const char* errore_log;
   };
   const Caso casi[] = {
-      {429, "err_limite_propria", "\tlimite\tSTT groq\t"},
       {401, "err_limite_propria", "\tlimite\tSTT groq\t"},
-      {500, "err_servizio_propria", "\tservizio\tSTT groq\t"},
+      {400, "err_servizio_propria", "\tservizio\tSTT groq\t"},
   };
   avvia();
   for (const auto& c : casi) {
@@ -202,6 +201,55 @@ TEST_F(Dettatura, TranscriptionFailuresPasteNothing) {
     EXPECT_NE(log_errori().find(c.errore_log), std::string::npos);
     EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
     EXPECT_FALSE(app->wav_in_attesa());
+    EXPECT_TRUE(prese_su_disco().empty());
+  }
+}
+
+// Once, a 429 or a 5xx from the speech-to-text service lost the dictation: only a lost connection
+// kept it.
+TEST_F(Dettatura, TransientServiceAnswersKeepTheTakeForARetry) {
+  struct Caso {
+    const char* nome;
+    bool servizio;  // the account route
+    int stato;
+    std::vector<const char*> toast;
+  };
+  const Caso casi[] = {
+      {"own key 429", false, 429, {"toast_dettato_in_attesa_servizio", "err_limite_propria"}},
+      {"own key 500", false, 500, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
+      {"own key 503", false, 503, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
+      {"service 429", true, 429, {"toast_dettato_in_attesa_servizio"}},
+      {"service 502", true, 502, {"toast_dettato_in_attesa_servizio", "err_servizio"}},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    config->imposta_in("/account/token", c.servizio ? "tok" : "");
+    avvia();
+    if (c.servizio) {
+      risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(c.stato, {{"detail", "x"}}));
+    } else {
+      trascrizione(RispostaFinta::json(c.stato, {{"error", "x"}}));
+    }
+    registro.con([&] {
+      registro.toast.clear();
+      return 0;
+    });
+    detta();
+    std::vector<std::string> attesi;
+    for (const char* k : c.toast) attesi.push_back(t(k));
+    EXPECT_EQ(toast(), attesi);
+    EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+    const auto tenuti = app->dettati_in_attesa();
+    ASSERT_EQ(tenuti.size(), 1u);
+    EXPECT_EQ(vocara::test::leggi_file(tenuti[0]),
+              vocara::test::leggi_file(cartella / "dettatura_rec.wav"));
+    // A busy service is no sign of a lost network: the next press is not refused.
+    app->inizio_pressione();
+    EXPECT_TRUE(registratore->is_attivo());
+    app->annulla_registrazione();
+    app->scarta_riprova();
+    EXPECT_TRUE(prese_su_disco().empty());
+    app.reset();
   }
 }
 
@@ -226,13 +274,19 @@ TEST_F(Dettatura, ServiceRouteSendsTheDictationToTheAccount) {
 TEST_F(Dettatura, ServiceRouteQuotaAndExpiredSignIn) {
   config->imposta_in("/account/token", "tok");
   avvia();
-  // Allowance used up while transcribing: error beep only, nothing stored or pasted.
+  // Allowance used up while transcribing: error beep, nothing stored or pasted, the take kept
+  // for when the allowance is back.
   risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(429, Json::object()));
   detta();
   EXPECT_EQ(beep(), (std::vector<std::string>{"avvio", "stop", "errore"}));
-  EXPECT_TRUE(toast().empty());
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_dettato_in_attesa_servizio")}));
   EXPECT_TRUE(app->storia().empty());
-  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+  app->scarta_riprova();
+  registro.con([&] {
+    registro.toast.clear();
+    return 0;
+  });
 
   // Sign-in expired: the toast says so, and the token stays.
   risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(401, {{"detail", "x"}}));
@@ -254,10 +308,11 @@ TEST_F(Dettatura, NetworkFailureKeepsTheDictationForARetry) {
   avvia();
   trascrizione(RispostaFinta::chiudi());
   detta();
-  const auto tenuto = cartella / NOME_WAV_RIPROVA;
-  ASSERT_EQ(app->wav_in_attesa(), tenuto);
-  EXPECT_EQ(vocara::test::leggi_file(tenuto),
-            vocara::test::leggi_file(cartella / "dettatura_rec.wav"));
+  ASSERT_TRUE(app->wav_in_attesa());
+  const auto tenuto = *app->wav_in_attesa();
+  EXPECT_EQ(tenuto.parent_path(), dettati());
+  const std::string audio = vocara::test::leggi_file(cartella / "dettatura_rec.wav");
+  EXPECT_EQ(vocara::test::leggi_file(tenuto), audio);
   EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
   EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_dettato_in_attesa"), t("err_rete")}));
   EXPECT_TRUE(nel_log("[RIPROVA] Rete assente: dettato tenuto da parte, pronto da rimandare."));
@@ -287,23 +342,209 @@ TEST_F(Dettatura, NetworkFailureKeepsTheDictationForARetry) {
   EXPECT_FALSE(app->wav_in_attesa());
   EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
   const auto inviata = provider.richieste();
-  EXPECT_EQ(inviata.at(inviata.size() - 2).parti.back().contenuto,
-            vocara::test::leggi_file(tenuto));
+  EXPECT_EQ(inviata.at(inviata.size() - 2).parti.back().contenuto, audio);
+  // Its dictation done, the take is gone.
+  EXPECT_TRUE(prese_su_disco().empty());
+}
+
+// Once, every take was recorded into the same file: a take whose upload failed after the next
+// take was made was kept as that newer take, already pasted, and was itself lost.
+TEST_F(Dettatura, AFailedTakeIsKeptAsItselfWhenANewerOneWasMadeMeanwhile) {
+  avvia();
+  const std::string audio_a = vocara::test::leggi_file(wav("a.wav", 40));
+  const std::string audio_b = vocara::test::leggi_file(wav("b.wav", 50));
+  std::mutex m;
+  std::condition_variable cv;
+  bool libera_a = false;
+  risponde(provider, "POST", "/openai/v1/audio/transcriptions",
+           [&](const vocara::test::RichiestaRicevuta& r) {
+             if (r.parti.back().contenuto == audio_a) {
+               std::unique_lock l(m);
+               cv.wait_for(l, 20s, [&] { return libera_a; });
+               return RispostaFinta::chiudi();
+             }
+             return RispostaFinta::json(200, {{"text", "seconda"}});
+           });
+  risponde_ai("Seconda.");
+  registratore->prossimo = cartella / "a.wav";
+  app->inizio_pressione();
+  app->fine_pressione();
+  ASSERT_TRUE(provider.attendi_richieste(1, 10s));
+  registratore->prossimo = cartella / "b.wav";
+  app->inizio_pressione();
+  app->fine_pressione();
+  {
+    std::unique_lock l(registro.m);
+    ASSERT_TRUE(registro.cambiato.wait_for(l, 10s, [&] { return !registro.incollati.empty(); }));
+  }
+  {
+    std::scoped_lock l(m);
+    libera_a = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Seconda."}));
+  const auto tenuti = app->dettati_in_attesa();
+  ASSERT_EQ(tenuti.size(), 1u);
+  EXPECT_EQ(vocara::test::leggi_file(tenuti[0]), audio_a);
+  EXPECT_EQ(prese_su_disco(), tenuti);
+
+  // The retry sends take A, once, and pastes its text.
+  ora += 61;
+  trascrive("prima");
+  risponde_ai("Prima.");
+  app->riprova_dettatura();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Seconda.", "Prima."}));
+  EXPECT_EQ(provider.richieste().at(provider.numero_richieste() - 2).parti.back().contenuto,
+            audio_a);
+  EXPECT_TRUE(prese_su_disco().empty());
+}
+
+TEST_F(Dettatura, EveryTakeKeptForTheNetworkIsSentByTheRetryOldestFirst) {
+  avvia();
+  trascrizione(RispostaFinta::chiudi());
+  registratore->prossimo = wav("a.wav", 40);
+  app->inizio_pressione();
+  app->fine_pressione();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  ora += 61;  // the offline minute has passed, the network is still down
+  registratore->prossimo = wav("b.wav", 50);
+  app->inizio_pressione();
+  app->fine_pressione();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  ASSERT_EQ(app->dettati_in_attesa().size(), 2u);
+
+  ora += 61;
+  risponde(provider, "POST", "/openai/v1/audio/transcriptions",
+           [&](const vocara::test::RichiestaRicevuta& r) {
+             const bool a =
+                 r.parti.back().contenuto == vocara::test::leggi_file(cartella / "a.wav");
+             return RispostaFinta::json(200, {{"text", a ? "uno" : "due"}});
+           });
+  config->imposta("modalita", "nessuna");
+  app->riprova_dettatura();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Uno", "Due"}));
+  EXPECT_FALSE(app->wav_in_attesa());
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  EXPECT_TRUE(prese_su_disco().empty());
+}
+
+// Once, the kept take lived in memory only and was forgotten at restart.
+TEST_F(Dettatura, AKeptTakeSurvivesARestartAndIsOfferedAgain) {
+  avvia();
+  trascrizione(RispostaFinta::chiudi());
+  detta();
+  const auto tenuto = app->wav_in_attesa();
+  ASSERT_TRUE(tenuto);
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  app.reset();
+  registro.con([&] {
+    registro.toast.clear();
+    registro.log.clear();
+    return 0;
+  });
+
+  avvia();
+  EXPECT_EQ(app->wav_in_attesa(), tenuto);
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+  EXPECT_TRUE(nel_log("[RIPROVA] 1 dettato tenuto da parte ritrovato dalla volta scorsa"));
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_dettati_ritrovati")}));
+  ora += 61;
+  trascrive("ritrovato");
+  risponde_ai("Ritrovato.");
+  app->riprova_dettatura();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ritrovato."}));
+  EXPECT_TRUE(prese_su_disco().empty());
+}
+
+TEST_F(Dettatura, ADoneTakeLeavesNoFile) {
+  const struct {
+    const char* nome;
+    std::function<void(BancoDettatura&)> prepara;
+  } casi[] = {
+      {"pasted",
+       [](BancoDettatura& b) {
+         b.trascrive("ciao");
+         b.risponde_ai("Ciao.");
+       }},
+      {"empty transcript", [](BancoDettatura& b) { b.trascrive(""); }},
+      {"refused for good",
+       [](BancoDettatura& b) {
+         b.trascrizione(RispostaFinta::json(400, {{"error", "x"}}));
+       }},
+  };
+  avvia();
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    c.prepara(*this);
+    detta();
+    EXPECT_TRUE(prese_su_disco().empty());
+  }
+  // A cancelled job drops its take once its late answer arrives.
+  trascrizione(RispostaFinta::json(200, {{"text", "tardi"}}).con_ritardo(200ms));
+  registratore->prossimo = wav();
+  app->inizio_pressione();
+  app->fine_pressione();
+  app->annulla_elaborazione();
+  ASSERT_TRUE(app->attendi_lavori(10s));
+  EXPECT_TRUE(prese_su_disco().empty());
+}
+
+TEST_F(Dettatura, TheHistoryIsWrittenAfterThePaste) {
+  std::size_t voci_all_incolla = 99;
+  incolla = [&](const std::string&) {
+    voci_all_incolla = app->storia().size();
+    return true;
+  };
+  avvia();
+  trascrive("ciao");
+  risponde_ai("Ciao.");
+  detta();
+  EXPECT_EQ(voci_all_incolla, 0u);
+  EXPECT_EQ(app->storia().size(), 1u);
+}
+
+// Once, a history file that did not parse was read as empty and written over by the next
+// dictation, without a word.
+TEST_F(Dettatura, AnUnreadableHistoryIsSetAsideAndTheUserIsTold) {
+  vocara::test::scrivi_file(cartella / "storia.json", "[{\"testo\": \"tronca");
+  avvia();
+  const auto file = [&] {
+    std::vector<std::string> nomi;
+    for (const auto& e : std::filesystem::directory_iterator(cartella.percorso()))
+      nomi.push_back(e.path().filename().string());
+    return nomi;
+  }();
+  std::string accantonato;
+  for (const auto& n : file) {
+    if (n.starts_with("storia-illeggibile-")) accantonato = n;
+  }
+  ASSERT_FALSE(accantonato.empty());
+  EXPECT_EQ(vocara::test::leggi_file(cartella / accantonato), "[{\"testo\": \"tronca");
+  EXPECT_TRUE(nel_log("[STORIA] " + (cartella / "storia.json").string() + " non leggibile"));
+  EXPECT_EQ(toast(), (std::vector<std::string>{
+                         traduzioni::riempi(t("toast_storia_illeggibile"), "nome", accantonato)}));
 }
 
 TEST_F(Dettatura, RetryThatFailsAgainKeepsTheSameFileAndDiscardDeletesIt) {
   avvia();
   trascrizione(RispostaFinta::chiudi());
   detta();
+  const auto tenuto = app->wav_in_attesa();
+  ASSERT_TRUE(tenuto);
   ora += 61;
   app->riprova_dettatura();
   ASSERT_TRUE(app->attendi_lavori(10s));
-  EXPECT_EQ(app->wav_in_attesa(), cartella / NOME_WAV_RIPROVA);
+  EXPECT_EQ(app->wav_in_attesa(), tenuto);
   EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
 
   app->scarta_riprova();
   EXPECT_FALSE(app->wav_in_attesa());
-  EXPECT_FALSE(std::filesystem::exists(cartella / NOME_WAV_RIPROVA));
+  EXPECT_FALSE(std::filesystem::exists(*tenuto));
   EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
   EXPECT_TRUE(nel_log("[RIPROVA] Dettato in attesa scartato."));
 }
@@ -424,7 +665,7 @@ TEST_F(Dettatura, ProvidersAlignToTheFirstWithAKey) {
 TEST_F(Dettatura, ServiceRouteMessagesDoNotBlameTheUsersKey) {
   config->imposta_in("/account/token", "tok");
   avvia();
-  risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(500, Json::object()));
+  risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(400, Json::object()));
   detta();
   EXPECT_EQ(toast(), (std::vector<std::string>{t("err_servizio")}));
   EXPECT_NE(log_errori().find("\tservizio\tSTT vocara\t"), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -103,6 +104,8 @@ class BancoDettatura : public ::testing::Test {
     Servizi s;
     auto r = std::make_unique<RegistratoreFinto>();
     registratore = r.get();
+    std::filesystem::create_directories(dettati());
+    r->cartella_prese = dettati();
     s.registratore = std::move(r);
     s.scrivi_testo = [this](const std::string& x) {
       registro.aggiungi(&Registro::incollati, x);
@@ -122,7 +125,7 @@ class BancoDettatura : public ::testing::Test {
     s.beep_errore = [this] { registro.aggiungi(&Registro::beep, "errore"); };
     s.leggi_selezione = selezione;
     s.connettivita = &connettivita;
-    s.cartella_temporanea = cartella.percorso();
+    s.cartella_dettati = dettati();
     s.percorso_storia = cartella / "storia.json";
     s.percorso_log_errori = cartella / "errori.log";
     s.intervallo_dizionario = intervallo_dizionario;
@@ -138,11 +141,24 @@ class BancoDettatura : public ::testing::Test {
                   }});
   }
 
+  // The takes folder.
+  std::filesystem::path dettati() const { return cartella / "dettati"; }
+  // The takes on disk, in name order (oldest first).
+  std::vector<std::filesystem::path> prese_su_disco() const {
+    std::vector<std::filesystem::path> prese;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dettati(), ec))
+      prese.push_back(e.path());
+    std::sort(prese.begin(), prese.end());
+    return prese;
+  }
+
   // A one-second take of a steady tone, as the recorder would write it.
-  std::filesystem::path wav(const std::string& nome = "dettatura_rec.wav") {
+  // `periodo` tells takes apart by their content.
+  std::filesystem::path wav(const std::string& nome = "dettatura_rec.wav", int periodo = 40) {
     std::vector<std::int16_t> campioni(16000, 0);
     for (std::size_t i = 0; i < campioni.size(); ++i)
-      campioni[i] = static_cast<std::int16_t>((i % 40) * 500);
+      campioni[i] = static_cast<std::int16_t>((i % static_cast<std::size_t>(periodo)) * 500);
     audio::scrivi_wav(cartella / nome, campioni, 16000);
     return cartella / nome;
   }

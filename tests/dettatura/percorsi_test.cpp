@@ -15,7 +15,7 @@ TEST(Percorsi, DataFolderFollowsXdgConfigHomeAndIsOwnerOnly) {
   CartellaTemporanea c;
   VariabileAmbiente xdg("XDG_CONFIG_HOME", (c / "a/b").c_str());
   const mode_t vecchia = ::umask(0);
-  const auto dati = cartella_dati(c / "app");
+  const auto dati = cartella_dati();
   ::umask(vecchia);
   EXPECT_EQ(dati, c / "a/b/Vocara");
   struct stat st {};
@@ -27,14 +27,62 @@ TEST(Percorsi, EmptyXdgConfigHomeMeansHomeConfig) {
   CartellaTemporanea c;
   VariabileAmbiente casa("HOME", c.percorso().c_str());
   VariabileAmbiente xdg("XDG_CONFIG_HOME", "");
-  EXPECT_EQ(cartella_dati(c / "app"), c / ".config/Vocara");
+  EXPECT_EQ(cartella_dati(), c / ".config/Vocara");
 }
 
-TEST(Percorsi, ProgramFolderServesWhenTheDataFolderCannotBeCreated) {
+// Once, the program folder silently took the data folder's place, and a fresh config.json without
+// the user's keys was written next to the executable.
+TEST(Percorsi, ADataFolderThatCannotBeCreatedStopsTheStartNamingIt) {
   CartellaTemporanea c;
   test::scrivi_file(c / "file", "non una cartella");
   VariabileAmbiente xdg("XDG_CONFIG_HOME", (c / "file").c_str());
-  EXPECT_EQ(cartella_dati(c / "app"), c / "app");
+  try {
+    cartella_dati();
+    FAIL() << "no error";
+  } catch (const ErroreCartellaDati& e) {
+    EXPECT_NE(std::string(e.what()).find((c / "file/Vocara").string()), std::string::npos);
+  }
+  EXPECT_THROW(inizializza(), ErroreCartellaDati);
+  EXPECT_TRUE(std::filesystem::is_regular_file(c / "file"));
+}
+
+TEST(Percorsi, TheStartTightensLoosePermissionsAndRemovesStrayCopies) {
+  CartellaTemporanea c;
+  VariabileAmbiente xdg("XDG_CONFIG_HOME", c.percorso().c_str());
+  const Percorsi p = inizializza();
+  EXPECT_EQ(p.dettati, c / "Vocara/dettati");
+  test::scrivi_file(p.config, "{}");
+  test::scrivi_file(p.storia, "[]");
+  test::scrivi_file(p.cartella_dati / "config.json.tmp123456",
+                    "chiavi di un salvataggio interrotto");
+  test::scrivi_file(p.dettati / "dettato-1.wav.tmp99", "mezza presa");
+  test::scrivi_file(p.cartella_dati / "appunti.tmp", "non nostro");
+  // errori.log is a link to a file of somebody else's: it is left as it is.
+  test::scrivi_file(c / "altrui.log", "x");
+  ::chmod((c / "altrui.log").c_str(), 0644);
+  std::filesystem::create_symlink(c / "altrui.log", p.log_errori);
+  ::chmod(p.cartella_dati.c_str(), 0755);
+  ::chmod(p.dettati.c_str(), 0777);
+  ::chmod(p.config.c_str(), 0644);
+  ::chmod(p.storia.c_str(), 0666);
+
+  const auto fatto = metti_in_ordine(p);
+  const auto permessi = [](const std::filesystem::path& f) {
+    struct stat st {};
+    ::stat(f.c_str(), &st);
+    return st.st_mode & 0777;
+  };
+  EXPECT_EQ(permessi(p.cartella_dati), 0700u);
+  EXPECT_EQ(permessi(p.dettati), 0700u);
+  EXPECT_EQ(permessi(p.config), 0600u);
+  EXPECT_EQ(permessi(p.storia), 0600u);
+  EXPECT_EQ(permessi(c / "altrui.log"), 0644u);
+  EXPECT_FALSE(std::filesystem::exists(p.cartella_dati / "config.json.tmp123456"));
+  EXPECT_FALSE(std::filesystem::exists(p.dettati / "dettato-1.wav.tmp99"));
+  EXPECT_TRUE(std::filesystem::exists(p.cartella_dati / "appunti.tmp"));
+  EXPECT_EQ(fatto.size(), 6u);
+  // A second start finds nothing to do.
+  EXPECT_TRUE(metti_in_ordine(p).empty());
 }
 
 TEST(Percorsi, OldFilesAreCarriedOverOnceAndNeverOverwrite) {

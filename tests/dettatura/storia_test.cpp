@@ -61,18 +61,74 @@ TEST(Storia, The101stEntryPushesOutTheFirst) {
   EXPECT_EQ(Storia(c / "storia.json").copia().size(), 100u);
 }
 
-TEST(Storia, ACorruptFileStartsEmptyAndIsReplacedByTheNextEntry) {
-  for (const char* corrotto : {"[{\"testo\": ", "{\"testo\": \"x\"}", "\xFF\xFE"}) {
+// Once, every unreadable history was read as empty and the next dictation wrote over it.
+TEST(Storia, AnUnreadableFileIsSetAsideNeverWrittenOver) {
+  struct Caso {
+    const char* nome;
+    std::string contenuto;
+    std::size_t recuperate;
+  };
+  const Caso casi[] = {
+      {"truncated", "[{\"testo\": ", 0},
+      {"object", "{\"testo\": \"x\"}", 0},
+      {"not_json", "\xFF\xFE", 0},
+      // One byte that is not UTF-8: the entries are read with it replaced.
+      {"broken_byte",
+       R"([{"testo": "uno"}, {"testo": "d)"
+       "\xFC"
+       R"(e"}])",
+       2},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
     CartellaTemporanea c;
-    scrivi_file(c / "storia.json", corrotto);
-    Storia s(c / "storia.json");
-    EXPECT_TRUE(s.copia().empty());
-    EXPECT_EQ(leggi_file(c / "storia.json"), corrotto);
+    scrivi_file(c / "storia.json", caso.contenuto);
+    Storia s(c / "storia.json", [] { return alle(2025, 3, 7, 14, 32); });
+    const auto accantonato = s.accantonato();
+    ASSERT_TRUE(accantonato);
+    EXPECT_EQ(accantonato->accantonato, c / "storia-illeggibile-20250307-143200.json");
+    EXPECT_EQ(accantonato->recuperate, caso.recuperate);
+    EXPECT_EQ(s.copia().size(), caso.recuperate);
+    EXPECT_EQ(leggi_file(accantonato->accantonato), caso.contenuto);
     s.aggiungi({.testo = "nuova"});
-    const Json j = Json::parse(leggi_file(c / "storia.json"));
-    ASSERT_EQ(j.size(), 1u);
-    EXPECT_EQ(j[0]["testo"], "nuova");
+    EXPECT_EQ(Json::parse(leggi_file(c / "storia.json")).size(), caso.recuperate + 1);
+    EXPECT_EQ(leggi_file(accantonato->accantonato), caso.contenuto);
   }
+}
+
+TEST(Storia, ALinkInPlaceOfTheFileIsNeitherReadNorFollowed) {
+  CartellaTemporanea c;
+  scrivi_file(c / "altrove.json", R"([{"testo": "non mia"}])");
+  std::filesystem::create_symlink(c / "altrove.json", c / "storia.json");
+  Storia s(c / "storia.json", [] { return alle(2025, 3, 7, 14, 32); });
+  EXPECT_TRUE(s.copia().empty());
+  ASSERT_TRUE(s.accantonato());
+  s.aggiungi({.testo = "nuova"});
+  EXPECT_FALSE(std::filesystem::is_symlink(c / "storia.json"));
+  EXPECT_EQ(leggi_file(c / "altrove.json"), R"([{"testo": "non mia"}])");
+}
+
+TEST(Storia, AnUnreadableFileThatCannotBeMovedStaysUntouched) {
+  CartellaTemporanea c;
+  scrivi_file(c / "storia.json", "[{");
+  // Every name it could go to is taken.
+  scrivi_file(c / "storia-illeggibile-20250307-143200.json", "x");
+  for (int n = 2; n <= 100; ++n) {
+    scrivi_file(c / ("storia-illeggibile-20250307-143200-" + std::to_string(n) + ".json"), "x");
+  }
+  Storia s(c / "storia.json", [] { return alle(2025, 3, 7, 14, 32); });
+  ASSERT_TRUE(s.accantonato());
+  EXPECT_TRUE(s.accantonato()->accantonato.empty());
+  s.aggiungi({.testo = "nuova"});
+  EXPECT_EQ(s.copia().size(), 1u);
+  EXPECT_EQ(leggi_file(c / "storia.json"), "[{");
+}
+
+TEST(Storia, AMissingFileIsNoFault) {
+  CartellaTemporanea c;
+  Storia s(c / "storia.json");
+  EXPECT_FALSE(s.accantonato());
+  EXPECT_TRUE(s.copia().empty());
 }
 
 TEST(Storia, OldEntriesReadMissingFieldsAsEmpty) {

@@ -61,7 +61,7 @@ struct AmbienteFinestra {
     s.copia_appunti = [](const std::string&) { return true; };
     s.beep_avvio = s.beep_stop = s.beep_errore = [] {};
     s.connettivita = &connettivita;
-    s.cartella_temporanea = cartella.percorso();
+    s.cartella_dettati = cartella.percorso();
     s.percorso_storia = cartella / "storia.json";
     s.percorso_log_errori = cartella / "errori.log";
     app = std::make_unique<dettatura::AppDettatura>(*config, std::move(s));

@@ -125,7 +125,7 @@ struct Registro {
   }
 };
 
-constexpr std::uint32_t K_SHIFT = 50, K_SUPER = 133, K_CTRL = 37, K_F8 = 74, K_F9 = 75;
+constexpr std::uint32_t K_SHIFT = 50, K_SUPER = 133, K_CTRL = 37, K_F8 = 74, K_F9 = 75, K_A = 38;
 
 TEST(StatoCombinazione, PressAtTheSecondKeyAndReleaseAtTheFirstLetGo) {
   for (bool rilascia_prima_shift : {true, false}) {
@@ -246,10 +246,14 @@ TEST(StatoCombinazione, DebugLogFollowsEveryPressAndBothEdges) {
   Registro r;
   auto s = r.stato();
   s.tasto_giu(K_SHIFT, SHIFT_SX, "Shift_L");
+  // A key outside the combination is never named: it is what the user types.
+  s.tasto_giu(K_A, {XK_a, XK_A}, "a");
+  s.tasto_su(K_A);
   s.tasto_giu(K_SUPER, SUPER_SX, "Super_L");
   s.tasto_giu(K_SUPER, SUPER_SX, "Super_L");  // a repeat is not a press
   s.tasto_su(K_SUPER);
   const std::string log = log_dopo(inizio);
+  EXPECT_EQ(log.find("press a "), std::string::npos) << log;
   const std::vector<std::string> attese = {
       "[HOTKEY] press Shift_L combo='shift+windows' soddisfatta=False\n",
       "[HOTKEY] press Super_L combo='shift+windows' soddisfatta=True\n",

@@ -1,10 +1,12 @@
 #include "platform/istanza.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "comune/cartella_temporanea.h"
+#include "platform/istanza.h"
 #include "platform/piattaforma/linux.h"
 
 namespace vocara::piattaforma {
@@ -13,15 +15,32 @@ namespace {
 using test::CartellaTemporanea;
 using test::VariabileAmbiente;
 
-TEST(Istanza, LockFileLivesInTheRuntimeFolderOrTheTemporaryOne) {
-  {
-    VariabileAmbiente runtime("XDG_RUNTIME_DIR", "/run/user/4242");
-    EXPECT_EQ(percorso_blocco_istanza(), "/run/user/4242/vocara_istanza.lock");
-  }
-  {
-    VariabileAmbiente runtime("XDG_RUNTIME_DIR", "");
-    VariabileAmbiente tmp("TMPDIR", "/var/tmp");
-    EXPECT_EQ(percorso_blocco_istanza(), "/var/tmp/vocara_istanza.lock");
+// Once, without XDG_RUNTIME_DIR the lock went to the shared temporary folder, where another user
+// could hold it or plant a link in its place.
+TEST(Istanza, LockFileLivesOnlyWhereNobodyElseCanWrite) {
+  CartellaTemporanea c;
+  std::filesystem::create_directories(c / "run");
+  std::filesystem::create_directories(c / "condivisa");
+  ::chmod((c / "run").c_str(), 0700);
+  ::chmod((c / "condivisa").c_str(), 01777);
+  VariabileAmbiente config("XDG_CONFIG_HOME", (c / "config").c_str());
+  VariabileAmbiente tmp("TMPDIR", (c / "condivisa").c_str());
+  const auto nei_dati = c / "config/Vocara/vocara_istanza.lock";
+  struct Caso {
+    const char* runtime;
+    std::filesystem::path atteso;
+  };
+  const std::string run = (c / "run").string(), condivisa = (c / "condivisa").string();
+  const Caso casi[] = {
+      {run.c_str(), c / "run/vocara_istanza.lock"},
+      {condivisa.c_str(), nei_dati},
+      {"", nei_dati},
+      {nullptr, nei_dati},
+      {"/cartella-che-non-esiste", nei_dati},
+  };
+  for (const auto& caso : casi) {
+    VariabileAmbiente runtime("XDG_RUNTIME_DIR", caso.runtime);
+    EXPECT_EQ(percorso_blocco_istanza(), caso.atteso) << (caso.runtime ? caso.runtime : "(unset)");
   }
 }
 
@@ -41,8 +60,24 @@ TEST(Istanza, FirstCopyHoldsTheLockAndWritesItsProcessId) {
   EXPECT_EQ(test::leggi_file(c / "vocara_istanza.lock"), std::to_string(::getpid()));
 }
 
-TEST(Istanza, LockThatCannotBeOpenedCountsAsAnotherCopy) {
-  EXPECT_TRUE(prendi_blocco_istanza("/cartella-che-non-esiste/vocara_istanza.lock"));
+// Once, a lock that could not be created made Vocara say it was already running.
+TEST(Istanza, ALockThatCannotBeCreatedIsReportedAsSuch) {
+  try {
+    prendi_blocco_istanza("/cartella-che-non-esiste/vocara_istanza.lock");
+    FAIL() << "no error";
+  } catch (const platform::ErroreIstanza& e) {
+    EXPECT_NE(std::string(e.what()).find("/cartella-che-non-esiste/vocara_istanza.lock"),
+              std::string::npos);
+  }
+}
+
+// Once, a planted link made the lock truncate the file it pointed to.
+TEST(Istanza, ALinkInPlaceOfTheLockIsNotFollowed) {
+  CartellaTemporanea c;
+  test::scrivi_file(c / "importante.txt", "da non toccare");
+  std::filesystem::create_symlink(c / "importante.txt", c / "vocara_istanza.lock");
+  EXPECT_THROW(prendi_blocco_istanza(c / "vocara_istanza.lock"), platform::ErroreIstanza);
+  EXPECT_EQ(test::leggi_file(c / "importante.txt"), "da non toccare");
 }
 
 TEST(Istanza, TheLockEndsWithTheProcessThatHeldIt) {

@@ -87,6 +87,7 @@ TEST(FileCatalogo, PlaceholdersSurviveInEveryLanguageAndNoneIsInvented) {
       {"vocab_rimosse", {"{n}"}},
       {"vocab_arrivate", {"{n}", "{parole}"}},
       {"sap_punto", {"{n}", "{m}"}},
+      {"toast_storia_illeggibile", {"{nome}"}},
   };
   for (const auto& chiave : catalogo().chiavi("it")) {
     const auto trovato = attesi.find(chiave);
@@ -115,7 +116,7 @@ TEST(FileCatalogo, WarningSignStartsTheSameToastsInEveryLanguage) {
       }
     }
   }
-  EXPECT_EQ(toast_di_avviso, 10);
+  EXPECT_EQ(toast_di_avviso, 11);
 }
 
 TEST(FileCatalogo, TextsOfTheDictationCoreAndBarAreExactInEnglishAndItalian) {

@@ -182,6 +182,19 @@ std::string StatoCombo::combo_attuale() const {
   }
 }
 
+bool tasto_della_combo(std::string_view combo, const std::vector<Simbolo>& simboli) {
+  std::vector<GruppoTasti> gruppi;
+  try {
+    gruppi = analizza_combo(combo);
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+  return std::any_of(gruppi.begin(), gruppi.end(), [&](const GruppoTasti& gruppo) {
+    return std::find_first_of(simboli.begin(), simboli.end(), gruppo.begin(), gruppo.end()) !=
+           simboli.end();
+  });
+}
+
 bool StatoCombo::soddisfatta(const std::string& combo) const {
   std::vector<std::vector<Simbolo>> tasti;
   tasti.reserve(premuti_.size());
@@ -192,10 +205,13 @@ bool StatoCombo::soddisfatta(const std::string& combo) const {
 void StatoCombo::tasto_giu(std::uint32_t chiave, std::vector<Simbolo> simboli,
                            std::string_view nome) {
   // A key held down repeats its press many times a second; only the first one is a key going down.
-  if (!premuti_.emplace(chiave, std::move(simboli)).second) return;
+  const auto [dove, nuovo] = premuti_.emplace(chiave, std::move(simboli));
+  if (!nuovo) return;
   const std::string combo = combo_attuale();
   const bool ok = soddisfatta(combo);
-  if (platform::debuglog::attivo()) {
+  // The log names only the keys of the combination: the others are what the user types, passwords
+  // included.
+  if (platform::debuglog::attivo() && tasto_della_combo(combo, dove->second)) {
     scrivi_log("press " + std::string(nome) + " combo='" + combo +
                "' soddisfatta=" + (ok ? "True" : "False"));
   }

@@ -46,6 +46,9 @@ std::string modificatori(const ComboScomposta& c, const NomiModificatori& nomi,
 // digit also the keypad key).
 GruppoTasti simboli_del_carattere(char32_t carattere);
 
+// True when the key carrying `simboli` can satisfy one name of the combination.
+bool tasto_della_combo(std::string_view combo, const std::vector<Simbolo>& simboli);
+
 // True when every group has a held key that carries one of its symbols. `premuti` lists, for each
 // key held now, all the symbols its key carries. An unsupported name makes it false.
 bool combo_soddisfatta(std::string_view combo, const std::vector<std::vector<Simbolo>>& premuti);

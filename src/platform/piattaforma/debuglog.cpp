@@ -1,14 +1,19 @@
 #include "platform/debuglog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <string>
 
 #include "platform/piattaforma/linux.h"
+#include "platform/sistema.h"
 
 namespace vocara::piattaforma {
 
@@ -32,10 +37,31 @@ void scrivi_riga_debug(const std::filesystem::path& file, std::string_view categ
     riga += messaggio;
     riga += '\n';
     std::scoped_lock l(blocco);
-    std::ofstream f(file, std::ios::app | std::ios::binary);
-    f << riga;
+    // The log can hold what the user dictated: owner-only, and never through a link someone
+    // planted where the file should be.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0) {
+      ::fchmod(fd, 0600);
+    }
+    std::string_view resto = riga;
+    while (!resto.empty()) {
+      const ssize_t n = ::write(fd, resto.data(), resto.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      resto.remove_prefix(static_cast<std::size_t>(n));
+    }
+    ::close(fd);
   } catch (...) {
   }
+}
+
+std::filesystem::path percorso_log_debug(const char* variabile) {
+  if (variabile && *variabile) return variabile;
+  return platform::cartella_dati_utente() / "Vocara" / "vocara_debug.log";
 }
 
 }  // namespace vocara::piattaforma
@@ -53,7 +79,7 @@ const Impostazioni& impostazioni() {
   static const Impostazioni i = [] {
     const char* debug = std::getenv("VOCARA_DEBUG");
     const char* file = std::getenv("VOCARA_DEBUG_FILE");
-    return Impostazioni{debug && *debug, (file && *file) ? file : "/tmp/vocara_debug.log"};
+    return Impostazioni{debug && *debug, piattaforma::percorso_log_debug(file)};
   }();
   return i;
 }

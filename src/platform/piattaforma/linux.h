@@ -8,10 +8,12 @@
 
 namespace vocara::piattaforma {
 
-// XDG_RUNTIME_DIR when set and not empty, else the system's temporary folder.
+// In XDG_RUNTIME_DIR when it is set and a folder of this user that nobody else may write, else in
+// the data folder: a lock in a folder others can write could be taken or planted by them.
 std::filesystem::path percorso_blocco_istanza();
-// Opens (creating or emptying) the lock file, takes an exclusive non-blocking flock and writes the
-// process id. True when another copy holds it, or when the file cannot be opened or locked.
+// Opens the lock file (created owner-only when missing; a symbolic link in its place is refused),
+// takes an exclusive non-blocking flock and writes the process id. True when another copy holds
+// it; throws platform::ErroreIstanza when it cannot be opened or locked for any other reason.
 bool prendi_blocco_istanza(const std::filesystem::path& file);
 
 // $XDG_CONFIG_HOME (when set and not empty) or ~/.config.
@@ -22,9 +24,14 @@ std::string comando_avvio(const std::filesystem::path& eseguibile);
 // The six-line desktop entry that starts the program at login.
 std::string voce_desktop(const std::filesystem::path& eseguibile);
 
-// Appends one debug line to `file`, serialised with every other writer of the process.
+// Appends one debug line to `file`, serialised with every other writer of the process. The file is
+// created owner-only (and made so when it is this user's and looser); a symbolic link in its place
+// is not followed, and the line is then dropped.
 void scrivi_riga_debug(const std::filesystem::path& file, std::string_view categoria,
                        std::string_view messaggio) noexcept;
+// The debug log's file: VOCARA_DEBUG_FILE's value when set and not empty, else vocara_debug.log in
+// the user's data folder (never a shared folder such as /tmp).
+std::filesystem::path percorso_log_debug(const char* variabile);
 
 // The current locale's name, else LANG, else LC_ALL ("C" and "POSIX" count as no name).
 std::string nome_locale_da_ambiente();
