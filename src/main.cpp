@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "account/avviso.h"
 #include "aggiornamenti/controllo.h"
 #include "aggiornamenti/installazione.h"
 #include "core/errori.h"
@@ -94,6 +95,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     servizi.aggiorna_catalogo = [c = config.get()] {
       const std::string lingua = traduzioni::lingua_corrente();
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);
+    };
+
+    servizi.chiedi_avviso = [c = config.get()](const std::string& lingua) {
+      return avviso::chiedi(*c, lingua, VERSIONE);
     };
 
     servizi.controlla_aggiornamenti = [](aggiornamenti::QuandoPronto pronto,

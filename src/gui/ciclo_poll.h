@@ -57,7 +57,8 @@ struct Azione {
 inline constexpr std::string_view AZIONI_PAROLA[] = {
     "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate"};
 inline constexpr std::string_view AZIONI_COPPIA[] = {
-    "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione"};
+    "vetrina",         "avviso",    "assist_esito",  "assist_lista",
+    "assist_risposta", "selezione", "accesso_google"};
 
 // The upkeep steps, in the order the tick runs them. Later parts of the interface add their step
 // at its place.

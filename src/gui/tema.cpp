@@ -1,6 +1,7 @@
 #include "gui/tema.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include "gui/risorse.h"
 #include "gui/scala.h"
@@ -75,6 +76,14 @@ QString riempi(QString foglio, bool scuro) {
 }
 
 }  // namespace
+
+void applica_foglio(QWidget* widget, const QString& modello) {
+  const auto applica = [widget, modello] {
+    widget->setStyleSheet(riempi(modello, Tema::istanza().scuro()));
+  };
+  applica();
+  QObject::connect(&Tema::istanza(), &Tema::cambiato, widget, applica);
+}
 
 QString Tema::foglio_stile(bool scuro) {
   static const QString modello = QStringLiteral(R"(

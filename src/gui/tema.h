@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 namespace vocara::gui {
 
 struct Coppia {
@@ -66,5 +68,9 @@ class Tema : public QObject {
 inline QColor tinta(Coppia coppia) {
   return Tema::istanza().tinta(coppia);
 }
+
+// A style sheet written like the application's (palette names, "#N#" design units) for one window
+// or page and its children: set now in the current theme and again at every theme switch.
+void applica_foglio(QWidget* widget, const QString& modello);
 
 }  // namespace vocara::gui

@@ -3,8 +3,11 @@
 // and beeps, and the interface built around both, for the widget tests.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,15 @@ struct AmbienteFinestra {
   std::unique_ptr<dettatura::AppDettatura> app;
   std::unique_ptr<gui::Finestra> finestra;
   int salvataggi = 0;
+  // The default browser: every address it was asked to open, and what it does with one (called on
+  // the thread that opens it, a worker's for the Google sign-in).
+  std::mutex blocco_browser;
+  std::vector<std::string> aperti_nel_browser;
+  std::function<void(const std::string&)> browser;
 
-  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(),
-                            bool nel_tray = false) {
+  // `prepara` completes the window's services before the window is built.
+  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
+                            const std::function<void(gui::ServiziFinestra&)>& prepara = nullptr) {
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
@@ -61,6 +70,17 @@ struct AmbienteFinestra {
     };
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
+    servizi.apri_browser = [this](const std::string& indirizzo) {
+      std::function<void(const std::string&)> b;
+      {
+        std::scoped_lock l(blocco_browser);
+        aperti_nel_browser.push_back(indirizzo);
+        b = browser;
+      }
+      if (b) b(indirizzo);
+      return true;
+    };
+    if (prepara) prepara(servizi);
     finestra = std::make_unique<gui::Finestra>(*config, *app, std::move(servizi), nel_tray);
   }
   ~AmbienteFinestra() {
@@ -76,6 +96,22 @@ struct AmbienteFinestra {
   void tick() {
     finestra->poll().tick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Runs the tick until `condizione` holds; false when `limite_ms` passed first.
+  template <class F>
+  bool attendi(F&& condizione, int limite_ms = 20000) {
+    QElapsedTimer orologio;
+    orologio.start();
+    while (!condizione()) {
+      if (orologio.elapsed() > limite_ms) return false;
+      QTest::qWait(10);
+      tick();
+    }
+    return true;
+  }
+  std::vector<std::string> browser_aperti() {
+    std::scoped_lock l(blocco_browser);
+    return aperti_nel_browser;
   }
   bool nel_log(const std::string& parte) const {
     for (const std::string& r : finestra->registro().righe()) {
