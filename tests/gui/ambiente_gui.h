@@ -2,6 +2,7 @@
 // A configuration in a fresh folder, a dictation controller on it with a fake microphone, paste
 // and beeps, and the interface built around both, for the widget tests.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "gui/finestra.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
+#include "gui/toast.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::test {
@@ -38,9 +40,11 @@ struct AmbienteFinestra {
   std::vector<std::string> aperti_nel_browser;
   std::function<void(const std::string&)> browser;
 
-  // `prepara` completes the window's services before the window is built.
+  // `prepara` completes the window's services, given the configuration, before the window is
+  // built.
   explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
-                            const std::function<void(gui::ServiziFinestra&)>& prepara = nullptr) {
+                            const std::function<void(gui::ServiziFinestra&,
+                                                     config::Configurazione&)>& prepara = nullptr) {
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
@@ -80,7 +84,7 @@ struct AmbienteFinestra {
       if (b) b(indirizzo);
       return true;
     };
-    if (prepara) prepara(servizi);
+    if (prepara) prepara(servizi, *config);
     finestra = std::make_unique<gui::Finestra>(*config, *app, std::move(servizi), nel_tray);
   }
   ~AmbienteFinestra() {
@@ -97,7 +101,8 @@ struct AmbienteFinestra {
     finestra->poll().tick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  // Runs the tick until `condizione` holds; false when `limite_ms` passed first.
+  // Runs the tick until `condizione` holds, then once more so that the log lines queued meanwhile
+  // reach the session log; false when `limite_ms` passed first.
   template <class F>
   bool attendi(F&& condizione, int limite_ms = 20000) {
     QElapsedTimer orologio;
@@ -107,11 +112,21 @@ struct AmbienteFinestra {
       QTest::qWait(10);
       tick();
     }
+    tick();
     return true;
   }
   std::vector<std::string> browser_aperti() {
     std::scoped_lock l(blocco_browser);
     return aperti_nel_browser;
+  }
+  // The texts of the toasts on screen now.
+  static std::vector<std::string> toast_visibili() {
+    std::vector<std::string> testi;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* t = qobject_cast<gui::Toast*>(w); t && t->isVisible())
+        testi.push_back(t->testo().toStdString());
+    }
+    return testi;
   }
   bool nel_log(const std::string& parte) const {
     for (const std::string& r : finestra->registro().righe()) {
