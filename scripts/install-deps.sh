@@ -19,8 +19,9 @@ PACCHETTI=(
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils
   # audio tests: a PulseAudio null sink as microphone, speech, WAV tools
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
-  # desktop end-to-end test: the requests recorded by the fake provider are JSON
-  jq
+  # desktop end-to-end tests: the requests recorded by the fake provider are JSON, the stand-in
+  # browser fetches its address
+  jq curl
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
   # logo renders from their SVG sources (scripts/rendi_logo.sh), also the packages' icons

@@ -217,6 +217,8 @@ QFrame* PaginaAssistenza::costruisci_carta_dimmi() {
   casella_->setFixedHeight(dp(118));
   casella_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   casella_->setPlaceholderText(tq("assist_dimmi_hint"));
+  // A form: Tab moves on to the next field rather than writing a tab.
+  casella_->setTabChangesFocus(true);
   casella_->installEventFilter(this);
   riga_messaggio->addWidget(casella_, 1);
   microfono_ = new QPushButton(c);
