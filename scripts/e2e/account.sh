@@ -26,8 +26,8 @@
 # 4. Signed out again, the account window's "Forgot your password?" opens the site's recovery page
 #    and "Continue with Google" goes through the browser and ends signed in.
 # 5. The rail's "Check for updates": the latest version says so; a newer one whose digest does not
-#    match is refused with the failure toast and nothing is left in the temporary folder; once the
-#    digest matches, the update pop-up appears.
+#    match is refused with the failure toast and the reason in the log, and nothing is left in the
+#    temporary folder; once the digest matches, the update pop-up appears.
 #
 # Every wait polls an observed condition and is bounded; every process started is stopped by its
 # process id at the end, whatever happens.
@@ -209,8 +209,10 @@ avviso '{"id": 5, "titolo": "Manutenzione e2e", "testo": "Stanotte il servizio p
 avvia vocara_1 nav_account
 aspetta 30 "the service notice" eval '[ -n "$(finestre "^Manutenzione e2e\$")" ]'
 AVVISO=$(finestre '^Manutenzione e2e$' | head -n 1)
-uguale "the notice was asked with language, platform and version" \
-  "$(jq -r '[.query[][0]] | join(",")' "$(richieste_di GET /v1/config | tail -n 1)")" "lingua,piattaforma,versione"
+# The same address also gives the modes catalogue, asked with the language alone.
+chiavi_config=$(for r in $(richieste_di GET /v1/config); do jq -r '[.query[][0]] | join(",")' "$r"; done)
+controlla "the notice was asked with language, platform and version" \
+  grep -qx lingua,piattaforma,versione <<<"$chiavi_config"
 clicca_colore "$AVVISO" "$SFONDO_CAMPO"
 aspetta 10 "the notice to close" eval '[ -z "$(finestre "^Manutenzione e2e\$")" ]'
 aspetta 10 "the notice marked read in config.json" eval '[ "$(config .avviso_visto)" = 5 ]'
@@ -297,7 +299,7 @@ controlla "the ticket carries the log excerpt" \
   "$TICKET" >/dev/null
 uguale "the ticket's authorisation" "$(autorizzazione "$TICKET")" "Bearer $TOKEN"
 for m in "${MARCATORI[@]}"; do
-  if jq -c .corpo "$TICKET" | grep -qF -- "$m"; then fallito "the ticket carries the marker $m"; fi
+  if grep -qF -- "$m" <<<"$(jq -c .corpo "$TICKET")"; then fallito "the ticket carries the marker $m"; fi
 done
 aspetta 20 "the ticket's confirmation in the log" grep -qF "[ASSISTENZA] Richiesta #1 inviata." "$OUT"
 ferma_pid "$PID"
@@ -333,13 +335,13 @@ xdotool windowfocus --sync "$ACCOUNT"
 # The address is the one of the last sign-in, so the password field has the keyboard: next come
 # "Forgot your password?", the Sign in button and "Continue with Google".
 xdotool key Tab space
-aspetta 10 "the recovery page in the browser" grep -qxF "$URL_FORNITORE/recupera" "$BROWSER_LOG"
+aspetta 10 "the recovery page in the browser" grep -sqxF "$URL_FORNITORE/recupera" "$BROWSER_LOG"
 xdotool key Tab Tab space
-aspetta 30 "the account window to close after Google" senza_account
+aspetta 30 "the token stored after Google" eval '[ "$(config .account.token)" = "\"$TOKEN\"" ]'
+aspetta 10 "the account window to close after Google" senza_account
 controlla "the browser went to the site's Google flow with the loopback address" \
-  grep -qE "^$URL_FORNITORE/auth/google\?redirect=http://127\.0\.0\.1:[0-9]+/\$" "$BROWSER_LOG"
+  grep -sqE "^$URL_FORNITORE/auth/google\?redirect=http://127\.0\.0\.1:[0-9]+/\$" "$BROWSER_LOG"
 uguale "the code exchanged" "$(jq -c .corpo "$(richieste_di POST /v1/google-token | tail -n 1)")" '{"codice":"codice-google-e2e"}'
-aspetta 10 "the token stored after Google" eval '[ "$(config .account.token)" = "\"$TOKEN\"" ]'
 uguale "the address after Google" "$(config .account.email)" "\"$EMAIL\""
 ferma_pid "$PID"
 
@@ -373,8 +375,11 @@ aspetta 20 "the latest-version toast" toast "^You're on the latest version\$"
 manifest "$NUOVA" "$(printf '0%.0s' {1..64})"
 passo "5. a newer version whose digest does not match"
 servite=$(grep -c "GET /download/$ARTEFATTO 200" "$LAVORO/aggiornamenti/richieste" || true)
+segno=$(righe "$OUT")
 controlla_aggiornamenti
 aspetta 20 "the failure toast for a digest that does not match" toast "^Update check failed"
+aspetta 10 "the reason in the log" riga_dopo "$OUT" "$segno" \
+  "[AGGIORNAMENTO] Controllo non riuscito: impronta SHA-256 del setup non corrispondente"
 controlla "the site served the mismatching download" \
   eval '[ "$(grep -c "GET /download/$ARTEFATTO 200" "$LAVORO/aggiornamenti/richieste")" -gt "$servite" ]'
 controlla "nothing is left of the refused download" test ! -e "$TMP/$ARTEFATTO" -a ! -e "$TMP/$ARTEFATTO.part"

@@ -441,7 +441,8 @@ void Finestra::controlla_aggiornamenti() {
              const std::string& sha256) {
         aggiornamento_pronto({versione, percorso, sha256});
       },
-      [this](const std::string& esito) {
+      [this](const std::string& esito, const std::string& motivo) {
+        if (esito != "ultima") log("[AGGIORNAMENTO] Controllo non riuscito: " + motivo);
         toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));
       });
 }

@@ -146,7 +146,7 @@ TEST(FinestraAggiornamento, TheRailsCheckSaysItIsCheckingThenWhatItFound) {
                                    if (esito == "pronto") {
                                      p(SETUP.versione, SETUP.percorso, SETUP.sha256);
                                    } else {
-                                     e(esito);
+                                     e(esito, esito == "errore" ? "rete assente" : "");
                                    }
                                  }).detach();
                                };
@@ -163,6 +163,8 @@ TEST(FinestraAggiornamento, TheRailsCheckSaysItIsCheckingThenWhatItFound) {
     EXPECT_TRUE(mostrato("Checking for updates..."));
     EXPECT_TRUE(amb.attendi([&] { return mostrato(atteso); })) << atteso;
   }
+  // The failure says why in the log.
+  EXPECT_TRUE(amb.nel_log("[AGGIORNAMENTO] Controllo non riuscito: rete assente"));
   esito = "pronto";
   amb.finestra->rail()->bottone_aggiornamenti()->click();
   ASSERT_TRUE(amb.attendi([&] { return amb.finestra->aggiornamento().popup() != nullptr; }));
