@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the interface to PNG files under a virtual display: the main window on each page in the
-# light and dark themes, in English, Italian and Hindi, the tray menu, a toast, an error toast and
-# the update pop-up.
+# light and dark themes, in English, Italian and Hindi, the tray menu, a toast, an error toast, the
+# update pop-up, frames of every scene of the onboarding presentation (also at twice the scale), and
+# every state of the My account and Support pages, the account window and the service notice.
 # Usage: scripts/screenshots.sh [output-folder] (default: <build>/schermate)
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)

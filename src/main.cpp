@@ -15,6 +15,7 @@
 #include "core/rete.h"
 #include "core/versione.h"
 #include "dettatura/app_dettatura.h"
+#include "dettatura/comando_ptt.h"
 #include "dettatura/config.h"
 #include "dettatura/percorsi.h"
 #include "dettatura/riga_di_comando.h"
@@ -65,6 +66,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       return 0;
     case riga_di_comando::Richiesta::avvia: break;
   }
+  // A desktop shortcut talking to the copy that runs: before the instance lock, which it must
+  // never take.
+  if (dettatura::e_comando_ptt(argc, argv)) return dettatura::esegui_comando_ptt(argc, argv);
   try {
     // Host names resolve IPv4 first in every call: the HTTP module does it for each request.
     const percorsi::Percorsi p = percorsi::inizializza();
@@ -111,9 +115,13 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) +
             ", parla, molla i tasti.");
 
+      platform::OpzioniSorveglianza opzioni;
+      opzioni.log = [&f](const std::string& riga) { f.log(riga); };
+      opzioni.tastiere_dirette = [c = config.get()] { return c->flag("tastiere_dirette", false); };
+      opzioni.descrizione_scorciatoia = traduzioni::t("scorc_descrizione");
       auto* combo = new platform::SorvegliaCombo(
           [c = config.get()] { return c->testo("hotkey_dettatura"); },
-          [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); });
+          [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); }, std::move(opzioni));
       combo->avvia();
       aggiornamenti::controlla_e_scarica(
           VERSIONE, [&f](const std::string& versione, const std::filesystem::path& percorso,

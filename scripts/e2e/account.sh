@@ -143,7 +143,8 @@ chmod 700 "$DATI"
  "llm_attivo": "groq",
  "stt": {"groq": {"api_key": "$CHIAVE_STT", "modello": "whisper-large-v3-turbo"}},
  "llm": {"groq": {"api_key": "$CHIAVE_LLM", "modello": "llama-3.3-70b-versatile"}},
- "account": {"email": "", "token": ""}
+ "account": {"email": "", "token": ""},
+ "presentazione_vista": true
 }
 EOF
 )

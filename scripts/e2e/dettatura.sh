@@ -19,6 +19,11 @@
 # 3. The fake provider drops the transcription connection: nothing is pasted, the take is kept as
 #    dettatura_riprova.wav with the bytes the provider received, and the next press within the
 #    offline minute is refused without recording or sending anything.
+# 4. The onboarding presentation, with vocara started as a user starts it (not in the tray) by new
+#    processes, so after the offline minute of the first: an empty data folder shows it, already
+#    marked as seen in config.json, and Skip closes it; the next start shows nothing; on a first
+#    start with a key, a click on Try it now (real X input) leaves the focus in the target window
+#    and the dictation it starts arrives there.
 #
 # Every wait polls an observed condition (a file, a log line, a request at the provider) and is
 # bounded; every process started is stopped by its process id at the end, whatever happens.
@@ -294,6 +299,83 @@ uguale "the target window after the refused press" "$(testo_bersaglio)" "$ELABOR
 controlla "vocara still runs" in_vita "$PRIMO"
 TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
 
+# --- the onboarding presentation ------------------------------------------------------------------
+# vocara started as a user starts it, from the menu: not in the tray. Waits for its hotkey listener
+# (probed as at the start of the run) and its main window.
+avvia_vocara_utente() {
+  local nome=$1 segno_debug
+  segno_debug=$(righe "$DEBUG")
+  avvia_vocara "$nome" "$VOCARA"
+  UTENTE=$VOCARA_PID
+  sonda() {
+    in_vita "$UTENTE" || fallito "vocara ($nome) ended during start-up"
+    xdotool key F12
+    riga_dopo "$DEBUG" "$segno_debug" "press F12"
+  }
+  aspetta 30 "the hotkey listener of vocara ($nome) to hear keys" sonda
+  principale() { xdotool search --all --onlyvisible --pid "$UTENTE" --name '^Vocara$' >/dev/null 2>&1; }
+  aspetta 30 "the main window of vocara ($nome)" principale
+}
+
+caso_presentazione() {
+  local inizio titolo prima chat_prima segno
+  inizio=$(ora_ms)
+  passo "onboarding presentation: a first start on an empty data folder"
+  TEMPI+=("onboarding presentation:")
+  ferma_pid "$PRIMO"
+  echo normale >"$LAVORO/fornitore/modo_trascrizione"
+  rm -rf -- "$DATI"
+
+  avvia_vocara_utente primo_avvio
+  controlla "config.json is created on the first start" test -s "$DATI/config.json"
+  titolo=$(titolo_presentazione "$DATI/config.json")
+  aspetta 30 "the presentation (\"$titolo\")" presentazione_a_video "$UTENTE" "$titolo"
+  uguale "presentazione_vista in config.json while it shows" "$(jq -c .presentazione_vista "$DATI/config.json")" true
+  controlla "the log says it opened" grep -qF "[PRESENTAZIONE] Aperta" "$LAVORO/primo_avvio.out"
+  clicca_presentazione "$SALTA_DAL_FONDO_PX"
+  aspetta 15 "Skip to close the presentation" presentazione_chiusa "$UTENTE" "$titolo"
+  controlla "vocara goes on after Skip" in_vita "$UTENTE"
+  if grep -qF "[REC] Sto registrando" "$LAVORO/primo_avvio.out"; then fallito "Skip started a recording"; fi
+  ferma_pid "$UTENTE"
+
+  passo "onboarding presentation: the second start shows nothing"
+  avvia_vocara_utente secondo_avvio
+  # Absence can only be seen by waiting past the moment it would open (1.2 s after the window).
+  sleep 3
+  if presentazione_a_video "$UTENTE" "$titolo"; then fallito "the presentation opened on the second start"; fi
+  if grep -qF "[PRESENTAZIONE]" "$LAVORO/secondo_avvio.out"; then fallito "the second start logged a presentation"; fi
+  ferma_pid "$UTENTE"
+
+  passo "onboarding presentation: Try it now dictates into the window that had the focus"
+  scrivi_config
+  avvia_vocara_utente prova_ora
+  titolo=$(titolo_presentazione "$DATI/config.json")
+  # The user goes back to the program where they write, before the pop-up opens over it: opening
+  # takes no focus.
+  xdotool windowfocus --sync "$BERSAGLIO"
+  aspetta 30 "the presentation (\"$titolo\")" presentazione_a_video "$UTENTE" "$titolo"
+  uguale "the focus once the presentation is open" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+  prima=$(testo_bersaglio)
+  chat_prima=$(conta_richieste_di $CHAT)
+  segno=$(righe "$LAVORO/prova_ora.out")
+  clicca_presentazione "$PROVA_DAL_FONDO_PX"
+  aspetta 15 "Try it now to close the presentation" presentazione_chiusa "$UTENTE" "$titolo"
+  aspetta 15 "the recording started by Try it now" riga_dopo "$LAVORO/prova_ora.out" "$segno" "[REC] Sto registrando"
+  uguale "the focus after the click on Try it now" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+  timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || fallito "paplay failed"
+  # No key is held for a dictation started by a click: the combination pressed once ends it.
+  xdotool keydown shift+super
+  xdotool keyup shift+super
+  RILASCIO=$(ora_ms)
+  # The fake language model's last answer keeps answering.
+  aspetta 60 "the dictation's text in the target window" bersaglio_contiene_esattamente "$prima$ELABORATO_2"
+  TEMPI+=("  keys up to text in the window: $(($(ora_ms) - RILASCIO)) ms")
+  uguale "chat requests of the dictation" "$(conta_richieste_di $CHAT)" "$((chat_prima + 1))"
+  ferma_pid "$UTENTE"
+  TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
+}
+caso_presentazione
+
 TEMPI+=("whole run: $(($(ora_ms) - inizio_totale)) ms")
 printf '%s\n' "${TEMPI[@]}"
-passo "dictation, second instance and dropped connection: all passed"
+passo "dictation, second instance, dropped connection and onboarding presentation: all passed"

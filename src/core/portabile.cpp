@@ -80,6 +80,10 @@ void rendi_privato(const std::filesystem::path& file) {
       file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
 }
 
+std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
+  return std::fopen(percorso.c_str(), modo);
+}
+
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {
   return ::fseeko(f, static_cast<off_t>(posizione), origine);
 }
@@ -156,6 +160,11 @@ bool crea_cartella_privata(const std::filesystem::path& cartella) {
 }
 
 void rendi_privato(const std::filesystem::path&) {}
+
+std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
+  const std::wstring modo_largo(modo, modo + std::char_traits<char>::length(modo));
+  return ::_wfopen(percorso.c_str(), modo_largo.c_str());
+}
 
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {
   return ::_fseeki64(f, static_cast<__int64>(posizione), origine);

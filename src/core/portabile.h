@@ -45,6 +45,10 @@ bool crea_cartella_privata(const std::filesystem::path& cartella);
 // Owner read and write only; failures are ignored (Windows keeps its own inheritance).
 void rendi_privato(const std::filesystem::path& file);
 
+// fopen for any file name: on Windows through the wide-character call, since the narrow one reads
+// the name in the ANSI code page and cannot open a file under a user name outside it.
+std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo);
+
 // fseek with a 64-bit offset; 0 on success.
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine);
 

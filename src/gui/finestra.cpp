@@ -69,6 +69,7 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
           distruggi_contenuto();
           costruisci();
         }
+        if (presentazione_) presentazione_->disponi();
       }),
       aggiornamento_(flottanti_, {servizi_.installa_aggiornamento, servizi_.registra_errore,
                                   [this](std::string riga) { log(std::move(riga)); },
@@ -120,6 +121,12 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   platform::finestre::installa_hook_primo_piano([this] { flottanti_.rialza_presto(); });
   if (!nel_tray) {
     root_->show();
+    // The first start presents the program, once the main window has settled. A start in the
+    // tray (at login) leaves it for the next start the user makes.
+    if (!config_.flag("presentazione_vista", false)) {
+      QTimer::singleShot(logica::presentazione::PRESENTAZIONE_DOPO_MS, this,
+                         [this] { apri_presentazione(); });
+    }
   }
   // The heartbeat.
   poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "tieni_sopra",
@@ -141,6 +148,7 @@ Finestra::~Finestra() {
   }
   // The controller outlives the window: its lines go back to standard output.
   app_.collega({});
+  delete presentazione_;
   tray_.reset();
   if (root_) {
     root_->permetti_chiusura();
@@ -286,6 +294,20 @@ void Finestra::applica_icona(QWidget* finestra) {
 
 void Finestra::applica_aspetto() {
   aspetto_.applica(root_);
+}
+
+void Finestra::apri_presentazione() {
+  if (config_.flag("presentazione_vista", false) || presentazione_) return;
+  // Remembered before it opens: a program closed badly while it plays never shows it again.
+  config_.imposta("presentazione_vista", true);
+  salva();
+  Presentazione::Collegamenti c;
+  // As the tray's "Start dictation": the next tick starts it, into the program that has the focus.
+  c.prova = [this] { metti_azione(Azione::parola("detta")); };
+  c.flottante = [this](QWidget* w) { flottanti_.registra(w); };
+  presentazione_ = new Presentazione(config_.testo("hotkey_dettatura", "shift+windows"),
+                                     aspetto_.area_lavoro(root_), std::move(c));
+  log("[PRESENTAZIONE] Aperta; la configurazione la segna come vista");
 }
 
 void Finestra::costruisci() {

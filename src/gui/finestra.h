@@ -30,6 +30,7 @@
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
 #include "gui/popup_aggiornamento.h"
+#include "gui/presentazione.h"
 #include "gui/registro_sessione.h"
 
 class QStackedLayout;
@@ -150,6 +151,7 @@ class Finestra : public QObject {
   Pagina* pagina(std::string_view chiave) const;
   const std::string& pagina_attiva() const { return pagina_attiva_; }
   IconaTray* tray() const { return tray_.get(); }
+  Presentazione* presentazione() const { return presentazione_; }
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
   FinestraAccount* finestra_account() const;
@@ -190,6 +192,7 @@ class Finestra : public QObject {
   void invia_ticket(RichiestaTicket richiesta);
   void carica_richieste();
   void rispondi_richiesta(long long numero, const std::string& testo);
+  void apri_presentazione();
 
   config::Configurazione& config_;
   dettatura::AppDettatura& app_;
@@ -217,6 +220,7 @@ class Finestra : public QObject {
   std::mutex blocco_lavori_;
   std::condition_variable fine_lavoro_;
   int lavori_ = 0;
+  QPointer<Presentazione> presentazione_;
 };
 
 }  // namespace vocara::gui

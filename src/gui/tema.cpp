@@ -134,6 +134,14 @@ QPushButton#bottone_aggiornamenti:hover { background: @CAMPO_HOVER; }
 QLabel[ruolo="kicker"] { color: @ACCENTO_SCURO; }
 QLabel[ruolo="titolo"] { color: @TESTO_CHIARO; }
 QLabel[ruolo="sottotitolo"] { color: @TESTO_GRIGIO; }
+QPlainTextEdit[ruolo="righe_scorciatoia"] {
+  background: @SFONDO_CAMPO; color: @TESTO_CHIARO; border: none; border-radius: #9#;
+  padding: #6# #10#; selection-background-color: @ACCENTO_TENUE; selection-color: @ACCENTO_SCURO;
+}
+QPushButton[ruolo="copia_scorciatoia"] {
+  background: @ACCENTO; color: #ffffff; border: none; border-radius: #9#; padding: #6# #16#;
+}
+QPushButton[ruolo="copia_scorciatoia"]:hover { background: @ACCENTO_HOVER; }
 
 QMenu {
   background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA;

@@ -47,6 +47,8 @@ struct AmbienteFinestra {
                                                      config::Configurazione&)>& prepara = nullptr) {
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
+    // A user past the first start: the presentation would open over every test that waits.
+    dati["presentazione_vista"] = true;
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
     config = std::make_unique<config::Configurazione>(cartella / "config.json", dati);
 

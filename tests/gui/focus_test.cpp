@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "gui/flottanti.h"
+#include "gui/presentazione.h"
 #include "gui/toast.h"
 #include "x11_aiuto.h"
 
@@ -106,6 +109,27 @@ TEST_F(FocusTest, AClickOnAToastLeavesTheFocusWhereItWas) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return premuto == 1; }, 5000));
   focus_invariato();
   delete t;
+}
+
+// "Try it now" starts a dictation whose text must reach the window where the user was writing.
+TEST_F(FocusTest, TheOnboardingPresentationsClicksLeaveTheFocusWhereItWas) {
+  int prove = 0;
+  Presentazione::Collegamenti c;
+  c.prova = [&] { ++prove; };
+  c.flottante = [&](QWidget* w) { flottanti_.registra(w); };
+  QPointer<Presentazione> p =
+      new Presentazione("shift+windows", QGuiApplication::primaryScreen()->geometry(), c);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+
+  clicca(p->mapToGlobal(p->riquadro_puntino(3).center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return p->scena() == 3; }, 5000)) << "the dot took the click";
+  focus_invariato();
+
+  clicca(p->mapToGlobal(p->riquadro_prova().center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prove == 1; }, 5000)) << "the button took the click";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(p.isNull());
+  focus_invariato();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Renders what the interface shows to PNG files, for a person to look at: the main window on
 // every page in light and dark, in English, Italian and Hindi, a toast, an error toast, the update
-// pop-up and the tray menu; then every state of the My account and Support pages, the account
+// pop-up, the tray menu, the dictation key's lines for sway and frames of every scene of the
+// onboarding presentation; then every state of the My account and Support pages, the account
 // window and the service notice, in the three languages (light) and in English (dark), against a
 // fake service on 127.0.0.1. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it
 // under Xvfb).
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -29,9 +31,13 @@
 #include "gui/finestra.h"
 #include "gui/finestra_account.h"
 #include "gui/flottanti.h"
+#include "gui/font.h"
 #include "gui/pagine/pagina_account.h"
 #include "gui/pagine/pagina_assistenza.h"
+#include "gui/presentazione.h"
 #include "gui/rail.h"
+#include "gui/riquadro_scorciatoia.h"
+#include "gui/scala.h"
 #include "gui/tema.h"
 #include "gui/toast.h"
 #include "gui/tray.h"
@@ -215,6 +221,37 @@ void schermate_account(test::AmbienteFinestra& ambiente, const QString& suffisso
   }
 }
 
+// The onboarding presentation: frames of every scene (the moments where something has just moved
+// and the last moment of each), on a clock of our own so that each frame is exactly that moment.
+void presentazioni(const char* codice, bool scuro, double scala, const QString& prefisso) {
+  traduzioni::imposta_lingua(codice);
+  gui::applica_font_lingua(codice);
+  gui::Tema::istanza().imposta(scuro);
+  gui::imposta_scala(scala);
+  std::int64_t ora = 0;
+  gui::Presentazione::Collegamenti c;
+  c.orologio_ms = [&ora] { return ora; };
+  // A screen large enough for the pop-up at this scale, as a dense monitor would be.
+  auto* p = new gui::Presentazione("shift+windows", QRect(0, 0, 1920 * scala, 1080 * scala), c);
+  const std::pair<int, int> fotogrammi[] = {{0, 0},   {1, 0},    {1, 90},   {1, 180},
+                                            {2, 120}, {2, 800},  {2, 3199}, {3, 0},
+                                            {4, 0},   {4, 1700}, {4, 3199}};
+  for (const auto& [scena, ms] : fotogrammi) {
+    p->vai_a(scena);
+    ora += ms;
+    p->tela()->aggiorna();
+    lascia_disegnare();
+    salva(p->grab(), QStringLiteral("%1_%2_%3_scena%4_%5ms")
+                         .arg(prefisso)
+                         .arg(QLatin1String(codice))
+                         .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"))
+                         .arg(scena + 1)
+                         .arg(ms, 4, 10, QLatin1Char('0')));
+  }
+  delete p;
+  gui::imposta_scala(1.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,6 +386,34 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The dictation key on a Wayland desktop, as the Settings page embeds it, on a page's background.
+  platform::SceltaSessione sway;
+  sway.tipo = platform::TipoSessione::wayland_wlroots;
+  sway.desktop = platform::Desktop::sway;
+  for (const char* codice : {"en", "hi"}) {
+    traduzioni::imposta_lingua(codice);
+    for (const bool scuro : {false, true}) {
+      gui::Tema::istanza().imposta(scuro);
+      QWidget pagina;
+      pagina.setProperty("ruolo", "pagina");
+      auto* colonna = new QVBoxLayout(&pagina);
+      colonna->addWidget(new gui::RiquadroScorciatoia(
+          platform::guida_scorciatoia(sway, "shift+windows", "/usr/bin/vocara"), &pagina));
+      colonna->addStretch();
+      pagina.resize(760, 240);
+      pagina.show();
+      lascia_disegnare();
+      salva(pagina.grab(), QStringLiteral("scorciatoia_sway_%1_%2")
+                               .arg(QLatin1String(codice))
+                               .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
+    }
+  }
+  for (const char* codice : {"en", "it", "hi"}) {
+    for (const bool scuro : {false, true}) presentazioni(codice, scuro, 1.0, "presentazione");
+  }
+  // At twice the scale, as on a 192 dpi screen: the same frames, sharp and in proportion.
+  presentazioni("en", false, 2.0, "presentazione_2x");
+  presentazioni("hi", true, 2.0, "presentazione_2x");
   std::printf("gui_schermate: %d images in %s\n", salvate, qPrintable(cartella_uscita));
   return 0;
 }
