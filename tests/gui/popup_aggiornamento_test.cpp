@@ -163,8 +163,10 @@ TEST(FinestraAggiornamento, TheRailsCheckSaysItIsCheckingThenWhatItFound) {
     EXPECT_TRUE(mostrato("Checking for updates..."));
     EXPECT_TRUE(amb.attendi([&] { return mostrato(atteso); })) << atteso;
   }
-  // The failure says why in the log.
-  EXPECT_TRUE(amb.nel_log("[AGGIORNAMENTO] Controllo non riuscito: rete assente"));
+  // The failure says why in the log (an earlier test's failure toast may still be up, so the line
+  // is awaited on its own).
+  EXPECT_TRUE(amb.attendi(
+      [&] { return amb.nel_log("[AGGIORNAMENTO] Controllo non riuscito: rete assente"); }));
   esito = "pronto";
   amb.finestra->rail()->bottone_aggiornamenti()->click();
   ASSERT_TRUE(amb.attendi([&] { return amb.finestra->aggiornamento().popup() != nullptr; }));
