@@ -286,8 +286,10 @@ QFrame* PaginaAssistenza::costruisci_carta_dimmi() {
   esito_->setObjectName(QStringLiteral("esito_invio"));
   esito_->setWordWrap(true);
   esito_->setMaximumWidth(dp(380));
-  riga_invio->addWidget(esito_, 0, Qt::AlignVCenter);
-  riga_invio->addStretch(1);
+  // The line takes the row up to its 380 px, so that a sentence wraps there and not at the
+  // narrower width a word-wrapped label asks for; the rest of the row stays empty.
+  riga_invio->addWidget(esito_, 1, Qt::AlignVCenter);
+  riga_invio->addStretch();
   colonna->addLayout(riga_invio);
 
   scegli_categoria(std::string(CATEGORIA_PROBLEMA));
