@@ -10,6 +10,7 @@
 #include "account/avviso.h"
 #include "aggiornamenti/controllo.h"
 #include "aggiornamenti/installazione.h"
+#include "audio_rec/catalogo_microfoni.h"
 #include "core/errori.h"
 #include "core/http.h"
 #include "core/rete.h"
@@ -96,6 +97,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
                                                    const std::exception& errore) {
       errori::registra(log, errori::SERVIZIO, contesto, errore);
     };
+    servizi.microfoni = [] { return audio::elenco_microfoni(); };
     servizi.aggiorna_catalogo = [c = config.get()] {
       const std::string lingua = traduzioni::lingua_corrente();
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);

@@ -125,6 +125,8 @@ class AppDettatura {
                const std::exception& errore);
 
   Stato stato_indicatore() const { return stato_.load(); }
+  // Whether a dictation could start now as far as the network goes (the bar greys its button).
+  bool connessa() { return rete_.connessa(); }
   bool registrazione_attiva() const { return servizi_.registratore->is_attivo(); }
   std::optional<std::filesystem::path> wav_in_attesa() const;
   std::vector<storia::Voce> storia() const { return storia_.copia(); }

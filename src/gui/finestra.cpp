@@ -1,6 +1,7 @@
 #include "gui/finestra.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QIcon>
@@ -18,6 +19,7 @@
 #include "core/indirizzi.h"
 #include "core/versione.h"
 #include "dettatura/app_dettatura.h"
+#include "gui/barra/stile_barra.h"
 #include "gui/dialogo_avviso.h"
 #include "gui/finestra_account.h"
 #include "gui/font.h"
@@ -79,8 +81,11 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   carica_font_design(percorso_risorsa("fonts"));
   applica_font_lingua(traduzioni::lingua_corrente());
   Tema::istanza().imposta(config_.testo("tema", "chiaro") == "scuro");
+  registra_stile_barra();
   Tema::istanza().applica();
   registra_azioni();
+  // Before the controller's output is connected: a bar notice may come at once.
+  crea_presenza();
   collega_controllo();
 
   root_ = new FinestraPrincipale([this] { riduci_nel_tray(); });
@@ -115,6 +120,11 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
     connect(&timer_avviso_, &QTimer::timeout, this, &Finestra::chiedi_avviso);
     timer_avviso_.start();
   }
+  // The selection watcher runs where the system has a selection reader (Windows); its reports come
+  // back through the action queue.
+  osservatore_ = std::make_unique<platform::selezione::Osservatore>(
+      [this](const std::string& testo) { metti_azione(Azione::di("selezione", testo)); });
+  osservatore_->avvia();
   crea_tray();
   // When another window comes to the front the floating ones are raised at the next tick (the
   // hook exists on Windows only).
@@ -129,6 +139,7 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
     }
   }
   // The heartbeat.
+  presenza_->aggiungi_passi(poll_);
   poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "tieni_sopra",
                        [this] { flottanti_.tieni_sopra(); });
   poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "sorveglia_schermo",
@@ -149,6 +160,7 @@ Finestra::~Finestra() {
   // The controller outlives the window: its lines go back to standard output.
   app_.collega({});
   delete presentazione_;
+  if (osservatore_) osservatore_->ferma();
   tray_.reset();
   if (root_) {
     root_->permetti_chiusura();
@@ -166,10 +178,12 @@ void Finestra::registra_azioni() {
   poll_.gestisci("esci", [this](const config::Json&) { esci(); });
   poll_.gestisci("detta", [this](const config::Json&) { commuta_dettatura(); });
   poll_.gestisci("aggiornamento", [this](const config::Json&) { aggiornamento_.mostra(); });
+  poll_.gestisci("barra", [this](const config::Json&) { presenza_->commuta_barra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
   poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { salva(); });
   poll_.gestisci("selezione", [this](const config::Json& testo) {
     selezione_ = testo.is_string() ? testo.get<std::string>() : std::string();
+    presenza_->nuova_selezione(selezione_);
   });
   poll_.gestisci("avviso", [this](const config::Json& avviso) { popup_avviso(avviso); });
   // Results of the pages' workers: they go to the page on screen now, which after a rebuild is a
@@ -230,11 +244,7 @@ int Finestra::avvia() {
 
 void Finestra::avviso_barra(std::string messaggio, std::optional<double> durata_s,
                             std::function<void()> al_click) {
-  // Until the floating bar exists it is never on screen, and a notice off the bar is a toast: the
-  // duration is the toast's own and the click action is dropped, since a toast takes no click.
-  (void)durata_s;
-  (void)al_click;
-  toast(std::move(messaggio));
+  presenza_->avviso(std::move(messaggio), durata_s, std::move(al_click));
 }
 
 void Finestra::salva() {
@@ -246,10 +256,15 @@ void Finestra::salva() {
 }
 
 void Finestra::imposta_chiave(const std::string& chiave, const config::Json& codice) {
+  if (chiave == "barra_flottante" && codice.is_boolean()) {
+    presenza_->imposta_barra(codice.get<bool>());
+    return;
+  }
   config_.imposta(chiave, codice);
   salva();
   // The tray reads the configuration each time its menus open, so its marks follow already; the
-  // bar's chips and the Home selectors join here when they exist.
+  // bar's chips follow here, and whoever listens to the bar's synchronisation with them.
+  presenza_->sincronizza_menu();
 }
 
 void Finestra::apri() {
@@ -271,8 +286,10 @@ void Finestra::riduci_nel_tray() {
 }
 
 void Finestra::esci() {
-  // The selection watcher exists on Windows only; the tray icon goes first, then the window.
+  // The selection watcher exists on Windows only; the tray icon goes first, then the windows.
+  if (osservatore_) osservatore_->ferma();
   if (tray_) tray_->ferma();
+  presenza_->chiudi_tutto();
   tray_.reset();
   if (root_) {
     root_->permetti_chiusura();
@@ -339,6 +356,8 @@ void Finestra::costruisci() {
   // A rebuild happens with the window on screen: the new content shows at once, not a cycle later.
   contenitore->show();
   mostra_pagina(pagina_attiva_.empty() ? std::string_view("nav_home") : pagina_attiva_);
+  // The bar speaks the new language and takes the new scale too.
+  presenza_->crea_barra();
 }
 
 // Each page receives what it may read and do as its own struct of functions, built here from the
@@ -447,11 +466,51 @@ void Finestra::collega_controllo() {
 }
 
 void Finestra::commuta_dettatura() {
-  if (app_.registrazione_attiva()) {
-    app_.fine_pressione();
-  } else {
-    app_.inizio_pressione();
-  }
+  presenza_->commuta_dettatura();
+}
+
+// The bar receives what it may read and do as a struct of functions built here.
+void Finestra::crea_presenza() {
+  ComandiBarra c;
+  c.stato = [this] { return app_.stato_indicatore(); };
+  c.registrazione_attiva = [this] { return app_.registrazione_attiva(); };
+  c.connessa = [this] { return app_.connessa(); };
+  c.inizio_pressione = [this] { app_.inizio_pressione(); };
+  c.fine_pressione = [this] { app_.fine_pressione(); };
+  c.annulla_registrazione = [this] { app_.annulla_registrazione(); };
+  c.annulla_elaborazione = [this] { app_.annulla_elaborazione(); };
+  c.riprova_dettatura = [this] { app_.riprova_dettatura(); };
+  c.scarta_riprova = [this] { app_.scarta_riprova(); };
+  c.incolla = [this](const std::string& testo) { app_.incolla(testo); };
+  c.storia = [this] { return app_.storia(); };
+  c.microfoni = [this] {
+    return servizi_.microfoni ? servizi_.microfoni() : std::vector<std::string>{};
+  };
+  c.applica_alla_selezione = [this](const std::string& testo) {
+    app_.applica_alla_selezione(testo);
+  };
+  // A choice takes the same road as the tray's: the configuration-key form of an action.
+  c.scegli = [this](const std::string& chiave, const config::Json& codice) {
+    metti_azione(Azione::di(chiave, codice));
+  };
+  c.copia = [this](const std::string& testo) { copia_negli_appunti(testo); };
+  c.mostra_finestra = [this](std::string_view pagina) { mostra_finestra(pagina); };
+  c.mappe = [this]() -> const MappeMenu& { return mappe_; };
+  c.log = [this](const std::string& riga) { log(riga); };
+  c.toast = [this](const std::string& testo) { toast(testo); };
+  c.salva_config = [this] { salva(); };
+  c.area_lavoro = [this] { return aspetto_.area_lavoro(root_); };
+  presenza_ = std::make_unique<PresenzaBarra>(config_, std::move(c), flottanti_);
+}
+
+void Finestra::mostra_finestra(std::string_view pagina) {
+  apri();
+  if (!pagina.empty()) mostra_pagina(pagina);
+}
+
+void Finestra::copia_negli_appunti(const std::string& testo) {
+  if (QClipboard* appunti = QGuiApplication::clipboard()) appunti->setText(q(testo));
+  mostra_toast(traduzioni::t("copiato"));
 }
 
 void Finestra::controlla_aggiornamenti() {

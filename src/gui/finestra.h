@@ -21,17 +21,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "aggiornamenti/controllo.h"
 #include "dettatura/config.h"
 #include "dettatura/storia.h"
 #include "gui/aspetto.h"
+#include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
 #include "gui/popup_aggiornamento.h"
 #include "gui/presentazione.h"
 #include "gui/registro_sessione.h"
+#include "platform/selezione.h"
 
 class QStackedLayout;
 
@@ -90,6 +93,8 @@ struct ServiziFinestra {
   std::function<std::optional<config::Json>(const std::string& lingua)> chiedi_avviso;
   // Opens an address in the default browser (the system's when not set).
   std::function<bool(const std::string& indirizzo)> apri_browser;
+  // The microphone names the recorder can open now (the bar's menu, the Settings page).
+  std::function<std::vector<std::string>()> microfoni;
 };
 
 class Finestra : public QObject {
@@ -152,6 +157,7 @@ class Finestra : public QObject {
   const std::string& pagina_attiva() const { return pagina_attiva_; }
   IconaTray* tray() const { return tray_.get(); }
   Presentazione* presentazione() const { return presentazione_; }
+  PresenzaBarra* presenza() const { return presenza_.get(); }
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
   FinestraAccount* finestra_account() const;
@@ -173,6 +179,9 @@ class Finestra : public QObject {
   void cambia_lingua_ui(const std::string& nativo);
   void commuta_tema();
   void commuta_dettatura();
+  void crea_presenza();
+  void mostra_finestra(std::string_view pagina);
+  void copia_negli_appunti(const std::string& testo);
   void controlla_aggiornamenti();
   void mostra_toast(const std::string& testo);
   void applica_icona(QWidget* finestra);
@@ -210,6 +219,8 @@ class Finestra : public QObject {
   std::string pagina_attiva_;
   std::unique_ptr<IconaTray> tray_;
   bool tray_assente_segnalato_ = false;
+  // The floating bar, the state pill, the bar menus and the selection satellite.
+  std::unique_ptr<PresenzaBarra> presenza_;
   // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
   OffertaAggiornamento aggiornamento_;
@@ -221,6 +232,7 @@ class Finestra : public QObject {
   std::condition_variable fine_lavoro_;
   int lavori_ = 0;
   QPointer<Presentazione> presentazione_;
+  std::unique_ptr<platform::selezione::Osservatore> osservatore_;
 };
 
 }  // namespace vocara::gui

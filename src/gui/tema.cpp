@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "gui/risorse.h"
 #include "gui/scala.h"
@@ -75,6 +77,11 @@ QString riempi(QString foglio, bool scuro) {
   return uscita;
 }
 
+std::vector<QString>& regole_aggiunte() {
+  static std::vector<QString> regole;
+  return regole;
+}
+
 }  // namespace
 
 void applica_foglio(QWidget* widget, const QString& modello) {
@@ -83,6 +90,11 @@ void applica_foglio(QWidget* widget, const QString& modello) {
   };
   applica();
   QObject::connect(&Tema::istanza(), &Tema::cambiato, widget, applica);
+}
+
+void Tema::aggiungi_regole(const QString& modello) {
+  auto& regole = regole_aggiunte();
+  if (std::find(regole.begin(), regole.end(), modello) == regole.end()) regole.push_back(modello);
 }
 
 QString Tema::foglio_stile(bool scuro) {
@@ -155,6 +167,7 @@ QMenu::indicator { width: #12#; height: #12#; left: #8#; }
 QToolTip { background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA; }
 )");
   QString foglio = riempi(modello, scuro);
+  for (const QString& regole : regole_aggiunte()) foglio += riempi(regole, scuro);
   const QString freccia =
       QString::fromStdString(percorso_risorsa("freccia_giu.png").generic_string());
   return foglio.replace(QStringLiteral("@FRECCIA"), freccia);

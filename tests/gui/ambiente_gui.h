@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,9 +41,13 @@ struct AmbienteFinestra {
   std::vector<std::string> aperti_nel_browser;
   std::function<void(const std::string&)> browser;
 
-  // `prepara` completes the window's services, given the configuration, before the window is
-  // built.
+  // What the bar's microphone menu lists; a test may change it while the menu is open.
+  std::vector<std::string> microfoni = {"USB Microphone", "Built-in Audio Analog Stereo"};
+
+  // `storia`: entries of storia.json as the controller finds it at start; `prepara` completes the
+  // window's services, given the configuration, before the window is built.
   explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
+                            config::Json storia = nullptr,
                             const std::function<void(gui::ServiziFinestra&,
                                                      config::Configurazione&)>& prepara = nullptr) {
     config::Json dati = config::config_default();
@@ -52,6 +57,9 @@ struct AmbienteFinestra {
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
     config = std::make_unique<config::Configurazione>(cartella / "config.json", dati);
 
+    if (storia.is_array()) {
+      std::ofstream(cartella / "storia.json") << storia.dump();
+    }
     dettatura::Servizi s;
     auto r = std::make_unique<RegistratoreFinto>();
     registratore = r.get();
@@ -76,6 +84,7 @@ struct AmbienteFinestra {
     };
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
+    servizi.microfoni = [this] { return microfoni; };
     servizi.apri_browser = [this](const std::string& indirizzo) {
       std::function<void(const std::string&)> b;
       {

@@ -42,7 +42,7 @@ TEST_F(Avviso, ANoticeIsShownOnceAndNotAgainAtTheNextStart) {
             {"link", "https://vocara.app/stato"}});
   Json salvata;
   {
-    AmbienteFinestra amb(Json::object(), false, chiede_al_servizio);
+    AmbienteFinestra amb(Json::object(), false, nullptr, chiede_al_servizio);
     ASSERT_TRUE(amb.attendi([&] { return amb.finestra->dialogo_avviso() != nullptr; }));
     const auto richieste = servizio.richieste();
     ASSERT_EQ(richieste.size(), 1u);
@@ -66,7 +66,8 @@ TEST_F(Avviso, ANoticeIsShownOnceAndNotAgainAtTheNextStart) {
     EXPECT_TRUE(amb.browser_aperti().empty());
   }
   // The next start asks again and shows nothing.
-  AmbienteFinestra amb(Json{{"avviso_visto", salvata["avviso_visto"]}}, false, chiede_al_servizio);
+  AmbienteFinestra amb(Json{{"avviso_visto", salvata["avviso_visto"]}}, false, nullptr,
+                       chiede_al_servizio);
   ASSERT_TRUE(amb.attendi([&] { return servizio.numero_richieste() == 2; }));
   for (int i = 0; i < 20; ++i) {
     QTest::qWait(10);
@@ -77,7 +78,7 @@ TEST_F(Avviso, ANoticeIsShownOnceAndNotAgainAtTheNextStart) {
 
 TEST_F(Avviso, TheLinkOfADismissableNoticeOpensItAndClosesTheNoticeAsRead) {
   risponde({{"id", 3}, {"titolo", "New"}, {"link", "https://x.y/z"}, {"etichetta_link", "See"}});
-  AmbienteFinestra amb(Json::object(), false, chiede_al_servizio);
+  AmbienteFinestra amb(Json::object(), false, nullptr, chiede_al_servizio);
   ASSERT_TRUE(amb.attendi([&] { return amb.finestra->dialogo_avviso() != nullptr; }));
   QPointer<DialogoAvviso> d = amb.finestra->dialogo_avviso();
   EXPECT_EQ(d->bottone_link()->text(), QStringLiteral("See"));
@@ -95,7 +96,7 @@ TEST_F(Avviso, ABlockingNoticeCannotBeDismissedAndComesBackUnread) {
                           {"link", "https://vocara.app/download"},
                           {"bloccante", true}};
   risponde(bloccante);
-  AmbienteFinestra amb(Json::object(), false, chiede_al_servizio);
+  AmbienteFinestra amb(Json::object(), false, nullptr, chiede_al_servizio);
   ASSERT_TRUE(amb.attendi([&] { return amb.finestra->dialogo_avviso() != nullptr; }));
   QPointer<DialogoAvviso> d = amb.finestra->dialogo_avviso();
   EXPECT_TRUE(d->bloccante());
@@ -130,7 +131,7 @@ TEST_F(Avviso, WithoutANoticeOrWithoutNetworkNothingIsShown) {
     test::ServerFinto proprio;
     test::VariabileAmbiente indirizzo("VOCARA_URL_API", proprio.url().c_str());
     proprio.prepara("GET", "/v1/config", risposta);
-    AmbienteFinestra amb(Json::object(), false, chiede_al_servizio);
+    AmbienteFinestra amb(Json::object(), false, nullptr, chiede_al_servizio);
     ASSERT_TRUE(amb.attendi([&] { return proprio.numero_richieste() == 1; }));
     const std::size_t righe = amb.finestra->registro().righe().size();
     for (int i = 0; i < 20; ++i) {

@@ -138,7 +138,7 @@ TEST(FinestraAggiornamento, AnUpdateReadyOnAnotherThreadShowsThePopUpAtTheNextTi
 TEST(FinestraAggiornamento, TheRailsCheckSaysItIsCheckingThenWhatItFound) {
   // What the update module answers, on a thread of its own as it does.
   std::string esito;
-  test::AmbienteFinestra amb(config::Json::object(), false,
+  test::AmbienteFinestra amb(config::Json::object(), false, nullptr,
                              [&esito](ServiziFinestra& s, config::Configurazione&) {
                                s.controlla_aggiornamenti = [&esito](aggiornamenti::QuandoPronto p,
                                                                     aggiornamenti::QuandoEsito e) {

@@ -1,10 +1,11 @@
 // Renders what the interface shows to PNG files, for a person to look at: the main window on
 // every page in light and dark, in English, Italian and Hindi, a toast, an error toast, the update
 // pop-up, the tray menu, the dictation key's lines for sway and frames of every scene of the
-// onboarding presentation; then every state of the My account and Support pages, the account
-// window and the service notice, in the three languages (light) and in English (dark), against a
-// fake service on 127.0.0.1. Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it
-// under Xvfb).
+// onboarding presentation; the floating bar in every state with its menus, the hotkey hint, the
+// satellite and the state pill, in the same languages and themes; then every state of the My
+// account and Support pages, the account window and the service notice, in the three languages
+// (light) and in English (dark), against a fake service on 127.0.0.1.
+// Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,19 +20,24 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
 #include "core/http.h"
 #include "dettatura/config.h"
 #include "fakes/server_finto.h"
+#include "gui/barra/presenza_barra.h"
+#include "gui/ciclo_poll.h"
 #include "gui/dialogo_avviso.h"
 #include "gui/finestra.h"
 #include "gui/finestra_account.h"
 #include "gui/flottanti.h"
 #include "gui/font.h"
+#include "gui/logica/mappe.h"
 #include "gui/pagine/pagina_account.h"
 #include "gui/pagine/pagina_assistenza.h"
 #include "gui/presentazione.h"
@@ -65,14 +71,23 @@ void lascia_disegnare() {
   QApplication::processEvents();
 }
 
-// A toast as it looks on the screen: cut to its shape, on a neutral desktop.
-QPixmap sul_desktop(QWidget* toast) {
+// Floating windows as they look on the screen: each cut to its shape, at their places relative to
+// each other, on a neutral desktop.
+QPixmap sul_desktop(std::vector<QWidget*> finestre) {
   constexpr int BORDO = 24;
-  QPixmap sfondo(toast->width() + 2 * BORDO, toast->height() + 2 * BORDO);
+  QRect tutto;
+  for (QWidget* w : finestre) tutto |= w->geometry();
+  tutto.adjust(-BORDO, -BORDO, BORDO, BORDO);
+  QPixmap sfondo(tutto.size());
   sfondo.fill(QColor(0x8a, 0x93, 0xa0));
   QPainter p(&sfondo);
-  p.setClipRegion(toast->mask().translated(BORDO, BORDO));
-  p.drawPixmap(BORDO, BORDO, toast->grab());
+  for (QWidget* w : finestre) {
+    const QPoint origine = w->pos() - tutto.topLeft();
+    p.save();
+    if (!w->mask().isEmpty()) p.setClipRegion(w->mask().translated(origine));
+    p.drawPixmap(origine, w->grab());
+    p.restore();
+  }
   return sfondo;
 }
 
@@ -252,6 +267,153 @@ void presentazioni(const char* codice, bool scuro, double scala, const QString& 
   gui::imposta_scala(1.0);
 }
 
+QPixmap sul_desktop(QWidget* finestra) {
+  return sul_desktop(std::vector<QWidget*>{finestra});
+}
+
+// The bar and its companions, fed by a controller of the program's own making, so that each
+// state is shown as long as it takes to photograph it.
+struct BarraInPosa {
+  config::Configurazione& config;
+  gui::MappeMenu mappe;
+  dettatura::Stato stato = dettatura::Stato::nascosto;
+  gui::Flottanti flottanti;
+  gui::CicloPoll poll;
+  std::unique_ptr<gui::PresenzaBarra> presenza;
+
+  explicit BarraInPosa(config::Configurazione& c) : config(c), mappe(gui::costruisci_mappe(c)) {
+    gui::ComandiBarra comandi;
+    comandi.stato = [this] { return stato; };
+    comandi.registrazione_attiva = [this] { return stato == dettatura::Stato::rec; };
+    comandi.connessa = [] { return true; };
+    comandi.storia = [] {
+      std::vector<storia::Voce> voci;
+      const char* testi[] = {
+          "Ciao Marco, ti confermo la riunione di domani alle dieci.",
+          "Remember to send the quarterly figures to the whole team before Friday, and copy the "
+          "auditors in.",
+          "नमस्ते, कल की बैठक के लिए धन्यवाद।"};
+      int minuto = 12;
+      for (const char* t : testi) {
+        storia::Voce v;
+        v.ora = "09:" + std::to_string(minuto++);
+        v.testo = t;
+        voci.push_back(v);
+      }
+      return voci;
+    };
+    comandi.microfoni = [] {
+      return std::vector<std::string>{"USB Microphone", "Built-in Audio Analog Stereo"};
+    };
+    comandi.mappe = [this]() -> const gui::MappeMenu& { return mappe; };
+    comandi.area_lavoro = [] { return QGuiApplication::primaryScreen()->geometry(); };
+    presenza = std::make_unique<gui::PresenzaBarra>(config, std::move(comandi), flottanti);
+    presenza->aggiungi_passi(poll);
+    presenza->crea_barra();
+  }
+  void in_stato(dettatura::Stato s) {
+    stato = s;
+    poll.tick();
+  }
+  gui::FinestraBarra* finestra() { return presenza->barra().finestra(); }
+};
+
+void fotografa_barra(config::Configurazione& config, const QString& lingua, const QString& tema) {
+  using dettatura::Stato;
+  BarraInPosa posa(config);
+  gui::BarraFlottante& barra = posa.presenza->barra();
+  const auto nome = [&](const char* cosa) {
+    return QStringLiteral("barra_%1_%2_%3").arg(lingua, tema, QLatin1String(cosa));
+  };
+  const auto foto = [&](const char* cosa) {
+    lascia_disegnare();
+    salva(sul_desktop(posa.finestra()), nome(cosa));
+  };
+  posa.in_stato(Stato::nascosto);
+  foto("riposo");
+  barra.espandi();
+  foto("aperta");
+  posa.in_stato(Stato::rec);
+  foto("rec");
+  barra.comprimi();
+  posa.in_stato(Stato::lavoro);
+  foto("lavoro");
+  posa.in_stato(Stato::riprova);
+  foto("riprova");
+  posa.in_stato(Stato::nascosto);
+  posa.presenza->avviso(traduzioni::t("cmd_niente_da_fare"), 60.0);
+  posa.poll.tick();
+  foto("avviso");
+
+  // The hotkey hint and the satellite under an idle bar.
+  posa.presenza->avviso(traduzioni::t("cmd_ripristinato"), 0.0);
+  posa.poll.tick();
+  posa.poll.tick();
+  posa.presenza->nuova_selezione(
+      "Selected words in another program, twelve of them in all for the count");
+  barra.programma_suggerimento();
+  lascia_disegnare();
+  salva(sul_desktop({posa.finestra(), posa.presenza->satellite(), barra.suggerimento()}),
+        nome("suggerimento"));
+  barra.nascondi_suggerimento();
+
+  // The menus: each chip's choice menu, the context menu with its two sub-menus.
+  barra.espandi();
+  lascia_disegnare();
+  const std::pair<gui::Scelta, const char*> chip[] = {{gui::Scelta::dett, "menu_dettatura"},
+                                                      {gui::Scelta::uscita, "menu_uscita"},
+                                                      {gui::Scelta::modalita, "menu_modalita"},
+                                                      {gui::Scelta::stile, "menu_stile"}};
+  // A mode that takes a style, so that the Style chip opens its menu.
+  const config::Json modalita = config.valore("modalita");
+  config.imposta("modalita", "riscrivi");
+  posa.presenza->sincronizza_menu();
+  for (const auto& [scelta, cosa] : chip) {
+    QTest::mouseClick(posa.finestra()->chip(scelta), Qt::LeftButton);
+    lascia_disegnare();
+    salva(sul_desktop({posa.finestra(), posa.presenza->popup().menu(0)}), nome(cosa));
+  }
+  config.imposta("modalita", modalita);
+  posa.presenza->sincronizza_menu();
+  barra.comprimi();
+  const QPoint sulla_barra = posa.finestra()->mapToGlobal(QPoint(60, 10));
+  for (const auto& [riga, cosa] :
+       {std::pair{1, "menu_contesto_storia"}, std::pair{2, "menu_contesto_microfono"}}) {
+    posa.presenza->menu_contesto(sulla_barra);
+    lascia_disegnare();
+    QTest::mouseClick(posa.presenza->popup().menu(0)->riga(riga), Qt::LeftButton);
+    lascia_disegnare();
+    salva(sul_desktop(
+              {posa.finestra(), posa.presenza->popup().menu(0), posa.presenza->popup().menu(1)}),
+          nome(cosa));
+  }
+  posa.presenza->popup().chiudi();
+
+  // The satellite's other faces: a selection too long, the undo after a replacement.
+  std::string lunga;
+  for (int i = 0; i < 1501; ++i) lunga += "parola ";
+  posa.presenza->nuova_selezione(lunga);
+  lascia_disegnare();
+  salva(sul_desktop({posa.finestra(), posa.presenza->satellite()}), nome("satellite_troppo"));
+  posa.presenza->avviso(traduzioni::t("cmd_annulla"), 60.0, [] {});
+  posa.poll.tick();
+  lascia_disegnare();
+  salva(sul_desktop({posa.finestra(), posa.presenza->satellite()}), nome("satellite_annulla"));
+  posa.presenza->nuova_selezione("");
+
+  // The state pill, as it shows while the bar is off.
+  posa.presenza->imposta_barra(false);
+  for (const auto& [stato, cosa] :
+       {std::pair{Stato::rec, "pillola_rec"}, std::pair{Stato::lavoro, "pillola_lavoro"},
+        std::pair{Stato::riprova, "pillola_riprova"}}) {
+    posa.in_stato(stato);
+    lascia_disegnare();
+    salva(sul_desktop(posa.presenza->pillola()), nome(cosa));
+  }
+  posa.in_stato(Stato::nascosto);
+  posa.presenza->imposta_barra(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +476,8 @@ int main(int argc, char** argv) {
                 .arg(QLatin1String(codice))
                 .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")));
       finestra.aggiornamento().popup()->close();
+      fotografa_barra(*ambiente.config, QLatin1String(codice),
+                      scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"));
       // The tray menu as it opens.
       QMenu* menu = finestra.tray()->menu();
       menu->popup(QPoint(40, 40));
