@@ -21,8 +21,9 @@ PACCHETTI=(
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils
   # audio tests: a PulseAudio null sink as microphone, speech, WAV tools
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
-  # desktop end-to-end test: the requests recorded by the fake provider are JSON
-  jq
+  # desktop end-to-end tests: the requests recorded by the fake provider are JSON, the stand-in
+  # browser fetches its address
+  jq curl
   # the shortcuts portal for real, on a private session bus
   xdg-desktop-portal dbus-daemon
   # Wayland end-to-end test: a headless sway, its virtual keyboard, its clipboard, Qt's Wayland

@@ -3,7 +3,8 @@
 # English, Italian and Hindi: the main window on each page, the floating bar in every state with
 # each of its menus, the hotkey hint, the selection satellite and the state pill, the tray menu;
 # then a toast, an error toast, the update pop-up and frames of every scene of the onboarding
-# presentation (also at twice the scale).
+# presentation (also at twice the scale);
+# every state of the My account and Support pages, the account window and the service notice.
 # Usage: scripts/screenshots.sh [output-folder] (default: <build>/schermate)
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)

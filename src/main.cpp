@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "account/avviso.h"
 #include "aggiornamenti/controllo.h"
 #include "aggiornamenti/installazione.h"
 #include "audio_rec/catalogo_microfoni.h"
@@ -118,6 +119,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       return platform::guida_scorciatoia(platform::scelta_sessione(), combo,
                                          platform::comando_vocara());
     };
+    servizi.chiedi_avviso = [c = config.get()](const std::string& lingua) {
+      return avviso::chiedi(*c, lingua, VERSIONE);
+    };
+
     servizi.controlla_aggiornamenti = [](aggiornamenti::QuandoPronto pronto,
                                          aggiornamenti::QuandoEsito esito) {
       aggiornamenti::controlla_manuale(VERSIONE, std::move(pronto), std::move(esito));

@@ -109,10 +109,12 @@ void controlla_manuale(const std::string& versione_locale, QuandoPronto quando_p
     try {
       if (controlla(versione_locale, quando_pronto, true, ambiente) == Esito::nessuno &&
           quando_esito) {
-        quando_esito("ultima");
+        quando_esito("ultima", "");
       }
+    } catch (const std::exception& e) {
+      if (quando_esito) quando_esito("errore", e.what());
     } catch (...) {
-      if (quando_esito) quando_esito("errore");
+      if (quando_esito) quando_esito("errore", "errore sconosciuto");
     }
   }).detach();
 }

@@ -17,8 +17,9 @@ inline constexpr std::chrono::seconds INTERVALLO_CONTROLLO_S{14400};
 // against, which the installation checks once more before it starts.
 using QuandoPronto = std::function<void(
     const std::string& versione, const std::filesystem::path& percorso, const std::string& sha256)>;
-// Outcome of a manual check that delivered nothing: "ultima" or "errore".
-using QuandoEsito = std::function<void(const std::string& esito)>;
+// Outcome of a manual check that delivered nothing: "ultima", or "errore" with what went wrong
+// (the manifest unreachable, the download failed, its digest not the expected one).
+using QuandoEsito = std::function<void(const std::string& esito, const std::string& motivo)>;
 
 // What a check depends on, replaceable in tests.
 struct Ambiente {

@@ -60,6 +60,7 @@ inline constexpr std::string_view AZIONI_PAROLA[] = {
     "dizionario_unito"};
 inline constexpr std::string_view AZIONI_COPPIA[] = {
     "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione",
+    "accesso_google",
     // The Settings page's microphone list, and the outcome of a dictionary save.
     "microfoni", "vocab_esito"};
 

@@ -13,14 +13,23 @@
 #include <cstdlib>
 #include <thread>
 
+#include "account/accesso_google.h"
+#include "account/assistenza.h"
+#include "account/avviso.h"
 #include "account/servizio.h"
 #include "core/errori.h"
+#include "core/indirizzi.h"
 #include "core/utf8.h"
+#include "core/versione.h"
 #include "dettatura/app_dettatura.h"
 #include "dettatura/opzioni_correnti.h"
 #include "gui/barra/stile_barra.h"
+#include "gui/dialogo_avviso.h"
+#include "gui/finestra_account.h"
 #include "gui/finestra_registro.h"
 #include "gui/font.h"
+#include "gui/logica/accesso.h"
+#include "gui/logica/assistenza.h"
 #include "gui/logica/provider.h"
 #include "gui/logica/vetrina.h"
 #include "gui/pagine/pagina_account.h"
@@ -37,6 +46,7 @@
 #include "gui/toast.h"
 #include "gui/tray.h"
 #include "platform/finestre.h"
+#include "platform/processi.h"
 #include "platform/sistema.h"
 #include "traduzioni/traduzioni.h"
 
@@ -111,16 +121,21 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   if (const char* pagina = std::getenv("VOCARA_PAGINA"); pagina && e_pagina(pagina)) {
     mostra_pagina(pagina);
   }
-  // The catalogue refresh. The thread reaches the window only through the action queue; the
-  // window lives until the process ends (esegui_interfaccia never destroys it).
+  // The catalogue refresh. The thread reaches the window only through the action queue.
   if (servizi_.aggiorna_catalogo) {
-    std::thread([this, aggiorna = servizi_.aggiorna_catalogo] {
+    avvia_lavoro([this, aggiorna = servizi_.aggiorna_catalogo] {
       try {
         if (aggiorna()) metti_azione(Azione::parola("opzioni_aggiornate"));
       } catch (...) {
         // A failed refresh is silent: the cached or built-in lists stay in use.
       }
-    }).detach();
+    });
+  }
+  if (servizi_.chiedi_avviso) {
+    chiedi_avviso();
+    timer_avviso_.setInterval(RICONTROLLO_AVVISO_MS);
+    connect(&timer_avviso_, &QTimer::timeout, this, &Finestra::chiedi_avviso);
+    timer_avviso_.start();
   }
   // The selection watcher runs where the system has a selection reader (Windows); its reports come
   // back through the action queue.
@@ -146,10 +161,19 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
                        [this] { flottanti_.tieni_sopra(); });
   poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "sorveglia_schermo",
                        [this] { aspetto_.sorveglia_schermo(root_); });
+  poll_.aggiungi_passo(OrdinePasso::pulsante_rec, "microfono_assistenza", [this] {
+    if (PaginaAssistenza* p = pagina_assistenza())
+      p->aggiorna_microfono(app_.registrazione_attiva());
+  });
   poll_.avvia();
 }
 
 Finestra::~Finestra() {
+  {
+    // A worker still running reaches the window through its queues: it ends first.
+    std::unique_lock l(blocco_lavori_);
+    fine_lavoro_.wait_for(l, ATTESA_LAVORI_S, [this] { return lavori_ == 0; });
+  }
   // The controller outlives the window: its lines go back to standard output.
   app_.collega({});
   delete presentazione_;
@@ -204,6 +228,57 @@ void Finestra::registra_azioni() {
   poll_.gestisci("dizionario_unito", [this](const config::Json&) {
     if (auto* diz = qobject_cast<PaginaDizionario*>(pagina("nav_dizionario"))) diz->unione();
   });
+  poll_.gestisci("avviso", [this](const config::Json& avviso) { popup_avviso(avviso); });
+  // Results of the pages' workers: they go to the page on screen now, which after a rebuild is a
+  // new one, or nowhere when there is none.
+  poll_.gestisci("accesso_google", [this](const config::Json& esito) {
+    if (finestra_account_) finestra_account_->esito_google(esito.value("tentativo", 0LL), esito);
+  });
+  poll_.gestisci("assist_esito", [this](const config::Json& esito) {
+    if (PaginaAssistenza* p = pagina_assistenza()) p->fine_invio(esito);
+  });
+  poll_.gestisci("assist_lista", [this](const config::Json& lista) {
+    if (PaginaAssistenza* p = pagina_assistenza()) p->disegna_richieste(lista);
+  });
+  poll_.gestisci("assist_risposta", [this](const config::Json& errore) {
+    if (PaginaAssistenza* p = pagina_assistenza())
+      p->fine_risposta(errore.is_string() ? errore.get<std::string>() : std::string());
+  });
+}
+
+void Finestra::avvia_lavoro(std::function<void()> lavoro) {
+  {
+    std::scoped_lock l(blocco_lavori_);
+    ++lavori_;
+  }
+  std::thread([this, lavoro = std::move(lavoro)] {
+    try {
+      lavoro();
+    } catch (...) {
+      // Every job reports its own failures; nothing may escape a thread.
+    }
+    std::scoped_lock l(blocco_lavori_);
+    --lavori_;
+    fine_lavoro_.notify_all();
+  }).detach();
+}
+
+void Finestra::apri_nel_browser(const std::string& indirizzo) {
+  if (servizi_.apri_browser) {
+    servizi_.apri_browser(indirizzo);
+  } else {
+    platform::apri_nel_browser(indirizzo);
+  }
+}
+
+void Finestra::mostra_servizio(QWidget* finestra) {
+  applica_icona(finestra);
+  finestra->show();
+  finestra->raise();
+  finestra->activateWindow();
+  // The toolkit may put its own icon back after the window appears.
+  QTimer::singleShot(ICONA_SERVIZIO_DOPO_MS, finestra,
+                     [this, finestra] { applica_icona(finestra); });
 }
 
 int Finestra::avvia() {
@@ -354,8 +429,27 @@ void Finestra::costruisci_pagine(QWidget* area) {
   aggiungi("nav_home", new PaginaHome(area, funzioni_home()));
   aggiungi("nav_diario", new PaginaDiario(area, funzioni_diario()));
   aggiungi("nav_dizionario", new PaginaDizionario(area, funzioni_dizionario()));
-  aggiungi("nav_assistenza", new PaginaAssistenza(area));
-  aggiungi("nav_account", new PaginaAccount(area));
+
+  FunzioniAssistenza assistenza;
+  assistenza.connesso = [this] { return !config_.testo_in("/account/token").empty(); };
+  assistenza.email_account = [this] { return config_.testo_in("/account/email"); };
+  assistenza.righe_log = [this] { return registro_.righe(); };
+  assistenza.invia = [this](RichiestaTicket r) { invia_ticket(std::move(r)); };
+  assistenza.carica_richieste = [this] { carica_richieste(); };
+  assistenza.rispondi = [this](long long numero, std::string testo) {
+    rispondi_richiesta(numero, testo);
+  };
+  assistenza.commuta_dettatura = [this] { commuta_dettatura(); };
+  assistenza.toast = [this](std::string testo) { toast(std::move(testo)); };
+  assistenza.log = [this](std::string riga) { log(std::move(riga)); };
+  aggiungi("nav_assistenza", new PaginaAssistenza(area, std::move(assistenza)));
+
+  FunzioniAccount account;
+  account.connesso = [this] { return !config_.testo_in("/account/token").empty(); };
+  account.email = [this] { return config_.testo_in("/account/email"); };
+  account.apri_accesso = [this] { apri_finestra_account(); };
+  account.esci = [this] { esci_account(); };
+  aggiungi("nav_account", new PaginaAccount(area, std::move(account)));
   aggiungi("nav_impostazioni", new PaginaImpostazioni(area, funzioni_impostazioni()));
 }
 
@@ -389,7 +483,7 @@ FunzioniDiario Finestra::funzioni_diario() {
   f.svuota = [this] { app_.svuota_storia(); };
   f.copia = [this](const std::string& testo) { copia_negli_appunti(testo); };
   // The report card belongs to the Support page: the entry is handed over with it.
-  f.segnala = [this](const storia::Voce&) { mostra_pagina("nav_assistenza"); };
+  f.segnala = [this](const storia::Voce& voce) { segnala_dettatura(voce); };
   f.toast = [this](const std::string& testo) { mostra_toast(testo); };
   return f;
 }
@@ -694,7 +788,8 @@ void Finestra::controlla_aggiornamenti() {
              const std::string& sha256) {
         aggiornamento_pronto({versione, percorso, sha256});
       },
-      [this](const std::string& esito) {
+      [this](const std::string& esito, const std::string& motivo) {
+        if (esito != "ultima") log("[AGGIORNAMENTO] Controllo non riuscito: " + motivo);
         toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));
       });
 }
@@ -714,6 +809,187 @@ void Finestra::crea_tray() {
     log("[TRAY] Nessuna area di notifica su questo desktop: niente icona nel tray; Vocara resta "
         "raggiungibile dalla finestra principale");
   }
+}
+
+FinestraAccount* Finestra::finestra_account() const {
+  return finestra_account_;
+}
+
+DialogoAvviso* Finestra::dialogo_avviso() const {
+  return dialogo_avviso_;
+}
+
+PaginaAssistenza* Finestra::pagina_assistenza() const {
+  return qobject_cast<PaginaAssistenza*>(pagina("nav_assistenza"));
+}
+
+void Finestra::segnala_dettatura(const storia::Voce& voce) {
+  mostra_pagina("nav_assistenza");
+  if (PaginaAssistenza* p = pagina_assistenza()) p->segnala_dettatura(voce);
+}
+
+void Finestra::apri_assistenza() {
+  apri();
+  mostra_pagina("nav_assistenza");
+}
+
+// --- account ---------------------------------------------------------------------------------
+
+void Finestra::apri_finestra_account() {
+  if (finestra_account_) {
+    finestra_account_->raise();
+    finestra_account_->activateWindow();
+    return;
+  }
+  FunzioniAccesso f;
+  f.email_configurata = [this] { return config_.testo_in("/account/email"); };
+  f.accedi = [](const std::string& email, const std::string& password) {
+    return account::accedi(email, password);
+  };
+  f.registra = [](const std::string& email, const std::string& password, const std::string& nome,
+                  const std::string& cognome) {
+    return account::registra(email, password, nome, cognome);
+  };
+  f.avvia_google = [this] { return avvia_google(); };
+  f.apri_recupero = [this] { apri_nel_browser(indirizzo_recupero(indirizzi::url_sito())); };
+  f.concludi = [this](const std::string& token, const std::string& email) {
+    concludi_accesso(token, email);
+  };
+  f.esci = [this] { esci_account(); };
+  f.log = [this](const std::string& riga) { log(riga); };
+  std::optional<std::string> email_connessa;
+  if (!config_.testo_in("/account/token").empty()) {
+    email_connessa = config_.testo_in("/account/email");
+  }
+  auto* finestra = new FinestraAccount(root_, std::move(f), email_connessa);
+  finestra_account_ = finestra;
+  mostra_servizio(finestra);
+}
+
+long long Finestra::avvia_google() {
+  const long long tentativo = ++tentativi_google_;
+  avvia_lavoro([this, tentativo] {
+    config::Json esito = {{"tentativo", tentativo}, {"ok", false}};
+    try {
+      account::OpzioniGoogle opzioni;
+      opzioni.apri_browser = [this](const std::string& indirizzo) { apri_nel_browser(indirizzo); };
+      const account::AccessoGoogle accesso = account::accedi_google(opzioni);
+      esito["ok"] = true;
+      esito["token"] = accesso.token;
+      esito["email"] = accesso.email;
+    } catch (const std::exception& e) {
+      log(std::string("[ACCOUNT] ") + e.what());
+    }
+    metti_azione(Azione::di("accesso_google", esito));
+  });
+  return tentativo;
+}
+
+void Finestra::concludi_accesso(const std::string& token, const std::string& email) {
+  config_.con_blocco([&](config::Json&) {
+    // A sign-in that brings no address keeps the one the user typed last time.
+    if (!email.empty()) config_.imposta_in("/account/email", email);
+    config_.imposta_in("/account/token", token);
+  });
+  salva();
+  log("[ACCOUNT] Accesso eseguito.");
+  avvia_lavoro([this] {
+    // The account's words and the local ones merged, then the service route; both silent.
+    app_.sincronizza_dizionario();
+    app_.ricarica_provider();
+    log(app_.descrizione_stato());
+    metti_azione(Azione::parola("ricostruisci"));
+  });
+}
+
+void Finestra::esci_account() {
+  config_.imposta_in("/account/token", "");
+  salva();
+  app_.ricarica_provider();
+  log(app_.descrizione_stato());
+  ricostruisci();
+}
+
+// --- service notices -------------------------------------------------------------------------
+
+void Finestra::chiedi_avviso() {
+  if (!servizi_.chiedi_avviso) return;
+  avvia_lavoro([this, chiedi = servizi_.chiedi_avviso, lingua = traduzioni::lingua_corrente()] {
+    if (auto avviso = chiedi(lingua)) metti_azione(Azione::di("avviso", *avviso));
+  });
+}
+
+void Finestra::popup_avviso(const config::Json& avviso) {
+  if (!avviso.is_object()) return;
+  if (dialogo_avviso_) {
+    // A blocking notice comes back at every ask: the one on screen is that very notice.
+    if (dialogo_avviso_->avviso().value("id", config::Json()) == avviso.value("id", config::Json()))
+      return;
+    // A newer notice replaces the one on screen, which stays unread.
+    delete dialogo_avviso_.data();
+  }
+  FunzioniAvviso f;
+  f.apri_link = [this](const std::string& indirizzo) { apri_nel_browser(indirizzo); };
+  f.segna_letto = [this, avviso] {
+    avviso::segna_letto(config_, avviso);
+    salva();
+  };
+  auto* dialogo = new DialogoAvviso(root_, avviso, std::move(f));
+  dialogo_avviso_ = dialogo;
+  mostra_servizio(dialogo);
+}
+
+// --- support ---------------------------------------------------------------------------------
+
+void Finestra::invia_ticket(RichiestaTicket richiesta) {
+  // Whatever the message, the log excerpt or the reported dictation hold, no credential of the
+  // configuration leaves with the ticket.
+  const std::vector<std::string> segreti = segreti_della_config(config_.copia());
+  richiesta.messaggio = senza_segreti(std::move(richiesta.messaggio), segreti);
+  if (richiesta.dettatura) {
+    for (auto& campo : richiesta.dettatura->items()) {
+      if (campo.value().is_string())
+        campo.value() = senza_segreti(campo.value().get<std::string>(), segreti);
+    }
+  }
+  const std::string token = config_.testo_in("/account/token");
+  avvia_lavoro([this, richiesta = std::move(richiesta), token] {
+    config::Json esito;
+    try {
+      esito = account::apri_ticket(richiesta.email, richiesta.messaggio, richiesta.categoria,
+                                   VERSIONE, token, richiesta.dettatura);
+    } catch (const std::exception& e) {
+      esito = {{"ok", false}, {"errore", errori::descrivi(e)}};
+    }
+    metti_azione(Azione::di("assist_esito", esito));
+  });
+}
+
+void Finestra::carica_richieste() {
+  const std::string token = config_.testo_in("/account/token");
+  avvia_lavoro([this, token] {
+    config::Json lista = config::Json::array();
+    try {
+      const config::Json risposta = account::richieste_assistenza(token);
+      if (risposta.is_object() && risposta.contains("ticket")) lista = risposta["ticket"];
+    } catch (const std::exception& e) {
+      log("[ASSISTENZA] Elenco non disponibile: " + errori::descrivi(e));
+    }
+    metti_azione(Azione::di("assist_lista", lista));
+  });
+}
+
+void Finestra::rispondi_richiesta(long long numero, const std::string& testo) {
+  const std::string token = config_.testo_in("/account/token");
+  avvia_lavoro([this, numero, testo, token] {
+    std::string errore;
+    try {
+      account::rispondi_assistenza(token, numero, testo);
+    } catch (const std::exception& e) {
+      errore = errori::descrivi(e);
+    }
+    metti_azione(Azione::di("assist_risposta", errore));
+  });
 }
 
 }  // namespace vocara::gui

@@ -9,12 +9,16 @@
 // `aggiornamento_pronto`, `metti_azione` and `hotkey_in_pausa`, which any thread may call.
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +26,7 @@
 
 #include "aggiornamenti/controllo.h"
 #include "dettatura/config.h"
+#include "dettatura/storia.h"
 #include "gui/aspetto.h"
 #include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
@@ -46,9 +51,13 @@ class AppDettatura;
 
 namespace vocara::gui {
 
+class DialogoAvviso;
+class FinestraAccount;
 class IconaTray;
 class Pagina;
+class PaginaAssistenza;
 class Rail;
+struct RichiestaTicket;
 
 // The main window itself: its close button hands over to the owner instead of closing.
 class FinestraPrincipale : public QWidget {
@@ -92,6 +101,11 @@ struct ServiziFinestra {
   // How the dictation key works on this desktop for a combination (the lines a Wayland compositor
   // needs), shown by Settings.
   std::function<platform::GuidaScorciatoia(std::string_view combo)> guida_scorciatoia;
+  // The service notice still to show for an interface language, or nothing (any failure is
+  // silent); asked on a thread of its own at start and every six hours. Without it nobody asks.
+  std::function<std::optional<config::Json>(const std::string& lingua)> chiedi_avviso;
+  // Opens an address in the default browser (the system's when not set).
+  std::function<bool(const std::string& indirizzo)> apri_browser;
 };
 
 class Finestra : public QObject {
@@ -99,6 +113,11 @@ class Finestra : public QObject {
 
  public:
   static constexpr int ICONA_DOPO_MS[] = {250, 1500};
+  static constexpr int ICONA_SERVIZIO_DOPO_MS = 250;
+  // The program lives for days in the tray: a notice asked for only at start would never arrive.
+  static constexpr int RICONTROLLO_AVVISO_MS = 21600000;
+  // How long the window, when destroyed, waits for the page workers still running.
+  static constexpr std::chrono::seconds ATTESA_LAVORI_S{30};
 
   // Builds everything, connects the controller's output to the session log, the toasts and the
   // bar notices, and schedules the first poll tick. `nel_tray`: started with --tray, the main
@@ -137,6 +156,14 @@ class Finestra : public QObject {
   void riduci_nel_tray();
   // The session-log window (one at most), opened or raised.
   FinestraRegistro* apri_registro();
+  // The History page's Report: the Support page on screen, its form reporting that entry.
+  void segnala_dettatura(const storia::Voce& voce);
+  // The bar's Support entry: the main window on the Support page.
+  void apri_assistenza();
+  // The account window: the sign-in panel, or the signed-in account with its sign-out.
+  void apri_finestra_account();
+  // Signs out: the token goes, the e-mail stays, dictation takes the own-key route again.
+  void esci_account();
 
   // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
   // them in a QPointer across such a change.
@@ -151,6 +178,9 @@ class Finestra : public QObject {
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
   FinestraRegistro* finestra_registro() const { return finestra_registro_; }
+  FinestraAccount* finestra_account() const;
+  DialogoAvviso* dialogo_avviso() const;
+  PaginaAssistenza* pagina_assistenza() const;
 
  private:
   void costruisci();
@@ -187,6 +217,21 @@ class Finestra : public QObject {
   void mostra_toast(const std::string& testo);
   void applica_icona(QWidget* finestra);
   void applica_aspetto();
+  // A page's network call or another short job on a thread of its own; the window, when
+  // destroyed, waits for the ones still running (the program itself never destroys it).
+  void avvia_lavoro(std::function<void()> lavoro);
+  void apri_nel_browser(const std::string& indirizzo);
+  void mostra_servizio(QWidget* finestra);
+  // The account: sign-in and Google, what follows a sign-in.
+  long long avvia_google();
+  void concludi_accesso(const std::string& token, const std::string& email);
+  // Service notices.
+  void chiedi_avviso();
+  void popup_avviso(const config::Json& avviso);
+  // Support.
+  void invia_ticket(RichiestaTicket richiesta);
+  void carica_richieste();
+  void rispondi_richiesta(long long numero, const std::string& testo);
   void apri_presentazione();
 
   config::Configurazione& config_;
@@ -211,6 +256,13 @@ class Finestra : public QObject {
   // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
   OffertaAggiornamento aggiornamento_;
+  QPointer<FinestraAccount> finestra_account_;
+  QPointer<DialogoAvviso> dialogo_avviso_;
+  QTimer timer_avviso_;
+  long long tentativi_google_ = 0;
+  std::mutex blocco_lavori_;
+  std::condition_variable fine_lavoro_;
+  int lavori_ = 0;
   QPointer<Presentazione> presentazione_;
   std::unique_ptr<platform::selezione::Osservatore> osservatore_;
   std::atomic<bool> hotkey_in_pausa_ = false;

@@ -1,6 +1,7 @@
 #include "gui/tema.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -107,6 +108,14 @@ std::vector<QString>& regole_aggiunte() {
 }
 
 }  // namespace
+
+void applica_foglio(QWidget* widget, const QString& modello) {
+  const auto applica = [widget, modello] {
+    widget->setStyleSheet(riempi(modello, Tema::istanza().scuro()));
+  };
+  applica();
+  QObject::connect(&Tema::istanza(), &Tema::cambiato, widget, applica);
+}
 
 void Tema::aggiungi_regole(const QString& modello) {
   auto& regole = regole_aggiunte();

@@ -11,6 +11,8 @@
 
 #include "gui/logica/palette.h"
 
+class QWidget;
+
 namespace vocara::gui {
 
 class Tema : public QObject {
@@ -46,5 +48,9 @@ class Tema : public QObject {
 inline QColor tinta(Coppia coppia) {
   return Tema::istanza().tinta(coppia);
 }
+
+// A style sheet written like the application's (palette names, "#N#" design units) for one window
+// or page and its children: set now in the current theme and again at every theme switch.
+void applica_foglio(QWidget* widget, const QString& modello);
 
 }  // namespace vocara::gui

@@ -32,6 +32,8 @@ QRect geometria_schermo() {
 Toast::Toast(const QString& testo)
     : QWidget(nullptr), testo_(testo), errore_(testo.startsWith(QStringLiteral("⚠"))) {
   setObjectName(QStringLiteral("toast"));
+  // The title is not drawn (no frame); it names the window for the window list and for tests.
+  setWindowTitle(testo);
   setAttribute(Qt::WA_DeleteOnClose);
   // Toasts take no clicks: a click goes through to whatever is below.
   setWindowFlags(flag_flottante() | Qt::WindowTransparentForInput);

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "aggiornamenti/impronta.h"
@@ -139,30 +140,44 @@ TEST_F(Controllo, ManifestFailuresAreFailures) {
   EXPECT_ANY_THROW(controlla("1.19", pronti.callback(), false, ambiente()));
 }
 
-TEST_F(Controllo, ManualCheckReportsLatestOrError) {
+TEST_F(Controllo, ManualCheckReportsLatestOrErrorWithWhatWentWrong) {
+  using EsitoMotivo = std::pair<std::string, std::string>;
   struct Attesa {
     std::mutex m;
     std::condition_variable cv;
-    std::string esito;
+    std::optional<EsitoMotivo> esito;
   } attesa;
-  auto quando_esito = [&](const std::string& e) {
+  auto quando_esito = [&](const std::string& e, const std::string& motivo) {
     std::scoped_lock l(attesa.m);
-    attesa.esito = e;
+    attesa.esito.emplace(e, motivo);
     attesa.cv.notify_all();
   };
   auto aspetta = [&] {
     std::unique_lock l(attesa.m);
-    attesa.cv.wait_for(l, std::chrono::seconds(10), [&] { return !attesa.esito.empty(); });
-    std::string e = attesa.esito;
-    attesa.esito.clear();
+    attesa.cv.wait_for(l, std::chrono::seconds(10), [&] { return attesa.esito.has_value(); });
+    auto e = attesa.esito.value_or(EsitoMotivo{"nessuna risposta", ""});
+    attesa.esito.reset();
     return e;
   };
+  Pronti pronti;
   manifest("1.19", impronta);
-  controlla_manuale("1.19", nullptr, quando_esito, ambiente());
-  EXPECT_EQ(aspetta(), "ultima");
+  controlla_manuale("1.19", pronti.callback(), quando_esito, ambiente());
+  EXPECT_EQ(aspetta(), EsitoMotivo("ultima", ""));
+
   serve_manifest(RispostaFinta::chiudi());
-  controlla_manuale("1.19", nullptr, quando_esito, ambiente());
-  EXPECT_EQ(aspetta(), "errore");
+  controlla_manuale("1.19", pronti.callback(), quando_esito, ambiente());
+  const auto [esito, motivo] = aspetta();
+  EXPECT_EQ(esito, "errore");
+  EXPECT_FALSE(motivo.empty());
+
+  // A download that is not what the manifest promised: refused, said so, nothing offered.
+  manifest("1.20", std::string(64, 'a'));
+  sito.prepara("GET", "/v.AppImage",
+               RispostaFinta::testo(200, INSTALLER, "application/octet-stream"));
+  controlla_manuale("1.19", pronti.callback(), quando_esito, ambiente());
+  EXPECT_EQ(aspetta(), EsitoMotivo("errore", "impronta SHA-256 del setup non corrispondente"));
+  EXPECT_TRUE(pronti.chiamate.empty());
+  EXPECT_FALSE(std::filesystem::exists(cartella / "Vocara-v1.20-x86_64.AppImage"));
 }
 
 TEST_F(Controllo, OverlappingChecksDownloadOnceAndBothOfferTheFile) {

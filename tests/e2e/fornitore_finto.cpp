@@ -1,19 +1,32 @@
-// A scripted Groq for the desktop end-to-end test, as a program of its own: the real `vocara`
-// reaches it through VOCARA_URL_GROQ (and every other VOCARA_URL_* pointed here) on 127.0.0.1.
+// A scripted Groq, account service and web site for the desktop end-to-end tests, as a program of
+// its own: the real `vocara` reaches it through VOCARA_URL_GROQ, VOCARA_URL_API, VOCARA_URL_SITO
+// (and every other VOCARA_URL_* pointed here) on 127.0.0.1.
 //
 //   fornitore_finto --cartella DIR [--trascrizione TEXT]... [--elaborato TEXT]...
+//                   [--email ADDRESS] [--password TEXT] [--token TEXT] [--parola WORD]...
 //
 // It listens on a port chosen by the system and writes the number to DIR/porta once it accepts
-// connections. It answers
+// connections. As Groq it answers
 //   POST /openai/v1/audio/transcriptions  with a verbose_json transcript (text and segments whose
 //                                          no_speech_prob is low), or {"text"} for response_format
 //                                          json; or it drops the connection without a byte while
 //                                          DIR/modo_trascrizione holds "chiudi" (read at every
 //                                          request, so the test switches it while vocara runs);
 //   POST /openai/v1/chat/completions      with a chat completion whose content is the next
-//                                          --elaborato text;
-// and 404 everywhere else. Repeated --trascrizione/--elaborato texts are used in order and the
-// last one keeps answering.
+//                                          --elaborato text.
+// As the account service, which knows one account (--email, --password; its session token is
+// --token, its dictionary the --parola words), it answers
+//   POST /v1/login, POST /v1/google-token  the token for that account's password or for the code
+//                                          the site hands out, 401 otherwise;
+//   POST /v1/stt, POST /v1/cleanup         the next --trascrizione / --elaborato text, 401 without
+//                                          the account's bearer token;
+//   GET, PUT /v1/dizionario                the account's words, kept in memory;
+//   POST /v1/assistenza, GET /v1/assistenza/mie   a new ticket's number, the tickets received;
+//   GET /v1/config                         with `piattaforma`: the notice in DIR/avviso.json
+//                                          (read at every request), none without the file.
+// As the web site it answers GET /auth/google by sending the browser to its `redirect` address
+// with the query key `codice`, and GET /recupera with a page. Everything else is 404. Repeated
+// --trascrizione/--elaborato texts are used in order and the last one keeps answering.
 //
 // Every request, answered or not, is written to DIR/richieste as NNN.json (method, path, query,
 // headers, form fields in order, JSON body) with each uploaded file saved beside it as
@@ -47,17 +60,24 @@ using namespace std::chrono_literals;
 constexpr const char* PERCORSO_TRASCRIZIONE = "/openai/v1/audio/transcriptions";
 constexpr const char* PERCORSO_CHAT = "/openai/v1/chat/completions";
 constexpr double NON_VOCE_BASSA = 0.02;  // far below any threshold a client may apply
+constexpr const char* CODICE_GOOGLE = "codice-google-e2e";
 
 struct Opzioni {
   fs::path cartella;
   std::vector<std::string> trascrizioni{"questa è una prova di dettatura"};
   std::vector<std::string> elaborati{"Questa è una prova di dettatura."};
+  std::string email = "anna.rossi@example.it";
+  std::string password = "password-e2e";
+  std::string token = "token-e2e";
+  std::vector<std::string> parole;
 };
 
 [[noreturn]] void uso(const std::string& problema) {
   std::cerr
       << "fornitore_finto: " << problema << "\n"
-      << "usage: fornitore_finto --cartella DIR [--trascrizione TEXT]... [--elaborato TEXT]...\n";
+      << "usage: fornitore_finto --cartella DIR [--trascrizione TEXT]... [--elaborato TEXT]...\n"
+         "                       [--email ADDRESS] [--password TEXT] [--token TEXT] [--parola "
+         "WORD]...\n";
   std::exit(2);
 }
 
@@ -78,6 +98,14 @@ Opzioni leggi_opzioni(int argc, char** argv) {
       if (!elaborato_dato) o.elaborati.clear();
       elaborato_dato = true;
       o.elaborati.push_back(valore);
+    } else if (a == "--email") {
+      o.email = valore;
+    } else if (a == "--password") {
+      o.password = valore;
+    } else if (a == "--token") {
+      o.token = valore;
+    } else if (a == "--parola") {
+      o.parole.push_back(valore);
     } else {
       uso("unknown option " + a);
     }
@@ -170,6 +198,111 @@ RispostaFinta completamento(const RichiestaRicevuta& r, const std::string& testo
             {"usage", {{"prompt_tokens", 0}, {"completion_tokens", 0}, {"total_tokens", 0}}}});
 }
 
+// The account service and the web site: one account, its dictionary and its tickets in memory.
+class Servizio {
+ public:
+  Servizio(const Opzioni& o, std::atomic<std::size_t>& trascrizioni,
+           std::atomic<std::size_t>& elaborati)
+      : o_(o), trascrizioni_(trascrizioni), elaborati_(elaborati), parole_(o.parole) {}
+
+  void prepara(ServerFinto& server) {
+    server.prepara("POST", "/v1/login", [this](const RichiestaRicevuta& r) {
+      const Json corpo = corpo_json(r);
+      if (corpo.value("email", "") == o_.email && corpo.value("password", "") == o_.password)
+        return RispostaFinta::json(200, {{"token", o_.token}});
+      return RispostaFinta::json(401, {{"detail", "credenziali non valide"}});
+    });
+    server.prepara("POST", "/v1/google-token", [this](const RichiestaRicevuta& r) {
+      if (corpo_json(r).value("codice", "") == CODICE_GOOGLE)
+        return RispostaFinta::json(200, {{"token", o_.token}, {"email", o_.email}});
+      return RispostaFinta::json(401, {{"detail", "codice non valido"}});
+    });
+    server.prepara("GET", "/auth/google", [](const RichiestaRicevuta& r) {
+      std::string ritorno;
+      for (const auto& [k, v] : r.query) {
+        if (k == "redirect") ritorno = v;
+      }
+      if (ritorno.empty()) return RispostaFinta::testo(400, "redirect mancante");
+      return RispostaFinta::testo(302, "", "text/html")
+          .con_intestazione("Location", ritorno + "?codice=" + CODICE_GOOGLE);
+    });
+    server.prepara("GET", "/recupera",
+                   RispostaFinta::testo(200, "<html><body>Recupera</body></html>", "text/html"));
+    server.prepara("POST", "/v1/stt", [this](const RichiestaRicevuta& r) {
+      if (!autorizzata(r)) return non_autorizzata();
+      return RispostaFinta::json(200,
+                                 {{"testo", testo_di_turno(o_.trascrizioni, trascrizioni_++)}});
+    });
+    server.prepara("POST", "/v1/cleanup", [this](const RichiestaRicevuta& r) {
+      if (!autorizzata(r)) return non_autorizzata();
+      return RispostaFinta::json(
+          200, {{"testo", testo_di_turno(o_.elaborati, elaborati_++)}, {"scartato", false}});
+    });
+    server.prepara("GET", "/v1/dizionario", [this](const RichiestaRicevuta& r) {
+      if (!autorizzata(r)) return non_autorizzata();
+      std::scoped_lock l(blocco_);
+      return RispostaFinta::json(200, {{"parole", parole_}, {"aggiornato_il", ""}});
+    });
+    server.prepara("PUT", "/v1/dizionario", [this](const RichiestaRicevuta& r) {
+      if (!autorizzata(r)) return non_autorizzata();
+      const Json corpo = corpo_json(r);
+      std::scoped_lock l(blocco_);
+      parole_.clear();
+      for (const Json& p : corpo.value("parole", Json::array())) {
+        if (p.is_string()) parole_.push_back(p.get<std::string>());
+      }
+      return RispostaFinta::json(200, {{"ok", true}});
+    });
+    server.prepara("POST", "/v1/assistenza", [this](const RichiestaRicevuta& r) {
+      const Json corpo = corpo_json(r);
+      std::scoped_lock l(blocco_);
+      const std::size_t numero = ticket_.size() + 1;
+      ticket_.push_back({{"numero", numero},
+                         {"oggetto", corpo.value("oggetto", "")},
+                         {"stato", "aperto"},
+                         {"messaggi",
+                          {{{"da", "utente"},
+                            {"quando", "2025-05-03T10:42:00Z"},
+                            {"testo", corpo.value("messaggio", "")}}}}});
+      return RispostaFinta::json(200, {{"ok", true}, {"numero", numero}, {"url", ""}});
+    });
+    server.prepara("GET", "/v1/assistenza/mie", [this](const RichiestaRicevuta& r) {
+      if (!autorizzata(r)) return non_autorizzata();
+      std::scoped_lock l(blocco_);
+      return RispostaFinta::json(200, {{"ok", true}, {"ticket", ticket_}});
+    });
+    const fs::path file_avviso = o_.cartella / "avviso.json";
+    server.prepara("GET", "/v1/config", [file_avviso](const RichiestaRicevuta& r) {
+      bool avviso = false;
+      for (const auto& [k, v] : r.query) avviso = avviso || k == "piattaforma";
+      // Asked with the language alone, the address gives the modes catalogue: not served here,
+      // so the program keeps its built-in lists.
+      if (!avviso) return RispostaFinta::json(404, {{"detail", "catalogo non previsto"}});
+      const Json letto = Json::parse(leggi_testo(file_avviso), nullptr, false);
+      return RispostaFinta::json(200, {{"avviso", letto.is_discarded() ? Json() : letto}});
+    });
+  }
+
+ private:
+  static Json corpo_json(const RichiestaRicevuta& r) {
+    const Json j = Json::parse(r.corpo, nullptr, false);
+    return j.is_object() ? j : Json::object();
+  }
+  bool autorizzata(const RichiestaRicevuta& r) const {
+    return r.intestazione("Authorization") == "Bearer " + o_.token;
+  }
+  static RispostaFinta non_autorizzata() {
+    return RispostaFinta::json(401, {{"detail", "login scaduto"}});
+  }
+
+  const Opzioni& o_;
+  std::atomic<std::size_t>& trascrizioni_;
+  std::atomic<std::size_t>& elaborati_;
+  std::mutex blocco_;
+  std::vector<std::string> parole_;
+  std::vector<Json> ticket_;
+};
+
 // Writes one request and its uploaded files; the .json last.
 void scrivi_richiesta(const fs::path& cartella, std::size_t numero, const RichiestaRicevuta& r) {
   char prefisso[24];
@@ -224,6 +357,8 @@ int esegui(const Opzioni& o) {
     const std::size_t n = elaborati++;
     return completamento(r, testo_di_turno(o.elaborati, n), n + 1);
   });
+  Servizio servizio(o, trascrizioni, elaborati);
+  servizio.prepara(server);
 
   // Requests reach the disk in arrival order, from this one thread.
   std::atomic<bool> fine{false};

@@ -2,11 +2,14 @@
 // A configuration in a fresh folder, a dictation controller on it with a fake microphone, paste
 // and beeps, and the interface built around both, for the widget tests.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "gui/finestra.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
+#include "gui/toast.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::test {
@@ -31,14 +35,21 @@ struct AmbienteFinestra {
   std::unique_ptr<dettatura::AppDettatura> app;
   std::unique_ptr<gui::Finestra> finestra;
   int salvataggi = 0;
+  // The default browser: every address it was asked to open, and what it does with one (called on
+  // the thread that opens it, a worker's for the Google sign-in).
+  std::mutex blocco_browser;
+  std::vector<std::string> aperti_nel_browser;
+  std::function<void(const std::string&)> browser;
+
   // What the bar's microphone menu lists; a test may change it while the menu is open.
   std::vector<std::string> microfoni = {"USB Microphone", "Built-in Audio Analog Stereo"};
 
-  // `storia`: what storia.json holds before the program starts (nothing when null); `servizi`
-  // adjusts the window's services before the window is built.
+  // `storia`: what storia.json holds before the program starts (nothing when null); `prepara` completes the
+  // window's services, given the configuration, before the window is built.
   explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
                             const config::Json& storia = nullptr,
-                            std::function<void(gui::ServiziFinestra&)> servizi_extra = nullptr) {
+                            const std::function<void(gui::ServiziFinestra&,
+                                                     config::Configurazione&)>& prepara = nullptr) {
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
     // A user past the first start: the presentation would open over every test that waits.
@@ -74,7 +85,17 @@ struct AmbienteFinestra {
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
     servizi.microfoni = [this](bool) { return microfoni; };
-    if (servizi_extra) servizi_extra(servizi);
+    servizi.apri_browser = [this](const std::string& indirizzo) {
+      std::function<void(const std::string&)> b;
+      {
+        std::scoped_lock l(blocco_browser);
+        aperti_nel_browser.push_back(indirizzo);
+        b = browser;
+      }
+      if (b) b(indirizzo);
+      return true;
+    };
+    if (prepara) prepara(servizi, *config);
     finestra = std::make_unique<gui::Finestra>(*config, *app, std::move(servizi), nel_tray);
   }
   ~AmbienteFinestra() {
@@ -90,6 +111,33 @@ struct AmbienteFinestra {
   void tick() {
     finestra->poll().tick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Runs the tick until `condizione` holds, then once more so that the log lines queued meanwhile
+  // reach the session log; false when `limite_ms` passed first.
+  template <class F>
+  bool attendi(F&& condizione, int limite_ms = 20000) {
+    QElapsedTimer orologio;
+    orologio.start();
+    while (!condizione()) {
+      if (orologio.elapsed() > limite_ms) return false;
+      QTest::qWait(10);
+      tick();
+    }
+    tick();
+    return true;
+  }
+  std::vector<std::string> browser_aperti() {
+    std::scoped_lock l(blocco_browser);
+    return aperti_nel_browser;
+  }
+  // The texts of the toasts on screen now.
+  static std::vector<std::string> toast_visibili() {
+    std::vector<std::string> testi;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* t = qobject_cast<gui::Toast*>(w); t && t->isVisible())
+        testi.push_back(t->testo().toStdString());
+    }
+    return testi;
   }
   bool nel_log(const std::string& parte) const {
     for (const std::string& r : finestra->registro().righe()) {

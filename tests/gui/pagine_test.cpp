@@ -275,7 +275,7 @@ TEST(PaginaImpostazioni, KeysAreTrimmedAndStoredAsTheyChangeAndAnEmptyKeyIsNotSe
 TEST(PaginaImpostazioni, TheMicrophoneListArrivesFromAThreadAndIsReadAgainOnRequest) {
   std::atomic<int> riletture = 0;
   AmbienteFinestra amb(config::Json::object({{"microfono", "Old headset"}}), false, nullptr,
-                       [&](ServiziFinestra& s) {
+                       [&](ServiziFinestra& s, config::Configurazione&) {
                          s.microfoni = [&](bool rileggi) {
                            if (rileggi) ++riletture;
                            return riletture ? std::vector<std::string>{"USB Mic", "Webcam"}

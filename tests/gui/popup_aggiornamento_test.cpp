@@ -14,6 +14,7 @@
 #include "gui/flottanti.h"
 #include "gui/logica/popup_aggiornamento.h"
 #include "gui/popup_aggiornamento.h"
+#include "gui/rail.h"
 #include "gui/scala.h"
 
 namespace vocara::gui {
@@ -132,6 +133,44 @@ TEST(FinestraAggiornamento, AnUpdateReadyOnAnotherThreadShowsThePopUpAtTheNextTi
   QTest::mouseClick(p->bottone(), Qt::LeftButton);
   amb.tick();
   EXPECT_TRUE(amb.nel_log("[AGGIORNAMENTO] Installazione non avviata"));
+}
+
+TEST(FinestraAggiornamento, TheRailsCheckSaysItIsCheckingThenWhatItFound) {
+  // What the update module answers, on a thread of its own as it does.
+  std::string esito;
+  test::AmbienteFinestra amb(config::Json::object(), false, nullptr,
+                             [&esito](ServiziFinestra& s, config::Configurazione&) {
+                               s.controlla_aggiornamenti = [&esito](aggiornamenti::QuandoPronto p,
+                                                                    aggiornamenti::QuandoEsito e) {
+                                 std::thread([&esito, p, e] {
+                                   if (esito == "pronto") {
+                                     p(SETUP.versione, SETUP.percorso, SETUP.sha256);
+                                   } else {
+                                     e(esito, esito == "errore" ? "rete assente" : "");
+                                   }
+                                 }).detach();
+                               };
+                             });
+  const auto mostrato = [&](const std::string& testo) {
+    const auto t = test::AmbienteFinestra::toast_visibili();
+    return std::find(t.begin(), t.end(), testo) != t.end();
+  };
+  for (const auto& [risposta, atteso] :
+       {std::pair<std::string, std::string>{"ultima", "You're on the latest version"},
+        {"errore", "Update check failed — try again later"}}) {
+    esito = risposta;
+    amb.finestra->rail()->bottone_aggiornamenti()->click();
+    EXPECT_TRUE(mostrato("Checking for updates..."));
+    EXPECT_TRUE(amb.attendi([&] { return mostrato(atteso); })) << atteso;
+  }
+  // The failure says why in the log (an earlier test's failure toast may still be up, so the line
+  // is awaited on its own).
+  EXPECT_TRUE(amb.attendi(
+      [&] { return amb.nel_log("[AGGIORNAMENTO] Controllo non riuscito: rete assente"); }));
+  esito = "pronto";
+  amb.finestra->rail()->bottone_aggiornamenti()->click();
+  ASSERT_TRUE(amb.attendi([&] { return amb.finestra->aggiornamento().popup() != nullptr; }));
+  EXPECT_TRUE(amb.finestra->aggiornamento().popup()->isVisible());
 }
 
 }  // namespace

@@ -5,15 +5,20 @@
 // confirm the clear, the Dictionary refusing a blank word, a toast, an error toast, the update
 // pop-up, the tray menu, the dictation key's lines for sway and frames of every scene of the
 // onboarding presentation; the floating bar in every state with its menus, the hotkey hint, the
-// satellite and the state pill, in the same languages and themes.
+// satellite and the state pill, in the same languages and themes; then every state of the My
+// account and Support pages, the account window and the service notice, in the three languages
+// (light) and in English (dark), against a fake service on 127.0.0.1.
 // Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,14 +33,20 @@
 #include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
 #include "comune/dati_realistici.h"
+#include "core/http.h"
 #include "dettatura/config.h"
+#include "fakes/server_finto.h"
 #include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
+#include "gui/dialogo_avviso.h"
 #include "gui/finestra.h"
+#include "gui/finestra_account.h"
 #include "gui/finestra_registro.h"
 #include "gui/flottanti.h"
 #include "gui/font.h"
 #include "gui/logica/mappe.h"
+#include "gui/pagine/pagina_account.h"
+#include "gui/pagine/pagina_assistenza.h"
 #include "gui/pagine/pagina_diario.h"
 #include "gui/pagine/pagina_dizionario.h"
 #include "gui/pagine/pagina_impostazioni.h"
@@ -88,6 +99,151 @@ QPixmap sul_desktop(std::vector<QWidget*> finestre) {
     p.restore();
   }
   return sfondo;
+}
+
+void scegli_lingua(test::AmbienteFinestra& ambiente, const char* nativo) {
+  QComboBox* menu_lingue = ambiente.finestra->rail()->menu_lingua();
+  const int indice = menu_lingue->findText(QString::fromUtf8(nativo));
+  menu_lingue->setCurrentIndex(indice);
+  emit menu_lingue->activated(indice);
+  ambiente.tick();
+}
+
+// Content the service would send, in the language of each interface.
+struct Contenuti {
+  const char* messaggio;
+  const char* risposta;
+  const char* titolo_avviso;
+  const char* testo_avviso;
+  const char* link_avviso;
+};
+Contenuti contenuti(std::string_view lingua) {
+  if (lingua == "it") {
+    return {"Il microfono si ferma dopo pochi secondi.",
+            "Grazie! Prova a scegliere il microfono dal menu della barra e facci sapere.",
+            "Manutenzione stanotte",
+            "Tra l'1 e le 2 la dettatura con l'account potrebbe non rispondere. Le tue API key "
+            "funzionano come sempre.",
+            "Dettagli"};
+  }
+  if (lingua == "hi") {
+    return {"माइक्रोफ़ोन कुछ सेकंड बाद रुक जाता है।", "धन्यवाद! बार के मेनू से माइक्रोफ़ोन चुनकर देखें और हमें बताएँ।",
+            "आज रात रखरखाव",
+            "रात 1 से 2 बजे के बीच खाते से डिक्टेशन जवाब नहीं दे सकता। आपकी API कुंजियाँ हमेशा "
+            "की तरह काम करती हैं।",
+            "विवरण"};
+  }
+  return {"The microphone stops after a few seconds.",
+          "Thanks! Try choosing the microphone from the bar's menu and let us know.",
+          "Maintenance tonight",
+          "Between 1 and 2 a.m. dictation through the account may not answer. Your own API keys "
+          "work as usual.",
+          "Details"};
+}
+
+// Every state of the account and Support pages, the account window and the notice, in the
+// interface language and theme now in force.
+void schermate_account(test::AmbienteFinestra& ambiente, const QString& suffisso,
+                       std::string_view lingua) {
+  gui::Finestra& finestra = *ambiente.finestra;
+  const Contenuti c = contenuti(lingua);
+  const auto nome = [&](const char* cosa) { return QLatin1String(cosa) + suffisso; };
+  const auto in_pagina = [&](const char* chiave, const char* cosa) {
+    finestra.mostra_pagina(chiave);
+    lascia_disegnare();
+    salva(finestra.root()->grab(), nome(cosa));
+  };
+
+  // Signed out: the account window in both modes, a refused password, a Google attempt.
+  finestra.apri_finestra_account();
+  gui::FinestraAccount* accesso = finestra.finestra_account();
+  lascia_disegnare();
+  salva(accesso->grab(), nome("accesso_accedi"));
+  accesso->campo_email()->clear();
+  QTest::keyClicks(accesso->campo_email(), QStringLiteral("anna@example.it"));
+  QTest::keyClicks(accesso->campo_password(), QStringLiteral("sbagliata"));
+  accesso->bottone_principale()->click();
+  lascia_disegnare();
+  salva(accesso->grab(), nome("accesso_errore"));
+  accesso->bottone_google()->click();
+  lascia_disegnare();
+  salva(accesso->grab(), nome("accesso_google_attesa"));
+  // The browser comes back with an error from the site.
+  std::string ritorno;
+  ambiente.attendi([&] {
+    const auto aperti = ambiente.browser_aperti();
+    if (aperti.empty()) return false;
+    ritorno = aperti.back().substr(aperti.back().find("redirect=") + 9);
+    return true;
+  });
+  http::invia({.url = ritorno + "?errore=annullato"});
+  ambiente.attendi([&] { return accesso->riga_esito()->property("attesa") == false; });
+  lascia_disegnare();
+  salva(accesso->grab(), nome("accesso_google_fallito"));
+  accesso->bottone_cambio()->click();
+  lascia_disegnare();
+  salva(accesso->grab(), nome("accesso_registrati"));
+  accesso->close();
+  ambiente.tick();
+
+  // The Support form: too short, reporting a dictation, sending, sent.
+  auto* assistenza = static_cast<gui::PaginaAssistenza*>(finestra.pagina("nav_assistenza"));
+  finestra.mostra_pagina("nav_assistenza");
+  assistenza->campo_email()->setText(QStringLiteral("anna@example"));
+  assistenza->casella()->setPlainText(QStringLiteral("Help"));
+  assistenza->bottone_invia()->click();
+  in_pagina("nav_assistenza", "assistenza_corto");
+  storia::Voce voce;
+  voce.data = "03/05/2025 · 10:42";
+  voce.testo = "Testo pulito.";
+  voce.lingua = "it";
+  voce.elaborazione = "pulizia";
+  voce.stile = "formale";
+  voce.scrivi_in = "inglese";
+  finestra.segnala_dettatura(voce);
+  in_pagina("nav_assistenza", "assistenza_segnalazione");
+  assistenza->casella()->setPlainText(QString::fromUtf8(c.messaggio));
+  assistenza->campo_email()->setText(QStringLiteral("anna@example.it"));
+  assistenza->allega()->setChecked(true);
+  assistenza->bottone_invia()->click();
+  lascia_disegnare();
+  salva(finestra.root()->grab(), nome("assistenza_invio"));
+  ambiente.attendi([&] { return assistenza->bottone_invia()->isEnabled(); });
+  in_pagina("nav_assistenza", "assistenza_inviata");
+
+  // Signed in: the ticket list, an open conversation, the page and window of the account.
+  ambiente.config->imposta_in("/account/email", "anna@example.it");
+  ambiente.config->imposta_in("/account/token", "tok-schermate");
+  finestra.mostra_pagina("nav_assistenza");
+  assistenza = static_cast<gui::PaginaAssistenza*>(finestra.pagina("nav_assistenza"));
+  ambiente.attendi([&] { return assistenza->elenco()->findChild<QFrame*>("ticket_12"); });
+  in_pagina("nav_assistenza", "assistenza_richieste");
+  QTest::mouseClick(
+      assistenza->elenco()->findChild<QFrame*>("ticket_12")->findChild<QWidget*>("testa_ticket"),
+      Qt::LeftButton);
+  in_pagina("nav_assistenza", "assistenza_conversazione");
+  in_pagina("nav_account", "account_connesso");
+  finestra.apri_finestra_account();
+  lascia_disegnare();
+  salva(finestra.finestra_account()->grab(), nome("accesso_connesso"));
+  finestra.finestra_account()->close();
+  ambiente.config->imposta_in("/account/token", "");
+
+  // The service notice: a dismissable one with a link, then a blocking one.
+  for (const bool bloccante : {false, true}) {
+    config::Json avviso = {{"id", bloccante ? 8 : 7},
+                           {"titolo", c.titolo_avviso},
+                           {"testo", c.testo_avviso},
+                           {"link", "https://vocara.app/stato"},
+                           {"bloccante", bloccante}};
+    if (!bloccante) avviso["etichetta_link"] = c.link_avviso;
+    finestra.poll().azione(gui::Azione::di("avviso", avviso));
+    ambiente.tick();
+    lascia_disegnare();
+    salva(finestra.dialogo_avviso()->grab(),
+          nome(bloccante ? "avviso_bloccante" : "avviso_normale"));
+    delete finestra.dialogo_avviso();
+  }
 }
 
 // The onboarding presentation: frames of every scene (the moments where something has just moved
@@ -430,6 +586,51 @@ int main(int argc, char** argv) {
     delete t;
     delete e;
   }
+  // The account and Support pages against a fake service.
+  {
+    test::ServerFinto servizio;
+    test::VariabileAmbiente api("VOCARA_URL_API", servizio.url().c_str());
+    test::VariabileAmbiente sito("VOCARA_URL_SITO", servizio.url().c_str());
+    servizio.prepara("POST", "/v1/login",
+                     test::RispostaFinta::json(401, {{"detail", "credenziali non valide"}}));
+    servizio.prepara("POST", "/v1/assistenza",
+                     test::RispostaFinta::json(200, {{"ok", true}, {"numero", 12}, {"url", ""}})
+                         .con_ritardo(std::chrono::milliseconds(300)));
+    servizio.prepara("GET", "/v1/assistenza/mie", [](const test::RichiestaRicevuta&) {
+      const Contenuti c = contenuti(traduzioni::lingua_corrente());
+      return test::RispostaFinta::json(
+          200, {{"ok", true},
+                {"ticket",
+                 {{{"numero", 12},
+                   {"oggetto", c.messaggio},
+                   {"stato", "attesa_utente"},
+                   {"messaggi",
+                    {{{"da", "utente"}, {"quando", "2025-05-03T10:42:11Z"}, {"testo", c.messaggio}},
+                     {{"da", "assistenza"},
+                      {"quando", "2025-05-03T11:05:40Z"},
+                      {"testo", c.risposta}}}}},
+                  {{"numero", 9},
+                   {"oggetto", "Vocara 1.18"},
+                   {"stato", "risolto"},
+                   {"messaggi", {}}}}}});
+    });
+    test::AmbienteFinestra conto;
+    lascia_disegnare();
+    const std::tuple<const char*, const char*, bool> giri[] = {{"en", "English", false},
+                                                               {"it", "Italiano", false},
+                                                               {"hi", "हिन्दी", false},
+                                                               {"en", "English", true}};
+    for (const auto& [codice, nativo, scuro] : giri) {
+      scegli_lingua(conto, nativo);
+      if (gui::Tema::istanza().scuro() != scuro) conto.finestra->rail()->bottone_tema()->click();
+      schermate_account(
+          conto,
+          QStringLiteral("_%1_%2").arg(QLatin1String(codice),
+                                       scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro")),
+          codice);
+    }
+  }
+
   // The dictation key on a Wayland desktop, as the Settings page embeds it, on a page's background.
   platform::SceltaSessione sway;
   sway.tipo = platform::TipoSessione::wayland_wlroots;
