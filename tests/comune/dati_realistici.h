@@ -75,6 +75,21 @@ inline nlohmann::ordered_json storia_realistica(std::size_t quante) {
   return voci;
 }
 
+// `quante` long dictations (about 1,500 characters each, several paragraphs), oldest first.
+inline nlohmann::ordered_json storia_lunga(std::size_t quante) {
+  nlohmann::ordered_json voci = storia_realistica(quante);
+  const nlohmann::ordered_json brevi = storia_realistica(15);
+  std::string lungo;
+  while (lungo.size() < 1500) {
+    for (const auto& v : brevi) {
+      lungo += v["testo"].get<std::string>() + "\n\n";
+      if (lungo.size() >= 1500) break;
+    }
+  }
+  for (auto& v : voci) v["testo"] = lungo;
+  return voci;
+}
+
 // `quante` distinct dictionary words.
 inline std::vector<std::string> parole_realistiche(std::size_t quante) {
   static const std::vector<std::string> base = {

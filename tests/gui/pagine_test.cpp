@@ -19,6 +19,7 @@
 
 #include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
+#include "comune/dati_realistici.h"
 #include "gui/finestra_registro.h"
 #include "gui/pagine/elementi.h"
 #include "gui/pagine/pagina_diario.h"
@@ -367,6 +368,23 @@ TEST(PaginaDiario, ABrokenEntryIsSkippedTheCopyIsWholeAndClearingTakesTwoClicks)
   EXPECT_EQ(test::leggi_file(amb.cartella / "storia.json"), "[]");
   amb.tick();
   EXPECT_TRUE(toast_mostrato(traduzioni::t("diario_svuotato")));
+}
+
+TEST(PaginaDiario, AFullHistoryShowsItsNewestCardsAtOnceAndTheRestOnceEachWithoutRepeats) {
+  const nlohmann::ordered_json storia = test::storia_realistica(100);
+  AmbienteFinestra amb(config::Json::object(), false, storia);
+  auto* diario = pagina<PaginaDiario>(amb, "nav_diario");
+  EXPECT_EQ(diario->carte().size(), PaginaDiario::CARTE_SUBITO);
+  QApplication::processEvents();
+  // Shown again while its cards are still being built: the list starts over, no entry twice.
+  diario->aggiorna();
+  QTRY_VERIFY_WITH_TIMEOUT(diario->completa(), 10000);
+  QApplication::processEvents();
+  ASSERT_EQ(diario->carte().size(), 100u);
+  for (std::size_t i = 0; i < 100; ++i) {
+    const QString attesa = q(storia[99 - i]["data"].get<std::string>());
+    EXPECT_EQ(diario->carte()[i]->findChild<QLabel*>()->text(), attesa) << "card " << i;
+  }
 }
 
 TEST(PaginaDizionario, WordsAreAddedEditedAndRemovedAndABlankWordIsRefused) {

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/font.h"
 #include "gui/logica/diario.h"
@@ -57,27 +58,41 @@ void PaginaDiario::aggiorna() {
 }
 
 void PaginaDiario::riempi() {
-  // The new cards are built while the list is hidden, so the layout is computed once.
-  lista_->setUpdatesEnabled(false);
+  ++riempimento_;
   for (QWidget* c : carte_) delete c;
   carte_.clear();
+  da_costruire_.clear();
   delete vuoto_;
   vuoto_ = nullptr;
   const std::vector<storia::Voce> voci = f_.storia ? f_.storia() : std::vector<storia::Voce>{};
   for (auto it = voci.rbegin(); it != voci.rend(); ++it) {
-    if (!da_mostrare(*it)) continue;
-    QWidget* c = carta(*it);
-    colonna_lista_->addWidget(c);
-    carte_.push_back(c);
+    if (da_mostrare(*it)) da_costruire_.push_back(*it);
   }
-  if (carte_.empty()) {
+  if (da_costruire_.empty()) {
     vuoto_ = crea_testo(tq("diario_vuoto"), "nota", font_ruolo(Ruolo::testo, 13), lista_);
     vuoto_->setWordWrap(true);
     vuoto_->setMaximumWidth(dp(560));
     vuoto_->setContentsMargins(dp(8), dp(8), 0, 0);
     colonna_lista_->addWidget(vuoto_);
+    return;
   }
-  lista_->setUpdatesEnabled(true);
+  costruisci_blocco(CARTE_SUBITO);
+}
+
+void PaginaDiario::costruisci_blocco(std::size_t blocco) {
+  const std::size_t quante = std::min(blocco, da_costruire_.size());
+  for (std::size_t i = 0; i < quante; ++i) {
+    QWidget* c = carta(da_costruire_[i]);
+    colonna_lista_->addWidget(c);
+    carte_.push_back(c);
+  }
+  da_costruire_.erase(da_costruire_.begin(), da_costruire_.begin() + static_cast<long>(quante));
+  if (da_costruire_.empty()) return;
+  // Every block lays out the cards already there again, so the blocks double: a few turns of the
+  // event loop, each short. A refill meanwhile starts its own blocks: this chain then stops.
+  QTimer::singleShot(0, this, [this, blocco, riempimento = riempimento_] {
+    if (riempimento == riempimento_) costruisci_blocco(blocco * 2);
+  });
 }
 
 QWidget* PaginaDiario::carta(const storia::Voce& voce) {

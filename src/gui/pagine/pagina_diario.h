@@ -34,6 +34,9 @@ class PaginaDiario : public Pagina {
 
  public:
   static constexpr int CONFERMA_SVUOTA_MS = 4000;
+  // Cards built before the page shows; the rest follow in growing blocks on the next turns of the
+  // event loop, so a full history opens as fast as a short one and the list fills meanwhile.
+  static constexpr std::size_t CARTE_SUBITO = 8;
 
   PaginaDiario(QWidget* genitore, FunzioniDiario funzioni);
 
@@ -45,9 +48,12 @@ class PaginaDiario : public Pagina {
   QTimer& timer_conferma() { return conferma_; }
   // The cards on the page, newest first.
   const std::vector<QWidget*>& carte() const { return carte_; }
+  // True once every entry has its card.
+  bool completa() const { return da_costruire_.empty(); }
 
  private:
   void riempi();
+  void costruisci_blocco(std::size_t blocco);
   QWidget* carta(const storia::Voce& voce);
   void svuota_cliccato();
   void annulla_conferma();
@@ -58,6 +64,9 @@ class PaginaDiario : public Pagina {
   QVBoxLayout* colonna_lista_ = nullptr;
   QLabel* vuoto_ = nullptr;
   std::vector<QWidget*> carte_;
+  // Entries still without a card, newest first.
+  std::vector<storia::Voce> da_costruire_;
+  int riempimento_ = 0;
   QTimer conferma_;
 };
 
