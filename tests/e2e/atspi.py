@@ -43,8 +43,9 @@ def stato(oggetto, tipo):
     return oggetto.get_state_set().contains(tipo)
 
 
-def nodi(oggetto, profondita=0):
-    """Every object under `oggetto` with its depth, parents first."""
+def nodi(oggetto, profondita=0, visibili=False):
+    """Every object under `oggetto` with its depth, parents first; with `visibili`, the showing
+    ones only: the hidden pages are not walked, each object being a round trip on the bus."""
     yield oggetto, profondita
     try:
         figli = oggetto.get_child_count()
@@ -52,8 +53,11 @@ def nodi(oggetto, profondita=0):
         return
     for i in range(figli):
         figlio = oggetto.get_child_at_index(i)
-        if figlio is not None:
-            yield from nodi(figlio, profondita + 1)
+        if figlio is None:
+            continue
+        if visibili and not stato(figlio, Atspi.StateType.SHOWING):
+            continue
+        yield from nodi(figlio, profondita + 1, visibili)
 
 
 def ruolo(oggetto):
@@ -102,7 +106,7 @@ def descrizione(oggetto):
 
 
 def cerca(nome_cercato, ruolo_cercato=None, visibile=True):
-    for oggetto, _ in nodi(applicazione()):
+    for oggetto, _ in nodi(applicazione(), visibili=visibile):
         if nome(oggetto) != nome_cercato and not (
                 ruolo(oggetto) == "combo box" and descrizione(oggetto) == nome_cercato):
             continue
