@@ -75,6 +75,8 @@ PaginaDizionario::PaginaDizionario(QWidget* genitore, FunzioniDizionario funzion
   messaggio_ = crea_testo(QString(), "nota", font_ruolo(Ruolo::testo, 12), carta.cornice);
   messaggio_->setWordWrap(true);
   messaggio_->setObjectName(QStringLiteral("messaggio"));
+  // Out of the layout until there is something to say, so the list sits right under the field.
+  messaggio_->hide();
   carta.colonna->addWidget(messaggio_);
 
   modello_ = new QStringListModel(this);
@@ -126,6 +128,9 @@ PaginaDizionario::PaginaDizionario(QWidget* genitore, FunzioniDizionario funzion
 }
 
 void PaginaDizionario::aggiorna() {
+  // What the page said on an earlier visit is no longer news.
+  messaggio_->hide();
+  campo_->setAccessibleDescription(QString());
   carica(f_.parole ? f_.parole() : std::vector<std::string>{});
 }
 
@@ -147,6 +152,7 @@ void PaginaDizionario::aggiorna_conteggio() {
 
 void PaginaDizionario::di(const QString& testo, bool errore) {
   messaggio_->setText(testo);
+  messaggio_->show();
   messaggio_->setProperty("ruolo", errore ? "errore" : "nota");
   messaggio_->style()->unpolish(messaggio_);
   messaggio_->style()->polish(messaggio_);
