@@ -297,9 +297,13 @@ QPlainTextEdit[ruolo="righe_scorciatoia"] {
   padding: #6# #10#; selection-background-color: @ACCENTO_TENUE; selection-color: @ACCENTO_SCURO;
 }
 QPushButton[ruolo="copia_scorciatoia"] {
-  background: @ACCENTO; color: #ffffff; border: none; border-radius: #9#; padding: #6# #16#;
+  background: @ACCENTO_PIENO; color: #ffffff; border: 2px solid @ACCENTO_PIENO;
+  border-radius: #9#; padding: #6# #16#;
 }
-QPushButton[ruolo="copia_scorciatoia"]:hover { background: @ACCENTO_HOVER; }
+QPushButton[ruolo="copia_scorciatoia"]:hover {
+  background: @ACCENTO_PIENO_HOVER; border-color: @ACCENTO_PIENO_HOVER;
+}
+QPushButton[ruolo="copia_scorciatoia"]:focus { border: 2px solid @TESTO_CHIARO; }
 
 QMenu {
   background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA;
