@@ -335,6 +335,7 @@ void annota_primo_campione(std::chrono::steady_clock::time_point pressione,
 
 void AppDettatura::fine_pressione() {
   std::scoped_lock l(blocco_pressione_);
+  Tappe tappe;
   auto& registratore = *servizi_.registratore;
   if (!registratore.is_attivo()) return;
   std::optional<fs::path> wav;
@@ -355,9 +356,10 @@ void AppDettatura::fine_pressione() {
     return;
   }
   stato_ = Stato::lavoro;
+  tappe.segna("stop e WAV");
   const int generazione = generazione_.load();
-  avvia_lavoro([this, wav = *wav, generazione] {
-    elabora(wav, generazione);
+  avvia_lavoro([this, wav = *wav, generazione, tappe] {
+    elabora(wav, generazione, tappe);
     fine_elaborazione(generazione);
   });
 }

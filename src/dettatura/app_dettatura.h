@@ -181,8 +181,21 @@ class AppDettatura {
   };
   // How a dictation job left its take.
   enum class Esito { fatto, tenuto };
+  // The steps of one dictation from the release of the keys and how long each took, written to
+  // the debug log when the text is in place.
+  class Tappe {
+   public:
+    explicit Tappe(std::chrono::steady_clock::time_point inizio = std::chrono::steady_clock::now())
+        : inizio_(inizio), ultima_(inizio) {}
+    void segna(const char* nome);
+    std::string testo() const;
 
-  Esito elabora(const std::filesystem::path& wav, int generazione);
+   private:
+    std::chrono::steady_clock::time_point inizio_, ultima_;
+    std::string righe_;
+  };
+
+  Esito elabora(const std::filesystem::path& wav, int generazione, Tappe tappe = Tappe());
   // The job's end: the state, unless the job was cancelled meanwhile.
   void fine_elaborazione(int generazione);
   void esegui_comando(std::string selezionato, int generazione);
