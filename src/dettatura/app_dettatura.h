@@ -57,6 +57,12 @@ class Registratore {
 };
 
 // Everything the controller reaches outside itself, replaceable in tests.
+// One step of a dictation from the release of the keys, and how long it took.
+struct Tappa {
+  const char* nome;
+  double ms;
+};
+
 struct Servizi {
   std::unique_ptr<Registratore> registratore;
   std::function<bool(const std::string&)> scrivi_testo;  // false: blocked, text on the clipboard
@@ -70,6 +76,8 @@ struct Servizi {
   std::filesystem::path percorso_storia;
   std::filesystem::path percorso_log_errori;
   std::chrono::milliseconds intervallo_dizionario{std::chrono::seconds(3600)};
+  // Optional: the steps of every dictation pasted, from the release of the keys (benchmarks).
+  std::function<void(const std::vector<Tappa>&)> tempi_dettatura;
 };
 
 // The program's own: PortAudio recorder writing into `cartella_dettati`, X11/Windows paste,
@@ -185,14 +193,14 @@ class AppDettatura {
   // the debug log when the text is in place.
   class Tappe {
    public:
-    explicit Tappe(std::chrono::steady_clock::time_point inizio = std::chrono::steady_clock::now())
-        : inizio_(inizio), ultima_(inizio) {}
+    Tappe() : ultima_(std::chrono::steady_clock::now()) {}
     void segna(const char* nome);
+    const std::vector<Tappa>& elenco() const { return elenco_; }
     std::string testo() const;
 
    private:
-    std::chrono::steady_clock::time_point inizio_, ultima_;
-    std::string righe_;
+    std::chrono::steady_clock::time_point ultima_;
+    std::vector<Tappa> elenco_;
   };
 
   Esito elabora(const std::filesystem::path& wav, int generazione, Tappe tappe = Tappe());

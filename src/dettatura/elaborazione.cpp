@@ -70,18 +70,21 @@ std::string per_il_log(const std::string& testo) {
 
 void AppDettatura::Tappe::segna(const char* nome) {
   const auto adesso = std::chrono::steady_clock::now();
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%s%s %.1f ms", righe_.empty() ? "" : ", ", nome,
-                std::chrono::duration<double, std::milli>(adesso - ultima_).count());
-  righe_ += buf;
+  elenco_.push_back({nome, std::chrono::duration<double, std::milli>(adesso - ultima_).count()});
   ultima_ = adesso;
 }
 
 std::string AppDettatura::Tappe::testo() const {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "; in tutto %.1f ms",
-                std::chrono::duration<double, std::milli>(ultima_ - inizio_).count());
-  return righe_ + buf;
+  std::string righe;
+  double totale = 0;
+  char buf[96];
+  for (const Tappa& t : elenco_) {
+    std::snprintf(buf, sizeof buf, "%s %.1f ms, ", t.nome, t.ms);
+    righe += buf;
+    totale += t.ms;
+  }
+  std::snprintf(buf, sizeof buf, "in tutto %.1f ms", totale);
+  return righe + buf;
 }
 
 // --- the steps both jobs share ----------------------------------------------------------------
@@ -283,6 +286,7 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
                         .durata_s = durata});
       tappe.segna("storia");
       if (platform::debuglog::attivo()) platform::debuglog::log("TEMPI", tappe.testo());
+      if (servizi_.tempi_dettatura) servizi_.tempi_dettatura(tappe.elenco());
       return Esito::fatto;
     }
   } catch (...) {
