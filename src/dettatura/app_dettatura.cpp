@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "core/errori.h"
+#include "core/http.h"
+#include "core/indirizzi.h"
 #include "platform/debuglog.h"
 #include "traduzioni/traduzioni.h"
 
@@ -317,6 +319,46 @@ void AppDettatura::inizio_pressione() {
   stato_ = Stato::rec;
   servizi_.beep_avvio();
   scrivi_log("[REC] Sto registrando... parla, poi molla i tasti.");
+  prepara_connessioni();
+}
+
+namespace {
+// The connection opened while the user speaks: as long as a request's connection may take, and no
+// longer for the short answer to its HEAD.
+constexpr http::Tempi TEMPI_PREPARAZIONE{5.0, 5.0};
+}  // namespace
+
+void AppDettatura::prepara_connessioni() const {
+  std::vector<std::string> basi;
+  const Rotta via = rotta();
+  if (via.servizio()) {
+    basi.push_back(indirizzi::url_api());
+  } else {
+    if (const auto stt = stt_attivo()) {
+      if (const auto s = indirizzi::servizio_di(*stt)) basi.push_back(indirizzi::base(*s));
+    }
+    const Opzioni o = opzioni();
+    if (via.llm && (o.modalita != "nessuna" || !o.lingua_uscita.empty())) {
+      if (const auto s = indirizzi::servizio_di(*via.llm)) basi.push_back(indirizzi::base(*s));
+    }
+  }
+  std::sort(basi.begin(), basi.end());
+  basi.erase(std::unique(basi.begin(), basi.end()), basi.end());
+  if (basi.empty()) return;
+  // One preparation at a time for the whole process: presses in quick succession find the first
+  // one's connections. The thread holds nothing of the controller's.
+  static std::atomic<bool> in_corso{false};
+  if (in_corso.exchange(true)) return;
+  try {
+    std::thread([basi = std::move(basi)] {
+      for (const auto& base : basi) {
+        http::prepara_connessione({.url = base, .tempi = TEMPI_PREPARAZIONE});
+      }
+      in_corso = false;
+    }).detach();
+  } catch (const std::system_error&) {
+    in_corso = false;  // no thread: the request opens its own connection, as it always could
+  }
 }
 
 namespace {

@@ -208,6 +208,8 @@ class AppDettatura {
   void fine_elaborazione(int generazione);
   void esegui_comando(std::string selezionato, int generazione);
   Rotta rotta() const;
+  // Opens, off this thread, the connections the dictation about to be recorded will use.
+  void prepara_connessioni() const;
   Opzioni opzioni() const;
   // The AI step of both jobs, through the service or the own key; every failure reaches the caller.
   Elaborato ripulisci(const Rotta& rotta, const std::string& testo, const Opzioni& opzioni,

@@ -182,6 +182,12 @@ ServerFinto::ServerFinto() : server_(std::make_unique<httplib::Server>()) {
 
   auto rispondi = [this](const httplib::Request& req, httplib::Response& res,
                          RichiestaRicevuta ricevuta) {
+    // A HEAD of the root is the program opening a connection ahead of its request: answered, not
+    // recorded, so that the requests a test counts are the calls it made.
+    if (req.method == "HEAD") {
+      res.status = 200;
+      return;
+    }
     registra(ricevuta);
     const RispostaFinta r = scegli(ricevuta);
     if (r.ritardo.count() > 0 && !attendi(r.ritardo)) return;
