@@ -345,19 +345,16 @@ void AppDettatura::prepara_connessioni() const {
   std::sort(basi.begin(), basi.end());
   basi.erase(std::unique(basi.begin(), basi.end()), basi.end());
   if (basi.empty()) return;
-  // One preparation at a time for the whole process: presses in quick succession find the first
-  // one's connections. The thread holds nothing of the controller's.
-  static std::atomic<bool> in_corso{false};
-  if (in_corso.exchange(true)) return;
+  // A thread of its own, holding nothing of the controller's: the recording never waits for the
+  // network, and a press is a human's, so these threads never pile up.
   try {
     std::thread([basi = std::move(basi)] {
       for (const auto& base : basi) {
         http::prepara_connessione({.url = base, .tempi = TEMPI_PREPARAZIONE});
       }
-      in_corso = false;
     }).detach();
   } catch (const std::system_error&) {
-    in_corso = false;  // no thread: the request opens its own connection, as it always could
+    // No thread: the request opens its own connection, as it always could.
   }
 }
 
