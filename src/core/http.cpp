@@ -62,6 +62,37 @@ void inizializza_curl() {
   });
 }
 
+// One connection cache, TLS session cache and name cache for every call of the process, whatever
+// its thread: a request goes over the connection an earlier one left open to the same host. Never
+// freed: a call may still run on a worker while the process ends.
+class Condivisi {
+ public:
+  Condivisi() : maniglia_(curl_share_init()) {
+    if (!maniglia_) return;
+    curl_share_setopt(maniglia_, CURLSHOPT_LOCKFUNC, blocca);
+    curl_share_setopt(maniglia_, CURLSHOPT_UNLOCKFUNC, sblocca);
+    curl_share_setopt(maniglia_, CURLSHOPT_USERDATA, this);
+    for (const auto dato : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS})
+      curl_share_setopt(maniglia_, CURLSHOPT_SHARE, dato);
+  }
+  CURLSH* maniglia() const { return maniglia_; }
+
+ private:
+  static void blocca(CURL*, curl_lock_data dato, curl_lock_access, void* u) {
+    static_cast<Condivisi*>(u)->blocchi_[dato].lock();
+  }
+  static void sblocca(CURL*, curl_lock_data dato, void* u) {
+    static_cast<Condivisi*>(u)->blocchi_[dato].unlock();
+  }
+  CURLSH* maniglia_;
+  std::mutex blocchi_[CURL_LOCK_DATA_LAST];
+};
+
+CURLSH* condivisi() {
+  static const auto* c = new Condivisi;
+  return c->maniglia();
+}
+
 struct LiberaCurl {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -446,6 +477,7 @@ std::string_view nome_metodo(Metodo m) {
     case Metodo::get: return "GET";
     case Metodo::post: return "POST";
     case Metodo::put: return "PUT";
+    case Metodo::head: return "HEAD";
   }
   return "GET";
 }
@@ -659,9 +691,13 @@ void imposta_trasferimento(CURL* c, Trasferimento& t, const std::string& url,
           static_cast<long>(std::max(1.0, r.tempi.connessione_s * 1000.0)));
   imposta(c, CURLOPT_SSL_VERIFYPEER, 1L);
   imposta(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if constexpr (portabile::CERTIFICATI_DI_SISTEMA) {
+  if (!r.autorita.empty()) {
+    imposta(c, CURLOPT_CAINFO, r.autorita.string().c_str());
+    imposta(c, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  } else if constexpr (portabile::CERTIFICATI_DI_SISTEMA) {
     imposta(c, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   }
+  if (CURLSH* condivisi_ = condivisi()) imposta(c, CURLOPT_SHARE, condivisi_);
   if (r.segui_reindirizzamenti) {
     imposta(c, CURLOPT_FOLLOWLOCATION, 1L);
     imposta(c, CURLOPT_MAXREDIRS, 5L);
@@ -804,6 +840,10 @@ void imposta_metodo_e_corpo(CURL* c, Trasferimento& t, ListaIntestazioni& intest
     imposta(c, CURLOPT_HTTPGET, 1L);
     return;
   }
+  if (r.metodo == Metodo::head) {
+    imposta(c, CURLOPT_NOBODY, 1L);
+    return;
+  }
   if (const auto* testo = std::get_if<CorpoTesto>(&r.corpo)) {
     if (!testo->tipo.empty() && !ha_intestazione(r.intestazioni, "Content-Type")) {
       intestazioni.aggiungi_una("Content-Type", testo->tipo);
@@ -925,8 +965,29 @@ Risposta invia(const Richiesta& r) {
   risposta.corpo = std::move(t.corpo);
   char* ip = nullptr;
   if (curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip) risposta.ip_remoto = ip;
+  long aperte = 0;
+  if (curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &aperte) == CURLE_OK) {
+    risposta.connessioni_aperte = static_cast<int>(aperte);
+  }
   if (!r.destinazione.empty() && risposta.stato < 400) chiudi_destinazione(t);
   return risposta;
+}
+
+bool prepara_connessione(const Richiesta& modello) {
+  const PartiUrl parti = analizza(modello.url);
+  if (!parti.valido) return false;
+  Richiesta r{.metodo = Metodo::head,
+              .url = parti.schema + "://" + parti.host + ":" + std::to_string(parti.porta) + "/",
+              .tempi = modello.tempi,
+              .risolutore = modello.risolutore,
+              .traccia = modello.traccia,
+              .autorita = modello.autorita};
+  try {
+    invia(r);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace vocara::http

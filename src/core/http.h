@@ -42,7 +42,7 @@ struct Tempi {
   double risposta_s = 15.0;
 };
 
-enum class Metodo { get, post, put };
+enum class Metodo { get, post, put, head };
 std::string_view nome_metodo(Metodo m);
 
 struct Intestazione {
@@ -107,6 +107,9 @@ struct Richiesta {
   Avanzamento avanzamento;
   Risolutore risolutore;
   Traccia traccia;
+  // A PEM file of the authorities trusted instead of the system's (a test's own server); empty:
+  // the system's.
+  std::filesystem::path autorita;
 };
 
 struct Risposta {
@@ -116,6 +119,8 @@ struct Risposta {
   Metodo metodo = Metodo::get;
   std::string indirizzo;  // scheme://host/path of the request: safe to show
   std::string ip_remoto;
+  // Connections the call had to open: 0 when it went over one left open by an earlier call.
+  int connessioni_aperte = 0;
 
   // The first header of that name, whatever its case.
   std::optional<std::string> intestazione(std::string_view nome) const;
@@ -206,6 +211,14 @@ void verifica(const Risposta& risposta);
 
 // `invia` followed by `verifica`.
 Risposta esegui(const Richiesta& richiesta);
+
+// Opens a connection to the host of `modello.url` (name resolution, TCP, TLS) and leaves it open
+// for the next request to that host, whatever the thread that sends it: the round trips of a new
+// connection are paid while the user still speaks. A HEAD of the host's root, without the request's
+// headers or body, since curl never hands a bare connection over to a later request. The
+// connection time-out, proxy, resolver and authorities are the model's. False when it failed;
+// nothing is thrown.
+bool prepara_connessione(const Richiesta& modello);
 
 // The system's own proxy for an address: the proxy's address, "" for a direct connection, or
 // absent to leave the choice to curl. Asked only when no proxy variable (http_proxy, HTTPS_PROXY,

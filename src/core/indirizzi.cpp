@@ -19,6 +19,21 @@ std::string base(Servizio servizio) {
   return {};
 }
 
+std::optional<Servizio> servizio_di(std::string_view provider) {
+  static constexpr std::array<std::pair<std::string_view, Servizio>, 6> NOMI{{
+      {"groq", Servizio::groq},
+      {"openai", Servizio::openai},
+      {"deepgram", Servizio::deepgram},
+      {"anthropic", Servizio::anthropic},
+      {"deepseek", Servizio::deepseek},
+      {"qwen", Servizio::qwen},
+  }};
+  for (const auto& [nome, servizio] : NOMI) {
+    if (nome == provider) return servizio;
+  }
+  return std::nullopt;
+}
+
 std::string url_api() {
   return base(Servizio::api);
 }

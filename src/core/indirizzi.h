@@ -4,6 +4,7 @@
 // them at fake servers on 127.0.0.1. Paths are appended by the callers unchanged.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ inline constexpr std::array<Voce, 8> VOCI{{
 // The base address in force: the variable's value when it is set to an http(s) address (trailing
 // slashes removed), the default otherwise. Read at every call, so nothing is cached.
 std::string base(Servizio servizio);
+
+// The service of a provider as the configuration names it ("groq", "openai", "deepgram",
+// "anthropic", "deepseek", "qwen"); absent for any other name.
+std::optional<Servizio> servizio_di(std::string_view provider);
 
 // URL_API and URL_SITO: the account service and the web site.
 std::string url_api();

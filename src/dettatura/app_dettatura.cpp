@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "core/errori.h"
+#include "core/http.h"
+#include "core/indirizzi.h"
 #include "platform/debuglog.h"
 #include "traduzioni/traduzioni.h"
 
@@ -323,6 +325,43 @@ void AppDettatura::inizio_pressione() {
   stato_ = Stato::rec;
   servizi_.beep_avvio();
   scrivi_log("[REC] Sto registrando... parla, poi molla i tasti.");
+  prepara_connessioni();
+}
+
+namespace {
+// The connection opened while the user speaks: as long as a request's connection may take, and no
+// longer for the short answer to its HEAD.
+constexpr http::Tempi TEMPI_PREPARAZIONE{5.0, 5.0};
+}  // namespace
+
+void AppDettatura::prepara_connessioni() const {
+  std::vector<std::string> basi;
+  const Rotta via = rotta();
+  if (via.servizio()) {
+    basi.push_back(indirizzi::url_api());
+  } else {
+    if (const auto stt = stt_attivo()) {
+      if (const auto s = indirizzi::servizio_di(*stt)) basi.push_back(indirizzi::base(*s));
+    }
+    const Opzioni o = opzioni();
+    if (via.llm && (o.modalita != "nessuna" || !o.lingua_uscita.empty())) {
+      if (const auto s = indirizzi::servizio_di(*via.llm)) basi.push_back(indirizzi::base(*s));
+    }
+  }
+  std::sort(basi.begin(), basi.end());
+  basi.erase(std::unique(basi.begin(), basi.end()), basi.end());
+  if (basi.empty()) return;
+  // A thread of its own, holding nothing of the controller's: the recording never waits for the
+  // network, and a press is a human's, so these threads never pile up.
+  try {
+    std::thread([basi = std::move(basi)] {
+      for (const auto& base : basi) {
+        http::prepara_connessione({.url = base, .tempi = TEMPI_PREPARAZIONE});
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the request opens its own connection, as it always could.
+  }
 }
 
 namespace {
@@ -341,6 +380,7 @@ void annota_primo_campione(std::chrono::steady_clock::time_point pressione,
 
 void AppDettatura::fine_pressione() {
   std::scoped_lock l(blocco_pressione_);
+  Tappe tappe;
   auto& registratore = *servizi_.registratore;
   if (!registratore.is_attivo()) return;
   std::optional<fs::path> wav;
@@ -361,9 +401,10 @@ void AppDettatura::fine_pressione() {
     return;
   }
   stato_ = Stato::lavoro;
+  tappe.segna("stop e WAV");
   const int generazione = generazione_.load();
-  avvia_lavoro([this, wav = *wav, generazione] {
-    elabora(wav, generazione);
+  avvia_lavoro([this, wav = *wav, generazione, tappe] {
+    elabora(wav, generazione, tappe);
     fine_elaborazione(generazione);
   });
 }

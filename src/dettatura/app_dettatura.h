@@ -57,6 +57,12 @@ class Registratore {
 };
 
 // Everything the controller reaches outside itself, replaceable in tests.
+// One step of a dictation from the release of the keys, and how long it took.
+struct Tappa {
+  const char* nome;
+  double ms;
+};
+
 struct Servizi {
   std::unique_ptr<Registratore> registratore;
   std::function<bool(const std::string&)> scrivi_testo;  // false: blocked, text on the clipboard
@@ -70,6 +76,8 @@ struct Servizi {
   std::filesystem::path percorso_storia;
   std::filesystem::path percorso_log_errori;
   std::chrono::milliseconds intervallo_dizionario{std::chrono::seconds(3600)};
+  // Optional: the steps of every dictation pasted, from the release of the keys (benchmarks).
+  std::function<void(const std::vector<Tappa>&)> tempi_dettatura;
 };
 
 // The program's own: PortAudio recorder writing into `cartella_dettati`, X11/Windows paste,
@@ -185,12 +193,27 @@ class AppDettatura {
   };
   // How a dictation job left its take.
   enum class Esito { fatto, tenuto };
+  // The steps of one dictation from the release of the keys and how long each took, written to
+  // the debug log when the text is in place.
+  class Tappe {
+   public:
+    Tappe() : ultima_(std::chrono::steady_clock::now()) {}
+    void segna(const char* nome);
+    const std::vector<Tappa>& elenco() const { return elenco_; }
+    std::string testo() const;
 
-  Esito elabora(const std::filesystem::path& wav, int generazione);
+   private:
+    std::chrono::steady_clock::time_point ultima_;
+    std::vector<Tappa> elenco_;
+  };
+
+  Esito elabora(const std::filesystem::path& wav, int generazione, Tappe tappe = Tappe());
   // The job's end: the state, unless the job was cancelled meanwhile.
   void fine_elaborazione(int generazione);
   void esegui_comando(std::string selezionato, int generazione);
   Rotta rotta() const;
+  // Opens, off this thread, the connections the dictation about to be recorded will use.
+  void prepara_connessioni() const;
   Opzioni opzioni() const;
   // The AI step of both jobs, through the service or the own key; every failure reaches the caller.
   Elaborato ripulisci(const Rotta& rotta, const std::string& testo, const Opzioni& opzioni,

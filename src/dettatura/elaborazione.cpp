@@ -11,6 +11,7 @@
 #include "core/http.h"
 #include "core/utf8.h"
 #include "dettatura/app_dettatura.h"
+#include "platform/debuglog.h"
 #include "processing/cleanup.h"
 #include "processing/stt.h"
 
@@ -66,6 +67,25 @@ std::string per_il_log(const std::string& testo) {
 }
 
 }  // namespace
+
+void AppDettatura::Tappe::segna(const char* nome) {
+  const auto adesso = std::chrono::steady_clock::now();
+  elenco_.push_back({nome, std::chrono::duration<double, std::milli>(adesso - ultima_).count()});
+  ultima_ = adesso;
+}
+
+std::string AppDettatura::Tappe::testo() const {
+  std::string righe;
+  double totale = 0;
+  char buf[96];
+  for (const Tappa& t : elenco_) {
+    std::snprintf(buf, sizeof buf, "%s %.1f ms, ", t.nome, t.ms);
+    righe += buf;
+    totale += t.ms;
+  }
+  std::snprintf(buf, sizeof buf, "in tutto %.1f ms", totale);
+  return righe + buf;
+}
 
 // --- the steps both jobs share ----------------------------------------------------------------
 
@@ -172,7 +192,7 @@ void AppDettatura::fine_elaborazione(int generazione) {
   if (corrente(generazione)) stato_ = wav_in_attesa() ? Stato::riprova : Stato::nascosto;
 }
 
-AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) {
+AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, Tappe tappe) {
   const Rotta via = rotta();
   const std::string token = via.token;
   const std::vector<std::string> vocabolario = config_.lista_testi("vocabolario");
@@ -191,6 +211,7 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) 
           stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua, vocabolario);
     }
     rete_.segnala_successo();
+    tappe.segna("trascrizione");
     if (testo.empty()) {
       scrivi_log("[STT] Trascrizione vuota.");
     } else {
@@ -202,6 +223,7 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) 
 
       const std::string grezzo = testo;
       testo = correzioni::applica(testo);
+      tappe.segna("correzioni");
       Opzioni o = opzioni();
       o.vocabolario = vocabolario;
       bool elabora = o.modalita != "nessuna" || !o.lingua_uscita.empty();
@@ -243,6 +265,7 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) 
         }
       }
 
+      if (elabora) tappe.segna("elaborazione");
       if (!corrente(generazione)) {
         chiudi_dettato(wav);
         return Esito::fatto;
@@ -250,6 +273,7 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) 
       // The text reaches the user first; the take goes once it has, and the history is written
       // while the user already reads.
       incolla_o_avvisa(finale);
+      tappe.segna("incolla");
       chiudi_dettato(wav);
       storia_.aggiungi({.testo = finale,
                         .grezzo = grezzo,
@@ -260,6 +284,9 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) 
                         .stt = nome_stt,
                         .llm = nome_llm,
                         .durata_s = durata});
+      tappe.segna("storia");
+      if (platform::debuglog::attivo()) platform::debuglog::log("TEMPI", tappe.testo());
+      if (servizi_.tempi_dettatura) servizi_.tempi_dettatura(tappe.elenco());
       return Esito::fatto;
     }
   } catch (...) {

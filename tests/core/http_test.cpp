@@ -11,10 +11,7 @@
 #include "comune/cartella_temporanea.h"
 #include "core/errori.h"
 #include "fakes/server_finto.h"
-
-#include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
+#include "fakes/server_tls.h"
 
 namespace vocara::http {
 namespace {
@@ -24,6 +21,7 @@ using test::CartellaTemporanea;
 using test::PortaMuta;
 using test::RispostaFinta;
 using test::ServerFinto;
+using test::ServerTls;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -413,45 +411,39 @@ TEST(Http, AConnectionDroppedBeforeTheAnswerIsLost) {
 }
 
 TEST(Http, AServerWhoseCertificateIsNotTrustedIsRefused) {
-  // A certificate of its own, signed by nobody the system trusts.
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> chiave(EVP_EC_gen("P-256"), EVP_PKEY_free);
-  std::unique_ptr<X509, decltype(&X509_free)> certificato(X509_new(), X509_free);
-  ASSERT_TRUE(chiave && certificato);
-  X509* c = certificato.get();
-  X509_set_version(c, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(c), 1);
-  X509_gmtime_adj(X509_getm_notBefore(c), 0);
-  X509_gmtime_adj(X509_getm_notAfter(c), 3600);
-  X509_set_pubkey(c, chiave.get());
-  X509_NAME* nome = X509_get_subject_name(c);
-  X509_NAME_add_entry_by_txt(nome, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-  X509_set_issuer_name(c, nome);
-  ASSERT_GT(X509_sign(c, chiave.get(), EVP_sha256()), 0);
-
-  httplib::SSLServer server(c, chiave.get());
-  std::atomic<int> raggiunto{0};
-  server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
-    ++raggiunto;
-    res.set_content("{}", "application/json");
-  });
-  const int porta = server.bind_to_any_port("127.0.0.1");
-  ASSERT_GT(porta, 0);
-  std::thread ascolto([&] { server.listen_after_bind(); });
-  for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(10ms);
-
-  const ErroreTrasporto e =
-      fallimento_trasporto({.url = "https://127.0.0.1:" + std::to_string(porta) + "/v1/login",
-                            .intestazioni = {{"Authorization", "Bearer t0k"}}});
-  server.stop();
-  ascolto.join();
-
+  ServerTls server;
+  const Richiesta r{.url = server.url("/v1/login"),
+                    .intestazioni = {{"Authorization", "Bearer t0k"}}};
+  const ErroreTrasporto e = fallimento_trasporto(r);
   EXPECT_EQ(e.tipo(), Tipo::connessione);
   EXPECT_STREQ(e.what(),
                "Connection failed: GET https://127.0.0.1/v1/login: SSL peer certificate or SSH "
                "remote key was not OK");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
-  EXPECT_EQ(raggiunto, 0);
+  EXPECT_FALSE(prepara_connessione(r));
+  EXPECT_EQ(server.raggiunto(), 0);
+}
+
+// The connection opened when the key goes down carries the transcription sent by a worker after
+// the release: no new TCP or TLS handshake then.
+TEST(Http, AConnectionPreparedAheadCarriesTheNextRequestFromAnyThread) {
+  for (const bool preparata : {false, true}) {
+    SCOPED_TRACE(preparata ? "prepared" : "cold");
+    ServerTls server;
+    const Richiesta r{.metodo = Metodo::post,
+                      .url = server.url("/openai/v1/audio/transcriptions"),
+                      .corpo = corpo_json({{"a", 1}}),
+                      .autorita = server.autorita()};
+    if (preparata) {
+      ASSERT_TRUE(prepara_connessione(r));
+    }
+    Risposta risposta;
+    std::thread lavoro([&] { risposta = invia(r); });
+    lavoro.join();
+    EXPECT_EQ(risposta.stato, 200);
+    EXPECT_EQ(risposta.corpo, R"({"text":"ciao"})");
+    EXPECT_EQ(risposta.connessioni_aperte, preparata ? 0 : 1);
+  }
 }
 
 // ---- name resolution ----------------------------------------------------------------------------

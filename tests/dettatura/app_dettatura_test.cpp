@@ -253,6 +253,25 @@ TEST_F(Dettatura, TransientServiceAnswersKeepTheTakeForARetry) {
   }
 }
 
+// While the user speaks, the connection the release will use is opened: to the provider of the
+// own key, or to the account service, and to nothing else.
+TEST_F(Dettatura, ThePressOpensTheConnectionOfTheRouteInUse) {
+  for (const bool account : {false, true}) {
+    SCOPED_TRACE(account ? "account service" : "own key");
+    config->imposta_in("/account/token", account ? "tok" : "");
+    avvia();
+    ServerFinto& usato = account ? servizio : provider;
+    ServerFinto& altro = account ? provider : servizio;
+    const std::size_t prima = usato.connessioni_preparate();
+    const std::size_t altro_prima = altro.connessioni_preparate();
+    app->inizio_pressione();
+    EXPECT_TRUE(usato.attendi_preparazioni(prima + 1));
+    EXPECT_EQ(altro.connessioni_preparate(), altro_prima);
+    app->annulla_registrazione();
+    app.reset();
+  }
+}
+
 TEST_F(Dettatura, ServiceRouteSendsTheDictationToTheAccount) {
   config->imposta_in("/account/token", "tok");
   config->imposta_in("/stt/groq/api_key", "");

@@ -6,7 +6,8 @@
 //   finestra_bersaglio --testo FILE --pronta FILE
 //
 // --pronta receives the window's id (decimal) once the window is mapped and has the focus;
-// --testo holds everything pasted so far, replaced atomically at each paste. Any other Ctrl+key
+// --testo holds everything pasted so far, replaced atomically at each paste; FILE.arrivi gets one
+// line per paste, the moment it arrived in milliseconds since the epoch. Any other Ctrl+key
 // is reported on standard error. SIGTERM or SIGINT closes the window and ends the program.
 
 #include <X11/Xatom.h>
@@ -16,6 +17,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   auto opzioni = e2e::opzioni_file(argc, argv, "finestra_bersaglio", {"--testo", "--pronta"});
   const fs::path file_testo = opzioni["--testo"];
   const fs::path file_pronta = opzioni["--pronta"];
+  const fs::path file_arrivi = file_testo.string() + ".arrivi";
   const int fd_segnali = e2e::descrittore_segnali();
 
   Display* d = XOpenDisplay(nullptr);
@@ -102,6 +105,12 @@ int main(int argc, char** argv) {
           const std::string arrivato(reinterpret_cast<char*>(dati), n);
           testo += arrivato;
           e2e::scrivi_atomico(file_testo, testo);
+          // When each paste arrived, in milliseconds since the epoch, for the measurements.
+          std::ofstream(file_arrivi, std::ios::app)
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+                     .count()
+              << "\n";
           std::cout << "finestra_bersaglio: pasted '" << arrivato << "'" << std::endl;
         }
         if (dati) XFree(dati);

@@ -182,6 +182,17 @@ ServerFinto::ServerFinto() : server_(std::make_unique<httplib::Server>()) {
 
   auto rispondi = [this](const httplib::Request& req, httplib::Response& res,
                          RichiestaRicevuta ricevuta) {
+    // A HEAD of the root is the program opening a connection ahead of its request: answered, not
+    // recorded, so that the requests a test counts are the calls it made.
+    if (req.method == "HEAD") {
+      {
+        std::lock_guard l(blocco_);
+        ++preparazioni_;
+      }
+      cambiato_.notify_all();
+      res.status = 200;
+      return;
+    }
     registra(ricevuta);
     const RispostaFinta r = scegli(ricevuta);
     if (r.ritardo.count() > 0 && !attendi(r.ritardo)) return;
@@ -350,6 +361,16 @@ std::vector<RichiestaRicevuta> ServerFinto::richieste() const {
 std::size_t ServerFinto::numero_richieste() const {
   std::lock_guard l(blocco_);
   return ricevute_.size();
+}
+
+std::size_t ServerFinto::connessioni_preparate() const {
+  std::lock_guard l(blocco_);
+  return preparazioni_;
+}
+
+bool ServerFinto::attendi_preparazioni(std::size_t n, std::chrono::milliseconds limite) const {
+  std::unique_lock l(blocco_);
+  return cambiato_.wait_for(l, limite, [&] { return preparazioni_ >= n; });
 }
 
 bool ServerFinto::attendi_richieste(std::size_t n, std::chrono::milliseconds limite) const {

@@ -116,6 +116,12 @@ class ServerFinto {
   bool attendi_richieste(std::size_t n,
                          std::chrono::milliseconds limite = std::chrono::seconds(10)) const;
 
+  // The HEAD requests the program sends to open a connection ahead (never recorded as requests),
+  // and a wait until at least `n` have arrived.
+  std::size_t connessioni_preparate() const;
+  bool attendi_preparazioni(std::size_t n,
+                            std::chrono::milliseconds limite = std::chrono::seconds(10)) const;
+
   // Stops listening and releases every answer that is waiting; the destructor does the same.
   void ferma();
 
@@ -137,6 +143,7 @@ class ServerFinto {
   mutable std::condition_variable cambiato_;
   bool fermato_ = false;
   std::vector<RichiestaRicevuta> ricevute_;
+  std::size_t preparazioni_ = 0;
   std::map<std::string, Percorso> percorsi_;
 };
 

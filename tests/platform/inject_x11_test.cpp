@@ -1,6 +1,6 @@
-// A real paste on an X server: xclip takes the text, xdotool (or the XTest controller) sends
-// Ctrl+V, and a small window that has the focus asks the clipboard's owner for the text the way
-// every X program does when it gets Ctrl+V.
+// A real paste on an X server: the program holds the clipboard (or, as the fallback, xclip takes
+// the text) and sends Ctrl+V through XTest, and a small window that has the focus asks the
+// clipboard's owner for the text the way every X program does when it gets Ctrl+V.
 
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib's None and Bool macros would break its templates.
@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "comune/cartella_temporanea.h"
+#include "platform/piattaforma/appunti_x11.h"
+#include "platform/piattaforma/comandi.h"
 #include "platform/piattaforma/inject_linux.h"
 #include "server_x.h"
 
@@ -73,6 +75,7 @@ class FinestraBersaglio {
           const KeySym simbolo = XLookupKeysym(&ev.xkey, 0);
           {
             std::scoped_lock l(blocco_);
+            if (ev.xkey.state & ShiftMask) tasti_con_ctrl_ += "shift+";
             tasti_con_ctrl_ += XKeysymToString(simbolo) ? XKeysymToString(simbolo) : "?";
           }
           if (simbolo == XK_v) XConvertSelection(d, clipboard, utf8, proprieta, w, ev.xkey.time);
@@ -122,20 +125,83 @@ class IncollaX11 : public ::testing::Test {
 
 const std::string TESTO = "Perché «già» così: naïve ☕ 東京 — ½ € ß";
 
-TEST_F(IncollaX11, XclipAndXdotoolPasteTheTextIntoTheFocusedWindow) {
-  ASSERT_TRUE(platform::trova_programma("xdotool")) << "xdotool is missing";
-  ASSERT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
+// What the clipboard's owner gives for `target`, read the way xclip reads it.
+std::string leggi_appunti(const std::string& target) {
+  const auto xclip = platform::trova_programma("xclip");
+  if (!xclip) return "(no xclip)";
+  return esegui_con_limite(*xclip, {"-selection", "clipboard", "-o", "-t", target}, 10s, true)
+      .uscita;
+}
+
+TEST_F(IncollaX11, TheProgramHoldsTheClipboardAndPastesWithoutAnyTool) {
+  {
+    // No clipboard or key tool on PATH.
+    test::CartellaTemporanea vuota;
+    test::VariabileAmbiente path("PATH", vuota.percorso().c_str());
+    ASSERT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
+  }
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
   EXPECT_EQ(bersaglio_->tasti_con_ctrl(), "v");
+  // Every program can read it, in every form it may ask for.
+  EXPECT_EQ(leggi_appunti("UTF8_STRING"), TESTO);
+  EXPECT_EQ(leggi_appunti("STRING"), in_latin1(TESTO));
+  const std::string obiettivi = leggi_appunti("TARGETS");
+  for (const char* t : {"UTF8_STRING", "STRING", "TARGETS", "text/plain;charset=utf-8"}) {
+    EXPECT_NE(obiettivi.find(t), std::string::npos) << t << " in " << obiettivi;
+  }
+  // Another program takes the clipboard; the next paste takes it back.
+  ASSERT_TRUE(test::esegui("sh", {"-c", "printf altro | xclip -selection clipboard"}));
+  EXPECT_TRUE(aspetta_che([&] { return leggi_appunti("UTF8_STRING") == "altro"; }));
+  ASSERT_TRUE(scrivi_testo("di nuovo", MetodoIncolla::tasti_x11));
+  EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO + "di nuovo"; }))
+      << "arrived: '" << bersaglio_->incollato() << "'";
 }
 
-TEST_F(IncollaX11, WithoutXdotoolTheKeyboardControllerPastes) {
+// A text larger than one property would need the incremental transfer, which xclip does.
+TEST_F(IncollaX11, ATextTooLargeForOnePropertyGoesToTheClipboardToolWhole) {
+  const std::size_t massimo = AppuntiX11::istanza().massimo_byte();
+  ASSERT_GT(massimo, 0u);
+  const std::string grande(massimo + 1, 'a');
+  EXPECT_FALSE(AppuntiX11::istanza().copia(grande));
+  ASSERT_TRUE(copia_appunti(grande, MetodoIncolla::tasti_x11));
+  EXPECT_TRUE(aspetta_che([&] { return leggi_appunti("UTF8_STRING") == grande; }));
+  // The text that fits one property is served by the program again.
+  ASSERT_TRUE(copia_appunti(TESTO, MetodoIncolla::tasti_x11));
+  EXPECT_EQ(leggi_appunti("UTF8_STRING"), TESTO);
+}
+
+TEST(Latin1, CharactersLatin1LacksBecomeQuestionMarks) {
+  EXPECT_EQ(in_latin1("naïve € ß"), "na\xEFve ? \xDF");
+  EXPECT_EQ(in_latin1("東京"), "??");
+}
+
+// Once, the paste waited a blind 120 ms for the user to let go of the hotkey: with a key still
+// held, Ctrl+V became another shortcut.
+TEST_F(IncollaX11, ThePasteIsAPlainCtrlVWhileTheHotkeyIsStillHeld) {
+  for (const bool rilascia : {true, false}) {
+    SCOPED_TRACE(rilascia ? "Shift released during the wait" : "Shift held past the wait");
+    ASSERT_TRUE(test::esegui("xdotool", {"keydown", "shift"}));
+    std::thread incolla([] { EXPECT_TRUE(scrivi_testo("x", MetodoIncolla::tasti_x11)); });
+    if (rilascia) {
+      std::this_thread::sleep_for(100ms);
+      ASSERT_TRUE(test::esegui("xdotool", {"keyup", "shift"}));
+    }
+    incolla.join();
+    EXPECT_TRUE(aspetta_che([&] { return bersaglio_->tasti_con_ctrl().ends_with("v"); }));
+    // Whenever it went out, Shift was not part of it.
+    EXPECT_EQ(bersaglio_->tasti_con_ctrl().find("shift"), std::string::npos)
+        << bersaglio_->tasti_con_ctrl();
+    ASSERT_TRUE(test::esegui("xdotool", {"keyup", "shift"}));
+  }
+}
+
+TEST_F(IncollaX11, WithTheClipboardToolTheTextArrivesToo) {
   // Only xclip on PATH.
   test::CartellaTemporanea c;
   std::filesystem::create_symlink(*platform::trova_programma("xclip"), c / "xclip");
   test::VariabileAmbiente path("PATH", c.percorso().c_str());
-  ASSERT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
+  ASSERT_TRUE(scrivi_testo_con_strumenti(TESTO, MetodoIncolla::tasti_x11));
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
 }
@@ -146,7 +212,7 @@ TEST_F(IncollaX11, UndoSendsCtrlZAndLeavesTheClipboardAlone) {
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->tasti_con_ctrl() == "z"; }))
       << bersaglio_->tasti_con_ctrl();
   // And the text is still there for the next paste.
-  ASSERT_TRUE(ctrl_piu_tasto_xtest(XK_v));
+  ASSERT_TRUE(incolla_x11());
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
 }

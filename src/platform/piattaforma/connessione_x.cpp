@@ -11,6 +11,7 @@ namespace {
 std::mutex blocco;
 std::map<Display*, std::atomic<bool>*> connessioni;  // guarded by blocco
 XIOErrorHandler gestore_precedente = nullptr;
+XErrorHandler gestore_errori_precedente = nullptr;
 
 // Xlib's own fatal-error handler ends the process before the per-connection exit handler is even
 // reached, so a handler of the whole process is needed. It returns only for this module's
@@ -28,6 +29,17 @@ int errore_io(Display* d) {
   std::exit(1);
 }
 
+// A request about a window that vanished meanwhile (a program that asked for the clipboard and
+// closed) is no reason to end: on these connections protocol errors are ignored, and the code
+// that owns them checks what it needs to.
+int errore_protocollo(Display* d, XErrorEvent* e) {
+  {
+    std::scoped_lock l(blocco);
+    if (connessioni.count(d) != 0) return 0;
+  }
+  return gestore_errori_precedente ? gestore_errori_precedente(d, e) : 0;
+}
+
 void fine_connessione(Display*, void* persa) {
   static_cast<std::atomic<bool>*>(persa)->store(true);
 }
@@ -41,6 +53,7 @@ Display* apri_display(std::atomic<bool>& persa) {
   std::call_once(una_volta, [] {
     XInitThreads();
     gestore_precedente = XSetIOErrorHandler(errore_io);
+    gestore_errori_precedente = XSetErrorHandler(errore_protocollo);
   });
   Display* d = XOpenDisplay(nullptr);
   if (!d) return nullptr;

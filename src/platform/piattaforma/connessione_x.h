@@ -1,7 +1,8 @@
 #pragma once
-// Connections to the X server that the listener and the keyboard controller open for themselves.
-// Xlib ends the whole process when a connection breaks; for these connections a broken display
-// only raises their flag, and the code that owns them stops using them.
+// Connections to the X server that the listener, the keyboard controller and the clipboard owner
+// open for themselves. Xlib ends the whole process when a connection breaks or a request fails;
+// for these connections a broken display only raises their flag, and a failed request is ignored,
+// and the code that owns them stops using them or checks what it needs.
 
 #include <X11/Xlib.h>
 

@@ -1,16 +1,15 @@
 #include "platform/inject.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/piattaforma/appunti_x11.h"
 #include "platform/piattaforma/comandi.h"
-#include "platform/piattaforma/connessione_x.h"
+#include "platform/piattaforma/incolla_x11.h"
 #include "platform/piattaforma/inject_linux.h"
 #include "platform/processi.h"
 
@@ -50,11 +49,12 @@ const Strumento WTYPE_CTRL_Z{
 const Strumento XDOTOOL_CTRL_V{"xdotool", {"key", "--clearmodifiers", "ctrl+v"}};
 const Strumento XDOTOOL_CTRL_Z{"xdotool", {"key", "--clearmodifiers", "ctrl+z"}};
 
-// The same keys on X11: the pause for the hotkey, xdotool, then the XTest controller.
+// The same keys on X11: XTest from the program once the modifiers are really up; xdotool, after a
+// pause for the hotkey, when XTest cannot send them.
 bool ctrl_piu_tasto_x11(const Strumento& xdotool, unsigned long tasto) {
+  if (ctrl_piu_tasto_x11_diretto(tasto)) return true;
   std::this_thread::sleep_for(PAUSA_PRE_INCOLLA);
-  if (prova_tasti(xdotool)) return true;
-  return ctrl_piu_tasto_xtest(tasto);
+  return prova_tasti(xdotool);
 }
 
 // Synthetic input is restricted under Wayland: only tools that go around it serve, with no pause
@@ -73,37 +73,17 @@ bool ctrl_piu_tasto_wayland(MetodoIncolla m, const Strumento& wtype, const Strum
 }  // namespace
 
 bool copia_appunti(std::string_view testo, MetodoIncolla m) {
+  if (m == MetodoIncolla::tasti_x11 && AppuntiX11::istanza().copia(testo)) return true;
+  return copia_appunti_con_strumenti(testo, m);
+}
+
+bool copia_appunti_con_strumenti(std::string_view testo, MetodoIncolla m) {
   const Strumento* ordine[2] = {&XCLIP, &WL_COPY};
   if (m != MetodoIncolla::tasti_x11) std::swap(ordine[0], ordine[1]);
   for (const Strumento* strumento : ordine) {
     if (prova_appunti(*strumento, testo)) return true;
   }
   return false;
-}
-
-bool ctrl_piu_tasto_xtest(unsigned long tasto) {
-  std::atomic<bool> persa{false};
-  Display* d = apri_display(persa);
-  if (!d) return false;
-  bool inviato = false;
-  int evento = 0, errore = 0, maggiore = 0, minore = 0;
-  if (XTestQueryExtension(d, &evento, &errore, &maggiore, &minore)) {
-    const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
-    const KeyCode codice = XKeysymToKeycode(d, static_cast<KeySym>(tasto));
-    if (ctrl != 0 && codice != 0) {
-      if (XTestFakeKeyEvent(d, ctrl, True, CurrentTime)) {
-        inviato = XTestFakeKeyEvent(d, codice, True, CurrentTime) &&
-                  XTestFakeKeyEvent(d, codice, False, CurrentTime);
-        // Ctrl goes up even when the key in the middle failed: a Ctrl left down would change
-        // every key the user types next.
-        XTestFakeKeyEvent(d, ctrl, False, CurrentTime);
-      }
-      XSync(d, False);
-    }
-  }
-  inviato = inviato && !persa;
-  chiudi_display(d, persa);
-  return inviato;
 }
 
 bool incolla_x11() {
@@ -116,8 +96,15 @@ bool incolla_wayland(MetodoIncolla m) {
 
 bool scrivi_testo(std::string_view testo, MetodoIncolla m) {
   if (testo.empty()) return true;
+  // The clipboard held by the program is ready at once: no pause before the keys.
+  if (m == MetodoIncolla::tasti_x11 && AppuntiX11::istanza().copia(testo)) return incolla_x11();
+  return scrivi_testo_con_strumenti(testo, m);
+}
+
+bool scrivi_testo_con_strumenti(std::string_view testo, MetodoIncolla m) {
+  if (testo.empty()) return true;
   // Without the text on the clipboard a paste would insert whatever was there before.
-  if (!copia_appunti(testo, m)) return false;
+  if (!copia_appunti_con_strumenti(testo, m)) return false;
   // Nothing can type here: the text waits on the clipboard and the caller asks for Ctrl+V.
   if (m == MetodoIncolla::solo_appunti) return false;
   std::this_thread::sleep_for(PAUSA_DOPO_APPUNTI);

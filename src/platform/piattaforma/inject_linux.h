@@ -12,10 +12,11 @@ namespace vocara::piattaforma {
 
 using platform::MetodoIncolla;
 
-// The user is often still letting go of the hotkey; a Ctrl+V sent while
-// Shift or Super is down would be another shortcut.
+// _PAUSA_PRE_INCOLLA_S: before xdotool, which cannot tell when the user has let go of the hotkey
+// (XTest from the program waits for the real release instead, incolla_x11.h).
 inline constexpr std::chrono::milliseconds PAUSA_PRE_INCOLLA{120};
-// Between the clipboard tool taking the text and the paste.
+// Between starting the clipboard tool and the paste: xclip and wl-copy take the clipboard after
+// they have read the text, and say nothing when they have.
 inline constexpr std::chrono::milliseconds PAUSA_DOPO_APPUNTI{50};
 // Longest run of each tool that sends keys.
 inline constexpr std::chrono::milliseconds LIMITE_TASTI{3000};
@@ -27,19 +28,21 @@ inline constexpr std::chrono::milliseconds PAUSA_TASTIERA_VIRTUALE{50};
 // reading the clipboard for the paste then reads freed memory and crashes.
 inline constexpr std::chrono::milliseconds TENUTA_TASTIERA_VIRTUALE{250};
 
-// Clipboard: the first clipboard tool found on PATH that takes the text (Wayland: wl-copy,
+// Clipboard: for the X11 keys, the clipboard held by the program itself (appunti_x11.h); else, and
+// when that fails, the first clipboard tool found on PATH that takes the text (Wayland: wl-copy,
 // then xclip; X11 the other way round). False when none did.
 bool copia_appunti(std::string_view testo, MetodoIncolla m);
-// Paste on X11: xdotool, else the XTest keyboard controller.
+bool copia_appunti_con_strumenti(std::string_view testo, MetodoIncolla m);
+// Ctrl+V on X11: XTest from the program once the modifiers are up, else the pause and xdotool.
 bool incolla_x11();
 // Paste on Wayland: wtype, then ydotool, for a compositor with virtual keyboards; ydotool alone
 // where only its service can type; nothing at all for `solo_appunti`.
 bool incolla_wayland(MetodoIncolla m);
+// For the X11 keys the paste done by the program itself first; the tools when it cannot take the
+// clipboard.
 bool scrivi_testo(std::string_view testo, MetodoIncolla m);
+// With the clipboard tools: the tool, the pause, then Ctrl+V as above.
+bool scrivi_testo_con_strumenti(std::string_view testo, MetodoIncolla m);
 bool annulla(MetodoIncolla m);
-
-// Ctrl held around one press and release of the key with keysym `tasto`, through the XTest
-// extension on a connection of its own. False without a display, XTest or a key for `tasto`.
-bool ctrl_piu_tasto_xtest(unsigned long tasto);
 
 }  // namespace vocara::piattaforma
