@@ -116,6 +116,9 @@ class ServerFinto {
   bool attendi_richieste(std::size_t n,
                          std::chrono::milliseconds limite = std::chrono::seconds(10)) const;
 
+  // Forgets the requests recorded so far: a long run that reads them no more keeps no pile of them.
+  void dimentica_richieste();
+
   // Stops listening and releases every answer that is waiting; the destructor does the same.
   void ferma();
 

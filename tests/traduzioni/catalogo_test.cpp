@@ -65,7 +65,7 @@ TEST(FileCatalogo, EveryFileIsAnObjectOfNonEmptyTextsWithoutRepeatedKeys) {
 
 TEST(FileCatalogo, EveryLanguageHasExactlyTheItalianKeysInTheSameOrder) {
   const auto& italiane = catalogo().chiavi("it");
-  EXPECT_EQ(italiane.size(), 201u);
+  EXPECT_EQ(italiane.size(), 202u);
   for (const auto& [codice, nome] : NOMI_NATIVI) {
     EXPECT_EQ(catalogo().chiavi(codice), italiane) << codice;
   }
@@ -104,7 +104,7 @@ TEST(FileCatalogo, WarningSignStartsTheSameToastsInEveryLanguage) {
       }
     }
   }
-  EXPECT_EQ(toast_di_avviso, 11);
+  EXPECT_EQ(toast_di_avviso, 12);
 }
 
 TEST(FileCatalogo, TextsOfTheDictationCoreAndBarAreExactInEnglishAndItalian) {
