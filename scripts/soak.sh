@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The long fault soak: a thousand dictations (or as many as the first argument says) through the
 # real controller against fake providers on 127.0.0.1 failing at random from a fixed seed (second
-# argument, default 15). The test suite runs the same program on 150 dictations. Prints the
+# argument, default 15). The test suite runs the same program on 200 dictations. Prints the
 # outcome of each failure, the resident memory after the warm-up and at the end, the open files and
 # the time; ends with the test's verdict.
 # Usage: scripts/soak.sh [dictations] [seed]
