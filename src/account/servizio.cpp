@@ -39,6 +39,7 @@ http::Richiesta richiesta_json(http::Metodo metodo, std::string_view percorso, c
   q.intestazioni = autorizzazione(token);
   q.corpo = http::corpo_json(corpo);
   q.tempi = tempi;
+  q.max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE;
   return q;
 }
 
@@ -69,6 +70,7 @@ Json get_json(std::string_view percorso, const std::string& token, http::Paramet
   q.query = std::move(query);
   q.intestazioni = autorizzazione(token);
   q.tempi = TIMEOUT_ACCOUNT_S;
+  q.max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE;
   const http::Risposta r = http::invia(q);
   if (r.stato == 401) throw NonAutorizzato("login scaduto");
   http::verifica(r);
@@ -93,14 +95,15 @@ std::string accedi(const std::string& email, const std::string& password) {
 }
 
 Json trascrivi(const std::string& token, const std::filesystem::path& percorso_wav,
-               const std::string& lingua) {
+               const std::string& lingua, http::Tempi tempi) {
   http::Richiesta q;
   q.metodo = http::Metodo::post;
   q.url = indirizzo_api("/v1/stt");
   if (!lingua.empty()) q.query = {{"lingua", lingua}};
   q.intestazioni = autorizzazione(token);
   q.corpo = http::Modulo{http::ParteModulo::file("file", percorso_wav, "audio.wav", "audio/wav")};
-  q.tempi = TIMEOUT_DETTATURA_S;
+  q.tempi = tempi;
+  q.max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE;
   const http::Risposta r = http::invia(q);
   verifica_dettatura(r);
   Json risposta = r.json();
@@ -111,7 +114,7 @@ Json trascrivi(const std::string& token, const std::filesystem::path& percorso_w
 Ripulito ripulisci(const std::string& token, const std::string& testo,
                    const std::vector<std::string>& vocabolario, const std::string& modalita,
                    const std::string& lingua_uscita, const std::string& stile,
-                   const std::string& istruzione, const std::string& sorgente) {
+                   const std::string& istruzione, const std::string& sorgente, http::Tempi tempi) {
   Json corpo = Json::object();
   corpo["testo"] = testo;
   corpo["modalita"] = modalita;
@@ -122,8 +125,8 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
   corpo["vocabolario"] = Json::array();
   for (const auto& parola : vocabolario) corpo["vocabolario"].push_back(parola);
 
-  const http::Risposta r = http::invia(
-      richiesta_json(http::Metodo::post, "/v1/cleanup", corpo, token, TIMEOUT_DETTATURA_S));
+  const http::Risposta r =
+      http::invia(richiesta_json(http::Metodo::post, "/v1/cleanup", corpo, token, tempi));
   verifica_dettatura(r);
   const Json risposta = r.json();
   Ripulito esito;

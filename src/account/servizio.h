@@ -47,9 +47,9 @@ std::string registra(const std::string& email, const std::string& password,
                      const std::string& nome = "", const std::string& cognome = "");
 std::string accedi(const std::string& email, const std::string& password);
 
-// The answer record, its `testo` trimmed.
+// The answer record, its `testo` trimmed. `tempi` is TIMEOUT_DETTATURA_S except in tests.
 Json trascrivi(const std::string& token, const std::filesystem::path& percorso_wav,
-               const std::string& lingua = "");
+               const std::string& lingua = "", http::Tempi tempi = TIMEOUT_DETTATURA_S);
 
 struct Ripulito {
   std::string testo;  // as received, not trimmed
@@ -59,7 +59,7 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
                    const std::vector<std::string>& vocabolario,
                    const std::string& modalita = "pulizia", const std::string& lingua_uscita = "",
                    const std::string& stile = "", const std::string& istruzione = "",
-                   const std::string& sorgente = "");
+                   const std::string& sorgente = "", http::Tempi tempi = TIMEOUT_DETTATURA_S);
 
 Json dizionario_scarica(const std::string& token);
 Json dizionario_salva(const std::string& token, const std::vector<std::string>& parole);

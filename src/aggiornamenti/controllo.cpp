@@ -71,6 +71,7 @@ Esito controlla(const std::string& versione_locale, const QuandoPronto& quando_p
   q.url = ambiente.url_manifest;
   q.tempi = TIMEOUT_CONTROLLO_S;
   q.segui_reindirizzamenti = true;
+  q.max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE;
   const nlohmann::json manifest = nlohmann::json::parse(http::esegui(q).corpo);
 
   const auto artefatto =

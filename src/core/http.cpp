@@ -41,6 +41,11 @@ std::string secondi(double s) {
   return o.str();
 }
 
+// A size in MiB, with the fraction a limit below one MiB needs ("0.5").
+std::string mebibyte(std::uint64_t byte) {
+  return secondi(static_cast<double>(byte) / (1024.0 * 1024.0));
+}
+
 // The description of a system error number in English whatever the locale: the texts are read
 // by the classification, and Qt switches the C library to the user's language at start-up.
 std::string descrizione_errno(long numero) {
@@ -297,7 +302,7 @@ std::size_t ricevi_corpo(char* dati, std::size_t, std::size_t n, void* u) {
     }
     return n;
   }
-  if (t.corpo.size() + n > MAX_CORPO_BYTE) {
+  if (t.corpo.size() + n > t.richiesta->max_corpo_byte) {
     t.troppo_grande = true;
     return 0;
   }
@@ -881,8 +886,8 @@ void togli_destinazione(Trasferimento& t) {
         "Read timeout: " + luogo + ": nothing received for " + secondi(r.tempi.risposta_s) + " s");
   }
   if (t.troppo_grande) {
-    throw ErroreRisposta("Risposta troppo grande da " + luogo + ": oltre " +
-                         std::to_string(MAX_CORPO_BYTE / (1024 * 1024)) + " MiB");
+    throw ErroreTroppoGrande("Risposta troppo grande da " + luogo + ": oltre " +
+                             mebibyte(r.max_corpo_byte) + " MiB");
   }
   if (t.errore_scrittura) {
     throw ErroreFile(testo_file("Impossibile scrivere", r.destinazione, t.errno_scrittura));

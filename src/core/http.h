@@ -85,6 +85,12 @@ struct CorpoFile {
 
 using Corpo = std::variant<std::monostate, CorpoTesto, Modulo, CorpoFile>;
 
+// The largest body kept in memory unless a request says otherwise.
+inline constexpr std::uint64_t MAX_CORPO_BYTE = 64ull * 1024 * 1024;
+// The largest answer of a provider or of the account service: the transcript of a long take with
+// its segments is a few hundred KiB, a processed text far less.
+inline constexpr std::uint64_t MAX_RISPOSTA_SERVIZIO_BYTE = 1024ull * 1024;
+
 // Addresses of a host name, IPv4 ones first (risoluzione::risolvi unless a test replaces it).
 using Risolutore = std::function<std::vector<risoluzione::Indirizzo>(const std::string& host)>;
 // Bytes of the body received so far and the announced total (0 when unknown).
@@ -104,6 +110,9 @@ struct Richiesta {
   std::filesystem::path destinazione;
   // Off by default: a redirect to another host would carry headers such as x-api-key with it.
   bool segui_reindirizzamenti = false;
+  // The largest body kept in memory; a larger answer fails with ErroreTroppoGrande as soon as it
+  // passes it, without waiting for the rest.
+  std::uint64_t max_corpo_byte = MAX_CORPO_BYTE;
   Avanzamento avanzamento;
   Risolutore risolutore;
   Traccia traccia;
@@ -180,6 +189,12 @@ class ErroreRisposta : public Errore {
   using Errore::Errore;
 };
 
+// An answer far larger than any the caller can use, refused rather than kept whole.
+class ErroreTroppoGrande : public ErroreRisposta {
+ public:
+  using ErroreRisposta::ErroreRisposta;
+};
+
 // A local file of the call (upload source or download target) cannot be read or written.
 class ErroreFile : public Errore {
  public:
@@ -199,11 +214,8 @@ const nlohmann::ordered_json& estrai(const nlohmann::ordered_json& radice,
 std::string estrai_testo(const nlohmann::ordered_json& radice,
                          std::initializer_list<Passo> percorso, std::string_view origine);
 
-// The largest body kept in memory; larger answers fail with ErroreRisposta.
-inline constexpr std::uint64_t MAX_CORPO_BYTE = 64ull * 1024 * 1024;
-
 // Sends one request and returns the answer whatever its status. Throws ErroreTrasporto,
-// ErroreFile, ErroreRisposta (answer too large) or Errore (address not usable).
+// ErroreFile, ErroreTroppoGrande or Errore (address not usable).
 Risposta invia(const Richiesta& richiesta);
 
 // ErroreStato when the answer's status is 400 or more.

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "core/configurazione.h"
+#include "core/http.h"
 #include "core/rete.h"
 #include "dettatura/storia.h"
 
@@ -78,6 +79,9 @@ struct Servizi {
   std::chrono::milliseconds intervallo_dizionario{std::chrono::seconds(3600)};
   // Optional: the steps of every dictation pasted, from the release of the keys (benchmarks).
   std::function<void(const std::vector<Tappa>&)> tempi_dettatura;
+  // The time-outs of a job's calls to the providers and the account service; absent: each call's
+  // own. Tests shorten them to meet a silent server within their time.
+  std::optional<http::Tempi> tempi_rete;
 };
 
 // The program's own: PortAudio recorder writing into `cartella_dettati`, X11/Windows paste,
@@ -93,6 +97,9 @@ inline constexpr double ANNULLA_COMANDO_S = 10.0;
 inline constexpr std::size_t MAX_IN_SOSPESO = 500;
 // The longest transcript or answer written whole to the activity log; the text pasted is never cut.
 inline constexpr std::size_t MAX_TESTO_NEL_LOG = 2000;
+// The longest transcript or processed text taken, in code points: about an hour of fast speech.
+// More is a provider gone wrong, whose text would flood the clipboard, the field and the history.
+inline constexpr std::size_t MAX_CARATTERI_TESTO = 100'000;
 
 // A bar notice: text, how long it stays (absent: the bar's default), what a click does.
 using MostraAvviso = std::function<void(const std::string& testo, std::optional<double> durata_s,

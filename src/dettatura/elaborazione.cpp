@@ -66,6 +66,13 @@ std::string per_il_log(const std::string& testo) {
          " caratteri)";
 }
 
+// Refuses a text longer than any dictation, like an answer too large to read.
+void verifica_lunghezza(const std::string& testo, const std::string& origine) {
+  if (testo.size() <= MAX_CARATTERI_TESTO || utf8::lunghezza(testo) <= MAX_CARATTERI_TESTO) return;
+  throw http::ErroreTroppoGrande("Testo troppo lungo da " + origine + ": oltre " +
+                                 std::to_string(MAX_CARATTERI_TESTO) + " caratteri");
+}
+
 }  // namespace
 
 void AppDettatura::Tappe::segna(const char* nome) {
@@ -113,13 +120,17 @@ AppDettatura::Elaborato AppDettatura::ripulisci(const Rotta& rotta, const std::s
                                                 const Opzioni& o, std::string_view sorgente) const {
   if (rotta.servizio()) {
     const auto r = account::ripulisci(rotta.token, testo, o.vocabolario, o.modalita,
-                                      o.lingua_uscita, o.stile, "", std::string(sorgente));
+                                      o.lingua_uscita, o.stile, "", std::string(sorgente),
+                                      servizi_.tempi_rete.value_or(account::TIMEOUT_DETTATURA_S));
+    verifica_lunghezza(r.testo, "LLM vocara");
     return {r.testo, r.scartato};
   }
   if (!rotta.llm) throw SenzaMotore();
   Elaborato e;
   e.testo = cleanup::ripulisci(testo, *rotta.llm, config_.valore_in("/llm/" + *rotta.llm),
-                               o.vocabolario, o.modalita, o.lingua_uscita, o.stile);
+                               o.vocabolario, o.modalita, o.lingua_uscita, o.stile,
+                               servizi_.tempi_rete.value_or(cleanup::TIMEOUT_HTTP_S));
+  verifica_lunghezza(e.testo, "LLM " + *rotta.llm);
   e.scartato = cleanup::risposta_non_valida(testo, e.testo, o.modalita, o.lingua_uscita);
   return e;
 }
@@ -141,6 +152,12 @@ bool AppDettatura::reagisci(std::exception_ptr guasto, int generazione, const st
     } else {
       segnala(errori::classifica(e), contesto, e);
     }
+  } catch (const http::ErroreTroppoGrande& e) {
+    // A message of its own: the category's would send the user to look at a key or the network.
+    if (prima_del_messaggio) prima_del_messaggio(errori::SERVIZIO);
+    errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO, contesto, e);
+    mostra_toast("toast_risposta_troppo_grande");
+    scrivi_log("[" + contesto + "] " + e.what());
   } catch (const std::exception& e) {
     const std::string_view categoria = errori::classifica(e);
     if (prima_del_messaggio) prima_del_messaggio(categoria);
@@ -205,11 +222,15 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
     auto inizio = std::chrono::steady_clock::now();
     std::string testo;
     if (via.servizio()) {
-      testo = account::trascrivi(token, wav, lingua)["testo"].get<std::string>();
-    } else {
       testo =
-          stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua, vocabolario);
+          account::trascrivi(token, wav, lingua,
+                             servizi_.tempi_rete.value_or(account::TIMEOUT_DETTATURA_S))["testo"]
+              .get<std::string>();
+    } else {
+      testo = stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua,
+                             vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S));
     }
+    verifica_lunghezza(testo, "STT " + nome_stt);
     rete_.segnala_successo();
     tappe.segna("trascrizione");
     if (testo.empty()) {

@@ -41,6 +41,7 @@ std::string messages_api(const std::string& chiave, const std::string& modello,
                        {"content-type", "application/json"}},
       .corpo = http::corpo_json(corpo),
       .tempi = tempi,
+      .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
   });
   const Json risposta = r.json();
   const Json& blocchi = http::estrai(risposta, {"content"}, r.origine());
@@ -72,6 +73,7 @@ std::string chat_completions(const ChatCompletions& p, const std::string& chiave
       .intestazioni = {{"Authorization", "Bearer " + chiave}},
       .corpo = http::corpo_json(corpo),
       .tempi = tempi,
+      .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
   });
   return http::estrai_testo(r.json(), {"choices", 0, "message", "content"}, r.origine());
 }

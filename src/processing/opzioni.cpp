@@ -108,6 +108,7 @@ bool aggiorna(config::Configurazione& config, const std::string& lingua) {
     q.url = indirizzi::url_api() + "/v1/config";
     q.query = {{"lingua", lingua}};
     q.tempi = {5.0, 15.0};
+    q.max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE;
     auto cache = cache_da_risposta(http::esegui(q).json(), lingua, adesso_s());
     if (!cache) return false;
     config.imposta("opzioni", std::move(*cache));

@@ -47,6 +47,7 @@ std::string caricamento_openai(const std::string& url, const std::filesystem::pa
         .intestazioni = {{"Authorization", "Bearer " + chiave}},
         .corpo = modulo(wav, modello, formato, lingua, vocabolario),
         .tempi = tempi,
+        .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
     });
   };
   http::Risposta r = richiesta("verbose_json");
@@ -77,6 +78,7 @@ std::string richiesta_deepgram(const std::filesystem::path& wav, const std::stri
       .intestazioni = {{"Authorization", "Token " + chiave}},
       .corpo = http::CorpoFile{wav, "audio/wav"},
       .tempi = tempi,
+      .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
   });
   return utf8::senza_spazi_ai_lati(http::estrai_testo(
       r.json(), {"results", "channels", 0, "alternatives", 0, "transcript"}, r.origine()));

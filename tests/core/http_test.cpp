@@ -239,6 +239,41 @@ TEST(Http, AnAnswerThatIsNotJsonFailsAsAnUnusableAnswer) {
   }
 }
 
+TEST(Http, AnAnswerAboveTheRequestsLimitIsRefusedWhetherAnnouncedOrChunked) {
+  ServerFinto s;
+  const std::string mezzo_mib(512 * 1024, 'x');
+  struct Caso {
+    RispostaFinta risposta;
+    std::uint64_t limite;
+    bool rifiutata;
+  };
+  const Caso casi[] = {
+      {RispostaFinta::testo(200, mezzo_mib), 1024 * 1024, false},
+      {RispostaFinta::testo(200, mezzo_mib + mezzo_mib + "x"), 1024 * 1024, true},
+      {RispostaFinta::goccia(mezzo_mib + mezzo_mib + mezzo_mib, 3, std::chrono::milliseconds(0)),
+       1024 * 1024, true},
+      {RispostaFinta::testo(200, mezzo_mib), 256 * 1024, true},
+      {RispostaFinta::testo(500, mezzo_mib + mezzo_mib + "x"), 1024 * 1024, true},
+  };
+  for (std::size_t i = 0; i < std::size(casi); ++i) {
+    const Caso& c = casi[i];
+    const std::string percorso = "/grande" + std::to_string(i);
+    s.prepara("GET", percorso, c.risposta);
+    try {
+      const Risposta r = invia({.url = s.url() + percorso, .max_corpo_byte = c.limite});
+      EXPECT_FALSE(c.rifiutata) << c.limite;
+      EXPECT_EQ(r.corpo, mezzo_mib);
+    } catch (const ErroreTroppoGrande& e) {
+      EXPECT_TRUE(c.rifiutata) << c.limite;
+      const std::string atteso = "Risposta troppo grande da GET http://127.0.0.1" + percorso +
+                                 ": oltre " + std::string(c.limite == 1024 * 1024 ? "1" : "0.25") +
+                                 " MiB";
+      EXPECT_EQ(e.what(), atteso);
+      EXPECT_EQ(errori::classifica(e), errori::SERVIZIO);
+    }
+  }
+}
+
 TEST(Http, MissingPartsOfAnAnswerNameThePathNeverTheJsonLibrarysError) {
   // The library's own messages carry numbers such as "out_of_range.401" and "out_of_range.403",
   // which the classification would read as refused keys.

@@ -205,6 +205,69 @@ TEST_F(Dettatura, TranscriptionFailuresThatWillNotPassPasteNothingAndDropTheTake
   }
 }
 
+// Once, a 20 MB transcript was pasted whole, took the activity log most of a minute and landed in
+// the history.
+TEST_F(Dettatura, AnswersTooLargeForADictationAreRefusedWithAMessage) {
+  const std::string oltre_il_testo(MAX_CARATTERI_TESTO + 1, 'a');           // a small body
+  const std::string oltre_il_corpo(http::MAX_RISPOSTA_SERVIZIO_BYTE, 'a');  // the body is larger
+  const auto chat_di = [](const std::string& testo) {
+    return RispostaFinta::json(200,
+                               {{"choices", Json::array({{{"message", {{"content", testo}}}}})}});
+  };
+  struct Caso {
+    const char* nome;
+    bool servizio;
+    std::string trascritto, elaborato;
+    std::vector<std::string> incollati;
+    const char* contesto;
+  };
+  const Caso casi[] = {
+      {"transcript beyond the text limit", false, oltre_il_testo, "Ciao.", {}, "\tSTT groq\t"},
+      {"transcript beyond the body limit", false, oltre_il_corpo, "Ciao.", {}, "\tSTT groq\t"},
+      {"service transcript", true, oltre_il_testo, "Ciao.", {}, "\tSTT vocara\t"},
+      {"processed text", false, "ciao mondo", oltre_il_testo, {"Ciao mondo"}, "\tLLM groq\t"},
+      {"processed body", false, "ciao mondo", oltre_il_corpo, {"Ciao mondo"}, "\tLLM groq\t"},
+      {"service processed text",
+       true,
+       "ciao mondo",
+       oltre_il_testo,
+       {"Ciao mondo"},
+       "\tLLM vocara\t"},
+  };
+  avvia();
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    registro.con([&] {
+      registro.toast.clear();
+      registro.incollati.clear();
+      registro.log.clear();
+      return 0;
+    });
+    app->svuota_storia();
+    std::filesystem::remove(cartella / "errori.log");
+    config->imposta_in("/account/token", c.servizio ? "tok" : "");
+    if (c.servizio) {
+      risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(200, {{"testo", c.trascritto}}));
+      risponde(servizio, "POST", "/v1/cleanup",
+               RispostaFinta::json(200, {{"testo", c.elaborato}, {"scartato", false}}));
+    } else {
+      trascrive(c.trascritto);
+      chat(chat_di(c.elaborato));
+    }
+    detta();
+    EXPECT_EQ(incollati(), c.incollati);
+    EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_risposta_troppo_grande")}));
+    EXPECT_EQ(beep().back(), "errore");
+    EXPECT_NE(log_errori().find(std::string("\tservizio") + c.contesto), std::string::npos);
+    EXPECT_LT(log_errori().size(), 2000u);
+    for (const auto& riga : log()) EXPECT_LT(riga.size(), 2000u) << riga.substr(0, 100);
+    EXPECT_LT(vocara::test::leggi_file(cartella / "storia.json").size(), 2000u);
+    EXPECT_EQ(app->storia().size(), c.incollati.size());
+    EXPECT_FALSE(app->wav_in_attesa());
+    EXPECT_TRUE(prese_su_disco().empty());
+  }
+}
+
 // Once, a 429 or a 5xx from the speech-to-text service lost the dictation: only a lost connection
 // kept it.
 TEST_F(Dettatura, TransientServiceAnswersKeepTheTakeForARetry) {

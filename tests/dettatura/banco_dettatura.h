@@ -76,6 +76,7 @@ class BancoDettatura : public ::testing::Test {
   std::unique_ptr<AppDettatura> app;
   std::function<bool(const std::string&)> incolla = [](const std::string&) { return true; };
   std::function<std::string()> selezione;
+  std::optional<http::Tempi> tempi_rete;  // the controller's network time-outs, when shortened
 
   void SetUp() override {
     traduzioni::imposta_lingua("en");
@@ -129,6 +130,7 @@ class BancoDettatura : public ::testing::Test {
     s.percorso_storia = cartella / "storia.json";
     s.percorso_log_errori = cartella / "errori.log";
     s.intervallo_dizionario = intervallo_dizionario;
+    s.tempi_rete = tempi_rete;
     app = std::make_unique<AppDettatura>(*config, std::move(s));
     app->collega({[this](const std::string& x) { registro.aggiungi(&Registro::log, x); },
                   [this](const std::string& x) { registro.aggiungi(&Registro::toast, x); },

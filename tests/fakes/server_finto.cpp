@@ -348,6 +348,11 @@ void ServerFinto::registra(const RichiestaRicevuta& r) {
   cambiato_.notify_all();
 }
 
+void ServerFinto::dimentica_richieste() {
+  std::lock_guard l(blocco_);
+  ricevute_.clear();
+}
+
 bool ServerFinto::attendi(std::chrono::milliseconds durata) {
   std::unique_lock l(blocco_);
   return !cambiato_.wait_for(l, durata, [this] { return fermato_; });

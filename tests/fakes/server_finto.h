@@ -121,6 +121,8 @@ class ServerFinto {
   std::size_t connessioni_preparate() const;
   bool attendi_preparazioni(std::size_t n,
                             std::chrono::milliseconds limite = std::chrono::seconds(10)) const;
+  // Forgets the requests recorded so far: a long run that reads them no more keeps no pile of them.
+  void dimentica_richieste();
 
   // Stops listening and releases every answer that is waiting; the destructor does the same.
   void ferma();

@@ -116,7 +116,7 @@ TEST(FileCatalogo, WarningSignStartsTheSameToastsInEveryLanguage) {
       }
     }
   }
-  EXPECT_EQ(toast_di_avviso, 11);
+  EXPECT_EQ(toast_di_avviso, 12);
 }
 
 TEST(FileCatalogo, TextsOfTheDictationCoreAndBarAreExactInEnglishAndItalian) {
