@@ -98,8 +98,8 @@ AppDettatura::Elaborato AppDettatura::ripulisci(const Rotta& rotta, const std::s
   }
   if (!rotta.llm) throw SenzaMotore();
   Elaborato e;
-  e.testo = cleanup::ripulisci(testo, *rotta.llm, config_.valore_in("/llm/" + *rotta.llm),
-                               o.vocabolario, o.modalita, o.lingua_uscita, o.stile);
+  e.testo = cleanup::ripulisci(testo, *rotta.llm, config_.record("llm", *rotta.llm), o.vocabolario,
+                               o.modalita, o.lingua_uscita, o.stile);
   e.scartato = cleanup::risposta_non_valida(testo, e.testo, o.modalita, o.lingua_uscita);
   return e;
 }
@@ -187,8 +187,7 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione) 
     if (via.servizio()) {
       testo = account::trascrivi(token, wav, lingua)["testo"].get<std::string>();
     } else {
-      testo =
-          stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua, vocabolario);
+      testo = stt::trascrivi(wav, nome_stt, config_.record("stt", nome_stt), lingua, vocabolario);
     }
     rete_.segnala_successo();
     if (testo.empty()) {
