@@ -103,6 +103,8 @@ class Finestra : public QObject {
   // --- Interface thread ---
   void mostra_pagina(std::string_view chiave);
   void riduci_nel_tray();
+  // The main window's close control: into the tray, or, with no tray icon, Quit.
+  void chiudi_finestra();
 
   // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
   // them in a QPointer across such a change.
