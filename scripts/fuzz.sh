@@ -18,6 +18,9 @@ CC=clang CXX=clang++ cmake -S "$radice" -B "$build" -G Ninja -DVOCARA_FUZZ=ON -D
   >/dev/null
 cmake --build "$build" --target "${bersagli[@]/#/fuzz_}"
 
+# The history and the configuration are saved with a flush to disk on every input: in memory the
+# targets run many times faster.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mkdir -p "$build/reperti"
 for b in "${bersagli[@]}"; do
   # New inputs go to the build folder's corpus; the seeds in the tree stay as they are.

@@ -54,7 +54,9 @@ std::string testo_messages_api(const http::Risposta& r) {
   }
   std::string testo;
   for (const Json& b : blocchi) {
-    if (b.is_object() && b.value("type", "") == "text") {
+    // Compared, not read as a text: a block whose type is not a text is simply not a text block.
+    const auto tipo = b.is_object() ? b.find("type") : b.end();
+    if (tipo != b.end() && *tipo == "text") {
       const auto t = b.find("text");
       if (t != b.end() && t->is_string()) testo += t->get<std::string>();
     }
