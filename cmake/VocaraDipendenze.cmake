@@ -12,6 +12,11 @@ find_package(GTest REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst)
+# The Wayland desktop: the session bus (shortcuts portal), the compositor's globals, the keyboards
+# read directly and their keyboard map.
+pkg_check_modules(SDBUS REQUIRED IMPORTED_TARGET libsystemd)
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
+pkg_check_modules(EVDEV REQUIRED IMPORTED_TARGET libevdev xkbcommon)
 
 # cpp-httplib is header-only; Debian ships it without a CMake package.
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)

@@ -10,6 +10,8 @@ PACCHETTI=(
   qt6-base-dev qt6-svg-dev libqt6svg6
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libpcre2-dev portaudio19-dev
   libssl-dev libcpp-httplib-dev libx11-dev libxi-dev libxtst-dev
+  # Wayland desktops: session bus (shortcuts portal), compositor globals, keyboards read directly
+  libsystemd-dev libwayland-dev libevdev-dev libxkbcommon-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing of the readers: clang with libFuzzer and the sanitizers' runtime
@@ -23,10 +25,19 @@ PACCHETTI=(
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils espeak-ng sox
   # desktop end-to-end test: the requests recorded by the fake provider are JSON
   jq
+  # the shortcuts portal for real, on a private session bus
+  xdg-desktop-portal dbus-daemon
+  # Wayland end-to-end test: a headless sway, its virtual keyboard, its clipboard, Qt's Wayland
+  # platform for the field dictated into
+  sway wtype wl-clipboard qt6-wayland
   # fonts (Devanagari for the Hindi interface) and font conversion
   fonts-noto-core fonttools python3-brotli
-  # logo renders from their SVG sources (scripts/rendi_logo.sh)
+  # logo renders from their SVG sources (scripts/rendi_logo.sh), also the packages' icons
   librsvg2-bin icoutils
+  # Linux packages (scripts/package.sh): the Debian package and its check, the AppImage's image,
+  # its runtime's libraries (linked in) and the libraries' search paths
+  dpkg-dev lintian qt6-base-dev-tools squashfs-tools patchelf
+  libsquashfuse-dev libfuse3-dev libzstd-dev liblz4-dev liblzo2-dev liblzma-dev zlib1g-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the interface to PNG files under a virtual display: the main window on each page in the
-# light and dark themes, in English, Italian and Hindi, the tray menu, a toast and an error toast.
+# light and dark themes, in English, Italian and Hindi, the tray menu, a toast, an error toast, the
+# update pop-up and frames of every scene of the onboarding presentation (also at twice the scale).
 # Usage: scripts/screenshots.sh [output-folder] (default: <build>/schermate)
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)

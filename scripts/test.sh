@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds Vocara and runs every test:
 #   1. the normal build: every test (the ones that need a display run under Xvfb);
-#   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   3. the threaded tests under ThreadSanitizer;
-#   4. the readers of files and answers fuzzed with libFuzzer, a bounded time each;
-#   5. the Windows program, cross-compiled with mingw-w64, its setup, and both under Wine.
+#   2. the Linux packages: the Debian package built, installed, started, updated and removed;
+#   3. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. the threaded tests under ThreadSanitizer;
+#   5. the readers of files and answers fuzzed with libFuzzer, a bounded time each;
+#   6. the Windows program, cross-compiled with mingw-w64, its setup, and both under Wine.
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)
 build=${VOCARA_BUILD:-$radice/build}
@@ -22,6 +23,11 @@ passo "tests"
 
 passo "screenshots of the interface"
 VOCARA_BUILD="$build" "$radice/scripts/screenshots.sh" "$build/schermate"
+
+passo "Linux packages: built, installed, started from /usr/bin, updated through the updater, removed"
+# It installs and purges the package "vocara" on this machine, so it runs as root.
+if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
+"${SUDO[@]}" "$radice/scripts/e2e/pacchetto.sh" --build "$build" --lavoro "$build/pacchetto.run"
 
 passo "unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 "$radice/scripts/build.sh" "$build-asan" -DCMAKE_BUILD_TYPE=Debug -DVOCARA_GUI=OFF \

@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "aggiornamenti/controllo.h"
+#include "aggiornamenti/installazione.h"
+#include "audio_rec/catalogo_microfoni.h"
+#include "core/errori.h"
 #include "core/http.h"
 #include "core/rete.h"
+#include "core/versione.h"
 #include "dettatura/app_dettatura.h"
+#include "dettatura/comando_ptt.h"
 #include "dettatura/config.h"
 #include "dettatura/percorsi.h"
-#include "dettatura/versione.h"
+#include "dettatura/riga_di_comando.h"
 #include "platform/avvio.h"
 #include "platform/chiusura.h"
 #include "platform/connettivita.h"
@@ -54,6 +59,18 @@ std::string in_maiuscolo(std::string s) {
 
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace vocara;
+  switch (riga_di_comando::leggi(argc, argv)) {
+    case riga_di_comando::Richiesta::versione:
+      std::fputs(riga_di_comando::testo_versione().c_str(), stdout);
+      return 0;
+    case riga_di_comando::Richiesta::aiuto:
+      std::fputs(riga_di_comando::testo_aiuto().c_str(), stdout);
+      return 0;
+    case riga_di_comando::Richiesta::avvia: break;
+  }
+  // A desktop shortcut talking to the copy that runs: before the instance lock, which it must
+  // never take.
+  if (dettatura::e_comando_ptt(argc, argv)) return dettatura::esegui_comando_ptt(argc, argv);
   try {
     // Host names resolve IPv4 first in every call: the HTTP module does it for each request.
     const percorsi::Percorsi p = percorsi::inizializza();
@@ -78,13 +95,21 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     servizi.salva_config = config::salva_config;
     servizi.leggi_autostart = platform::leggi_avvio_automatico;
     servizi.imposta_autostart = platform::imposta_avvio_automatico;
+    servizi.installa_aggiornamento = [](const gui::SetupPronto& setup) {
+      aggiornamenti::installa(setup.percorso, setup.sha256);
+    };
+    servizi.registra_errore = [log = p.log_errori](const std::string& contesto,
+                                                   const std::exception& errore) {
+      errori::registra(log, errori::SERVIZIO, contesto, errore);
+    };
+    servizi.microfoni = [] { return audio::elenco_microfoni(); };
     servizi.aggiorna_catalogo = [c = config.get()] {
       const std::string lingua = traduzioni::lingua_corrente();
       return opzioni::scaduta(*c, lingua) && opzioni::aggiorna(*c, lingua);
     };
 
-    servizi.controlla_aggiornamenti = [](gui::ServiziFinestra::Pronto pronto,
-                                         std::function<void(const std::string&)> esito) {
+    servizi.controlla_aggiornamenti = [](aggiornamenti::QuandoPronto pronto,
+                                         aggiornamenti::QuandoEsito esito) {
       aggiornamenti::controlla_manuale(VERSIONE, std::move(pronto), std::move(esito));
     };
 
@@ -97,14 +122,18 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) +
             ", parla, molla i tasti.");
 
+      platform::OpzioniSorveglianza opzioni;
+      opzioni.log = [&f](const std::string& riga) { f.log(riga); };
+      opzioni.tastiere_dirette = [c = config.get()] { return c->flag("tastiere_dirette", false); };
+      opzioni.descrizione_scorciatoia = traduzioni::t("scorc_descrizione");
       auto* combo = new platform::SorvegliaCombo(
           [c = config.get()] { return c->testo("hotkey_dettatura"); },
-          [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); });
+          [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); }, std::move(opzioni));
       combo->avvia();
       aggiornamenti::controlla_e_scarica(
-          VERSIONE, [&f](const std::string& versione, const std::filesystem::path& percorso) {
-            f.log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
-            f.aggiornamento_pronto();
+          VERSIONE, [&f](const std::string& versione, const std::filesystem::path& percorso,
+                         const std::string& sha256) {
+            f.aggiornamento_pronto({versione, percorso, sha256});
           });
     });
 #else

@@ -5,11 +5,15 @@
 #   avvia_desktop          Xvfb on a free display number, the notification area, the PulseAudio
 #                          null sink as microphone, the scripted provider; exports DISPLAY,
 #                          PULSE_SERVER, VOCARA_SINK, URL_FORNITORE
+#   avvia_audio, avvia_fornitore   the last two alone (a desktop that is not Xvfb)
 #   scrivi_config          $XDG_CONFIG_HOME/Vocara/config.json with a Groq key for speech and text
 #   avvia_vocara NAME ARGS... starts vocara in the run's environment, output in $LAVORO/NAME.out;
 #                          its process id in VOCARA_PID
 #   aspetta SECONDS WHAT COMMAND...   polls COMMAND every 50 ms until it succeeds, or fails the run
 #   ferma_tutto            stops every process started here, by its process id, newest first
+#   titolo_presentazione CONFIG   the onboarding presentation's window title in CONFIG's language
+#   presentazione_a_video PID TITLE, presentazione_chiusa PID TITLE, clicca_presentazione DY
+#                          find, watch and click the onboarding presentation
 #
 # Every process started here is recorded with its start time in $LAVORO/processi, so that a guard
 # started beside the run stops them even when the run itself is killed (ctest's time-out).
@@ -17,6 +21,8 @@
 E2E_SCRIPT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 CHIAVE_GROQ="gsk_finta_chiave_e2e"
 PROCESSI=()
+# Prefix that runs a program of the run as another user (setpriv ...); empty: this shell's user.
+COME=()
 
 ora_ms() {
   local t=${EPOCHREALTIME//[.,]/}
@@ -50,6 +56,8 @@ diagnostica() {
   echo "----- requests at the fake provider -----"
   ls "$LAVORO/fornitore/richieste" 2>/dev/null | tr '\n' ' '
   echo
+  # A script may add what only it knows (the windows of its desktop).
+  if declare -F diagnostica_desktop >/dev/null; then diagnostica_desktop; fi
 }
 
 aspetta() {
@@ -105,7 +113,9 @@ ferma_tutto() {
   local i
   for ((i = ${#PROCESSI[@]} - 1; i >= 0; i--)); do ferma_pid "${PROCESSI[i]}"; done
   PROCESSI=()
-  if [ -n "${PULSE_SERVER:-}" ]; then "$E2E_SCRIPT/pulse_null_sink.sh" stop >/dev/null 2>&1 || true; fi
+  if [ -n "${PULSE_SERVER:-}" ]; then
+    XDG_RUNTIME_DIR="$LAVORO/run" "$E2E_SCRIPT/pulse_null_sink.sh" stop >/dev/null 2>&1 || true
+  fi
   if [ -n "${GUARDIA_PID:-}" ]; then kill "$GUARDIA_PID" 2>/dev/null || true; fi
 }
 
@@ -173,8 +183,19 @@ avvia_desktop() {
     --agganci "$LAVORO/tray.agganci" --pronta "$LAVORO/tray.pronta"
   aspetta 10 "the notification area" test -s "$LAVORO/tray.pronta"
 
-  local uscita
-  uscita=$(XDG_RUNTIME_DIR="$LAVORO/run" "$E2E_SCRIPT/pulse_null_sink.sh" start "$$") ||
+  avvia_audio
+  avvia_fornitore "$programmi" "$@"
+}
+
+# The PulseAudio null sink as microphone, run as the run's user (COME); exports PULSE_SERVER and
+# VOCARA_SINK.
+avvia_audio() {
+  local uscita sorvegliato=$$
+  # A server of another user cannot watch this shell (kill -0 is refused): the guard of
+  # prepara_lavoro and ferma_tutto stop it instead.
+  [ ${#COME[@]} -eq 0 ] || sorvegliato=
+  uscita=$(XDG_RUNTIME_DIR="$LAVORO/run" HOME="${CASA_AUDIO:-$HOME}" \
+    "${COME[@]}" "$E2E_SCRIPT/pulse_null_sink.sh" start $sorvegliato) ||
     fallito "the PulseAudio null sink did not start"
   export PULSE_SERVER VOCARA_SINK
   PULSE_SERVER=$(sed -n 's/^PULSE_SERVER=//p' <<<"$uscita")
@@ -189,7 +210,13 @@ avvia_desktop() {
   sox -n -r 8000 -c 1 -b 16 "$LAVORO/fondo.wav" synth 1200 whitenoise vol 0.0005 ||
     fallito "sox could not make the microphone's floor"
   avvia_processo fondo paplay --device="$VOCARA_SINK" "$LAVORO/fondo.wav"
+  return 0
+}
 
+# The scripted provider; sets URL_FORNITORE.
+avvia_fornitore() {
+  local programmi=$1
+  shift
   avvia_processo fornitore "$programmi/fornitore_finto" --cartella "$LAVORO/fornitore" "$@"
   aspetta 10 "the fake provider to listen" test -s "$LAVORO/fornitore/porta"
   URL_FORNITORE="http://127.0.0.1:$(head -n 1 "$LAVORO/fornitore/porta")"
@@ -224,4 +251,34 @@ avvia_vocara() {
   mapfile -t ambiente < <(ambiente_vocara)
   avvia_processo "$nome" env -i "${ambiente[@]}" "$eseguibile" "$@"
   VOCARA_PID=$ULTIMO_PID
+}
+
+# --- the onboarding presentation ------------------------------------------------------------------
+CATALOGO="$E2E_SCRIPT/../../src/traduzioni/catalogo"
+
+# Its window is titled with its heading, in the interface language of the configuration.
+titolo_presentazione() {
+  jq -r .pres_titolo "$CATALOGO/$(jq -r '.lingua_ui // "en"' "$1").json"
+}
+
+# The presentation of vocara PID, titled TITLE: its window id in PRESENTAZIONE when it is on screen.
+presentazione_a_video() {
+  in_vita "$1" || fallito "vocara ended while its presentation was awaited"
+  PRESENTAZIONE=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -n 1)
+  [ -n "$PRESENTAZIONE" ]
+}
+presentazione_chiusa() { ! xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" >/dev/null 2>&1; }
+
+# Where to click, in pixels above the pop-up's bottom edge, in the middle. At interface scale 1
+# (this Xvfb's 96 dpi) its bottom holds, upwards: a 22 px margin, the Skip row (a 13 px line with
+# 8 px above and below, about 34 px), 10 px, the 46 px Try it now button. So Skip's middle is
+# about 39 px up and the button's 89 px up (23 px either way is still the button).
+SALTA_DAL_FONDO_PX=39
+PROVA_DAL_FONDO_PX=89
+
+# Clicks the presentation's window DY pixels above its bottom edge with the real pointer.
+clicca_presentazione() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$PRESENTAZIONE")"
+  xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - $1))" click 1
 }

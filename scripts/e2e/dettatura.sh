@@ -9,20 +9,32 @@
 # every log, request and file for a look after a failure.
 #
 # vocara counts as ready once its hotkey listener reports a probe key and its tray icon has docked
-# in the notification area. The three cases run in this order, so that the offline minute after the dropped connection comes
-# last and no wait for it to end is needed:
+# in the notification area. The cases run in this order:
 # 1. Shift+Super held, speech played into the null sink, keys released: the fake language model's
 #    answer arrives in the target window; the transcription request carried the form fields in
-#    order and a 16 kHz mono 16-bit WAV holding the speech; storia.json holds the entry.
+#    order and a 16 kHz mono 16-bit WAV holding the speech; storia.json holds the entry. The
+#    floating bar came up on screen although the configuration remembered it at a place on no
+#    screen.
 # 2. A second vocara while the first runs shows the information box and ends once it is closed; the
 #    first keeps its lock and dictates again.
-# 3. The fake provider drops the transcription connection: nothing is pasted, the take is kept in
+# 3. A click on the floating bar's dictation button starts a recording and a second click, without
+#    moving the pointer, stops it (the button stayed under the pointer through the re-layout); the
+#    text arrives in the target, which never lost the keyboard focus.
+# 4. The fake provider drops the transcription connection: nothing is pasted, the take is kept in
 #    the private takes folder with the bytes the provider received, and the next press within the
 #    offline minute is refused without recording or sending anything.
+# 5. Once the offline minute is over, a click on the bar's state label sends the kept dictation
+#    again and its text arrives once.
+# 6. The onboarding presentation, with vocara started as a user starts it (not in the tray) by new
+#    processes, so after the offline minute of the first: an empty data folder shows it, already
+#    marked as seen in config.json, and Skip closes it; the next start shows nothing; on a first
+#    start with a key, a click on Try it now (real X input) leaves the focus in the target window
+#    and the dictation it starts arrives there.
 #
 # Throughout, vocara writes nothing into the shared temporary folder, and a take leaves no file
 # once its text is in the window.
 #
+# The bar's pieces are found where vocara's debug log says it put them ("[BARRA] ..." lines).
 # Every wait polls an observed condition (a file, a log line, a request at the provider) and is
 # bounded; every process started is stopped by its process id at the end, whatever happens.
 set -euo pipefail
@@ -51,6 +63,8 @@ done
 TRASCRIZIONE="questa è una prova di dettatura con vocara"
 ELABORATO_1="Perché è già così: una prova di dettatura, ripulita."
 ELABORATO_2="Seconda dettatura, dopo la seconda istanza."
+ELABORATO_3="Terza dettatura, dal tasto della barra."
+ELABORATO_4="Quarta dettatura, rimandata dopo il minuto senza rete."
 FRASE="Questa è una prova di dettatura con il microfono virtuale."
 TEMPI=()
 
@@ -127,7 +141,8 @@ passo "speech: ${DURATA_NUDA_S} s, loud for ${VOCE_S} s"
 
 # --- the desktop -------------------------------------------------------------------------------
 passo "starting Xvfb, the notification area, PulseAudio and the fake provider"
-avvia_desktop "$PROGRAMMI" --trascrizione "$TRASCRIZIONE" --elaborato "$ELABORATO_1" --elaborato "$ELABORATO_2"
+avvia_desktop "$PROGRAMMI" --trascrizione "$TRASCRIZIONE" --elaborato "$ELABORATO_1" \
+  --elaborato "$ELABORATO_2" --elaborato "$ELABORATO_3" --elaborato "$ELABORATO_4"
 passo "display $DISPLAY, provider $URL_FORNITORE"
 
 avvia_processo bersaglio "$PROGRAMMI/finestra_bersaglio" \
@@ -136,6 +151,25 @@ aspetta 10 "the target window to map and take the focus" test -s "$LAVORO/bersag
 BERSAGLIO=$(head -n 1 "$LAVORO/bersaglio.pronta")
 
 scrivi_config
+# A place for the bar remembered from a monitor that is no longer there.
+jq '. + {posizione_barra: {x: 5000, y: -4000}}' "$DATI/config.json" >"$DATI/config.json.tmp"
+mv "$DATI/config.json.tmp" "$DATI/config.json"
+
+# The screen rectangle "x y w h" of a piece of the bar ("tasto", "etichetta") in the last
+# "[BARRA]" line of the debug log for a state, and the centre "x y" of such a rectangle.
+pezzo_barra() {
+  grep -F "[BARRA] " "$DEBUG" 2>/dev/null | grep -F " stato=$1 " | tail -n 1 |
+    sed -nE "s/.* $2=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4/p"
+}
+centro_di() {
+  local x y w h
+  read -r x y w h <<<"$1"
+  [ -n "$h" ] || return 1
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+# The target reports every focus it loses on its standard error; the second vocara's box takes it
+# on purpose, so only the lines after a mark count.
+nessun_focus_perso() { ! riga_dopo "$LAVORO/bersaglio.err" "$1" "focus lost"; }
 
 # --- vocara --tray -----------------------------------------------------------------------------
 passo "starting vocara --tray"
@@ -161,6 +195,12 @@ controlla "the run's instance lock holds the first vocara's process id" test "$(
 # flock -n fails with 99 while another process holds the lock.
 lock_tenuto() { local esito=0; flock -n -E 99 "$LOCK" true || esito=$?; [ "$esito" = 99 ]; }
 controlla "the first vocara holds the instance lock" lock_tenuto
+aspetta 10 "the floating bar on screen" grep -qF "[BARRA] mostrata: stato=nascosto" "$DEBUG"
+read -r BX BY BW BH < <(grep -F "[BARRA] mostrata: " "$DEBUG" | head -n 1 |
+  sed -nE 's/.* barra=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4/p')
+passo "the bar is at $BX,$BY (${BW}x$BH)"
+controlla "the bar remembered on no screen came back on the 1280x1024 screen" \
+  test "$BX" -ge 0 -a "$BY" -ge 0 -a $((BX + BW)) -le 1280 -a $((BY + BH)) -le 1024
 
 # One dictation: the combination held, the phrase played into the sink, the combination released.
 detta() {
@@ -269,6 +309,39 @@ uguale "transcription requests" "$(conta_richieste_di $TRASCRIZIONI)" 2
 uguale "history entries" "$(jq length "$DATI/storia.json")" 2
 TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
 
+# --- a dictation from the bar ---------------------------------------------------------------------
+inizio=$(ora_ms)
+passo "dictation from the bar: a click on its button starts it, a second click stops it"
+TEMPI+=("dictation from the bar:")
+uguale "the target window has the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+segno_focus=$(righe "$LAVORO/bersaglio.err")
+TASTO=$(centro_di "$(pezzo_barra nascosto tasto)") || fallito "the debug log does not say where the bar's button is"
+read -r TX TY <<<"$TASTO"
+segno=$(righe "$OUT")
+segno_debug=$(righe "$DEBUG")
+giu=$(ora_ms)
+xdotool mousemove --sync "$TX" "$TY" click 1
+aspetta 15 "the recording started by the click ([REC] line)" riga_dopo "$OUT" "$segno" "[REC] Sto registrando"
+TEMPI+=("  click to [REC] line: $(($(ora_ms) - giu)) ms")
+aspetta 10 "the bar's recording layout" riga_dopo "$DEBUG" "$segno_debug" "disposta: stato=rec"
+uguale "the button's centre after the recording layout" "$(centro_di "$(pezzo_barra rec tasto)")" "$TASTO"
+timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || fallito "paplay failed"
+# The pointer has not moved: the button is still under it.
+xdotool click 1
+RILASCIO=$(ora_ms)
+aspetta 60 "the third dictation's text in the target window" \
+  bersaglio_contiene_esattamente "$ELABORATO_1$ELABORATO_2$ELABORATO_3"
+TEMPI+=("  second click to text in the window: $(($(ora_ms) - RILASCIO)) ms")
+uguale "the target window keeps the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+controlla "the target window never lost the keyboard focus" nessun_focus_perso "$segno_focus"
+uguale "transcription requests" "$(conta_richieste_di $TRASCRIZIONI)" 3
+uguale "history entries" "$(jq length "$DATI/storia.json")" 3
+aspetta 10 "the bar back to idle" riga_dopo "$DEBUG" "$segno_debug" "disposta: stato=nascosto"
+uguale "the button's centre back at idle" "$(centro_di "$(pezzo_barra nascosto tasto)")" "$TASTO"
+# Out of the way of the hotkey cases.
+xdotool mousemove 20 20
+TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
+
 # --- the provider drops the connection --------------------------------------------------------------
 inizio=$(ora_ms)
 passo "dropped connection: the provider drops the transcription connection"
@@ -278,20 +351,23 @@ mv "$LAVORO/fornitore/modo_trascrizione.tmp" "$LAVORO/fornitore/modo_trascrizion
 chat_prima=$(conta_richieste_di $CHAT)
 segno=$(righe "$OUT")
 detta
-aspetta 60 "the transcription request that is dropped" almeno_richieste_di $TRASCRIZIONI 3
+aspetta 60 "the transcription request that is dropped" almeno_richieste_di $TRASCRIZIONI 4
 aspetta 60 "the kept-dictation log line" riga_dopo "$OUT" "$segno" "[RIPROVA] Rete assente: dettato tenuto da parte"
 # The failure's own line is the job's last step: once it is there, nothing more comes of this take.
 aspetta 30 "the transcription failure's log line" riga_dopo "$OUT" "$segno" "[STT groq] "
-T3=$(richieste_di $TRASCRIZIONI | sed -n 3p)
+# The failure was reported to the connectivity check before this line: the offline minute ends
+# at most a minute from now.
+ERRORE_VISTO=$(ora_ms)
+T3=$(richieste_di $TRASCRIZIONI | sed -n 4p)
 WAV3="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T3")"
 mapfile -t TENUTI < <(find "$DETTATI" -maxdepth 1 -type f -name '*.wav')
 uguale "takes kept in the takes folder" "${#TENUTI[@]}" 1
 controlla "the kept take holds the audio the provider received" cmp -s "${TENUTI[0]}" "$WAV3"
 controlla "the kept take is owner-only" test "$(stat -c %a "${TENUTI[0]}")" = 600
 verifica_take "$WAV3"
-uguale "the target window after the dropped transcription" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"
+uguale "the target window after the dropped transcription" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2$ELABORATO_3"
 uguale "chat requests after the dropped transcription" "$(conta_richieste_di $CHAT)" "$chat_prima"
-uguale "history entries after the dropped transcription" "$(jq length "$DATI/storia.json")" 2
+uguale "history entries after the dropped transcription" "$(jq length "$DATI/storia.json")" 3
 controlla "errori.log records the network failure of the transcription" \
   grep -qP '\trete\tSTT groq\t' "$DATI/errori.log"
 
@@ -307,12 +383,124 @@ xdotool keyup shift+super
 aspetta 15 "the release of the refused press" riga_dopo "$DEBUG" "$segno_debug" "COMBO RILASCIATA"
 if riga_dopo "$OUT" "$segno" "[REC] Sto registrando"; then fallito "a recording started while offline"; fi
 uguale "requests after the refused press" "$(tutte_le_richieste)" "$richieste_prima"
-uguale "the target window after the refused press" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"
+uguale "the target window after the refused press" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2$ELABORATO_3"
 controlla "vocara still runs" in_vita "$PRIMO"
 TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
 
 uguale "files vocara left in the shared temporary folder" "$(find "$TMP" -mindepth 1 | wc -l)" 0
 uguale "the data folder's permissions" "$(stat -c %a "$DATI")" 700
+
+# --- the kept dictation sent again from the bar -------------------------------------------------
+inizio=$(ora_ms)
+passo "retry: once the offline minute is over, a click on the bar's state label sends the kept dictation"
+TEMPI+=("retry from the bar's label:")
+echo normale >"$LAVORO/fornitore/modo_trascrizione.tmp"
+mv "$LAVORO/fornitore/modo_trascrizione.tmp" "$LAVORO/fornitore/modo_trascrizione"
+aspetta 10 "the bar's retry layout" grep -qF "disposta: stato=riprova" "$DEBUG"
+ETICHETTA=$(centro_di "$(pezzo_barra riprova etichetta)") || fallito "the debug log does not say where the bar's label is"
+read -r EX EY <<<"$ETICHETTA"
+passo "waiting for the end of the offline minute"
+fine_minuto=$((ERRORE_VISTO + 61000))
+while (($(ora_ms) < fine_minuto)); do sleep 1; done
+in_vita "$PRIMO" || fallito "vocara ended during the offline minute"
+trascrizioni_prima=$(conta_richieste_di $TRASCRIZIONI)
+chat_prima=$(conta_richieste_di $CHAT)
+segno_debug=$(righe "$DEBUG")
+uguale "the target window has the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+segno_focus=$(righe "$LAVORO/bersaglio.err")
+click=$(ora_ms)
+xdotool mousemove --sync "$EX" "$EY" click 1
+aspetta 60 "the kept dictation's text in the target window" \
+  bersaglio_contiene_esattamente "$ELABORATO_1$ELABORATO_2$ELABORATO_3$ELABORATO_4"
+TEMPI+=("  click to text in the window: $(($(ora_ms) - click)) ms")
+aspetta 10 "the bar back to idle after the retry" riga_dopo "$DEBUG" "$segno_debug" "disposta: stato=nascosto"
+uguale "the text arrived once" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2$ELABORATO_3$ELABORATO_4"
+uguale "transcription requests of the retry" "$(conta_richieste_di $TRASCRIZIONI)" $((trascrizioni_prima + 1))
+uguale "chat requests of the retry" "$(conta_richieste_di $CHAT)" $((chat_prima + 1))
+T5=$(richieste_di $TRASCRIZIONI | tail -n 1)
+controlla "the retry sent the kept take again" cmp -s "$RICHIESTE/$(jq -r '.campi[4].salvato' "$T5")" "$WAV3"
+uguale "history entries after the retry" "$(jq length "$DATI/storia.json")" 4
+uguale "the target window keeps the keyboard focus" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+controlla "the target window never lost the keyboard focus" nessun_focus_perso "$segno_focus"
+TEMPI+=("  whole case (with the offline minute): $(($(ora_ms) - inizio)) ms")
+
+# --- the onboarding presentation ------------------------------------------------------------------
+# vocara started as a user starts it, from the menu: not in the tray. Waits for its hotkey listener
+# (probed as at the start of the run) and its main window.
+avvia_vocara_utente() {
+  local nome=$1 segno_debug
+  segno_debug=$(righe "$DEBUG")
+  avvia_vocara "$nome" "$VOCARA"
+  UTENTE=$VOCARA_PID
+  sonda() {
+    in_vita "$UTENTE" || fallito "vocara ($nome) ended during start-up"
+    xdotool key F12
+    riga_dopo "$DEBUG" "$segno_debug" "press F12"
+  }
+  aspetta 30 "the hotkey listener of vocara ($nome) to hear keys" sonda
+  principale() { xdotool search --all --onlyvisible --pid "$UTENTE" --name '^Vocara$' >/dev/null 2>&1; }
+  aspetta 30 "the main window of vocara ($nome)" principale
+}
+
+caso_presentazione() {
+  local inizio titolo prima chat_prima segno
+  inizio=$(ora_ms)
+  passo "onboarding presentation: a first start on an empty data folder"
+  TEMPI+=("onboarding presentation:")
+  ferma_pid "$PRIMO"
+  echo normale >"$LAVORO/fornitore/modo_trascrizione"
+  rm -rf -- "$DATI"
+
+  avvia_vocara_utente primo_avvio
+  controlla "config.json is created on the first start" test -s "$DATI/config.json"
+  titolo=$(titolo_presentazione "$DATI/config.json")
+  aspetta 30 "the presentation (\"$titolo\")" presentazione_a_video "$UTENTE" "$titolo"
+  uguale "presentazione_vista in config.json while it shows" "$(jq -c .presentazione_vista "$DATI/config.json")" true
+  controlla "the log says it opened" grep -qF "[PRESENTAZIONE] Aperta" "$LAVORO/primo_avvio.out"
+  clicca_presentazione "$SALTA_DAL_FONDO_PX"
+  aspetta 15 "Skip to close the presentation" presentazione_chiusa "$UTENTE" "$titolo"
+  controlla "vocara goes on after Skip" in_vita "$UTENTE"
+  if grep -qF "[REC] Sto registrando" "$LAVORO/primo_avvio.out"; then fallito "Skip started a recording"; fi
+  ferma_pid "$UTENTE"
+
+  passo "onboarding presentation: the second start shows nothing"
+  avvia_vocara_utente secondo_avvio
+  # Absence can only be seen by waiting past the moment it would open (1.2 s after the window).
+  sleep 3
+  if presentazione_a_video "$UTENTE" "$titolo"; then fallito "the presentation opened on the second start"; fi
+  if grep -qF "[PRESENTAZIONE]" "$LAVORO/secondo_avvio.out"; then fallito "the second start logged a presentation"; fi
+  ferma_pid "$UTENTE"
+
+  passo "onboarding presentation: Try it now dictates into the window that had the focus"
+  scrivi_config
+  avvia_vocara_utente prova_ora
+  titolo=$(titolo_presentazione "$DATI/config.json")
+  # The user goes back to the program where they write, before the pop-up opens over it: opening
+  # takes no focus.
+  xdotool windowfocus --sync "$BERSAGLIO"
+  aspetta 30 "the presentation (\"$titolo\")" presentazione_a_video "$UTENTE" "$titolo"
+  uguale "the focus once the presentation is open" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+  prima=$(testo_bersaglio)
+  chat_prima=$(conta_richieste_di $CHAT)
+  segno=$(righe "$LAVORO/prova_ora.out")
+  clicca_presentazione "$PROVA_DAL_FONDO_PX"
+  aspetta 15 "Try it now to close the presentation" presentazione_chiusa "$UTENTE" "$titolo"
+  aspetta 15 "the recording started by Try it now" riga_dopo "$LAVORO/prova_ora.out" "$segno" "[REC] Sto registrando"
+  uguale "the focus after the click on Try it now" "$(xdotool getwindowfocus)" "$BERSAGLIO"
+  timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || fallito "paplay failed"
+  # No key is held for a dictation started by a click: the combination pressed once ends it.
+  xdotool keydown shift+super
+  xdotool keyup shift+super
+  RILASCIO=$(ora_ms)
+  # The fake language model's last answer keeps answering.
+  aspetta 60 "the dictation's text in the target window" bersaglio_contiene_esattamente "$prima$ELABORATO_4"
+  TEMPI+=("  keys up to text in the window: $(($(ora_ms) - RILASCIO)) ms")
+  uguale "chat requests of the dictation" "$(conta_richieste_di $CHAT)" "$((chat_prima + 1))"
+  ferma_pid "$UTENTE"
+  TEMPI+=("  whole case: $(($(ora_ms) - inizio)) ms")
+}
+caso_presentazione
+
 TEMPI+=("whole run: $(($(ora_ms) - inizio_totale)) ms")
 printf '%s\n' "${TEMPI[@]}"
-passo "dictation, second instance and dropped connection: all passed"
+passo "dictation, second instance, dictation from the bar, dropped connection, retry from the bar and onboarding presentation: all passed"

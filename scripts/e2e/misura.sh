@@ -5,10 +5,17 @@
 # CPU it uses while idle from 10 s to 20 s. Prints the figures of each run and their medians; it
 # asserts nothing.
 #
-#   misura.sh [--build DIR] [--volte N] [--finestra-cpu S]
+#   misura.sh [--build DIR] [--volte N] [--finestra-cpu S] [--presentazione]
 #
 # Defaults: the build folder of scripts/build.sh, 3 runs, a CPU window of 10 s (one clock tick in
 # 10 s is 0.1 % of a core: a longer window reads finer).
+#
+# --presentazione measures, in as many runs again, vocara started as on a first start (not in the
+# tray, the onboarding presentation not seen yet): the CPU it uses while the presentation plays,
+# over two turns of its five scenes (32 s) from 2 s after it opened; after a click on Skip, its
+# CPU with the main window open; and, for comparison, the same for a start where the presentation
+# had been seen already. CPU is the process's own time (user and system, every thread), which a
+# busy shared machine does not inflate.
 #
 # Times to ready come from the programs' own clocks: the notification area writes the moment the
 # icon asked to dock, and vocara's debug log (VOCARA_DEBUG) the moment the hotkey listener started;
@@ -20,12 +27,15 @@ radice=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${VOCARA_BUILD:-$radice/build}
 VOLTE=3
 FINESTRA_CPU_S=10
+PRESENTAZIONE=
+FINESTRA_PRESENTAZIONE_S=32
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) BUILD=$2; shift 2 ;;
     --volte) VOLTE=$2; shift 2 ;;
     --finestra-cpu) FINESTRA_CPU_S=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--volte N] [--finestra-cpu S]" >&2; exit 2 ;;
+    --presentazione) PRESENTAZIONE=1; shift ;;
+    *) echo "usage: $0 [--build DIR] [--volte N] [--finestra-cpu S] [--presentazione]" >&2; exit 2 ;;
   esac
 done
 BUILD=$(cd "$BUILD" && pwd)
@@ -55,6 +65,18 @@ ms_riga_debug() {
   ora=$(grep -m 1 -F -- "$1" "$LAVORO/debug.log" | cut -d' ' -f1)
   [ -n "$ora" ] || return 1
   date -d "$(date +%F) $ora" +%s%3N
+}
+
+# Percent of one core that process PID uses over the next S seconds.
+cpu_per_secondi() {
+  local pid=$1 secondi=$2 tick_a t_a tick_b t_b
+  tick_a=$(tick_cpu "$pid")
+  t_a=$(ora_ms)
+  sleep "$secondi"
+  tick_b=$(tick_cpu "$pid")
+  t_b=$(ora_ms)
+  awk -v t="$((tick_b - tick_a))" -v hz="$TICK_HZ" -v ms="$((t_b - t_a))" \
+    'BEGIN { printf "%.2f", 100 * (t / hz) / (ms / 1000) }'
 }
 
 mediana() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -107,8 +129,44 @@ misura_una_volta() {
   trap - EXIT
 }
 
+misura_presentazione() {
+  local n=$1 titolo pid dati cpu_gioca cpu_dopo cpu_vista
+  prepara_lavoro "$BUILD/tests/e2e/misura.run"
+  trap ferma_tutto EXIT
+  avvia_desktop "$PROGRAMMI" >/dev/null
+  scrivi_config
+  dati="$LAVORO/casa/config/Vocara"
+  titolo=$(titolo_presentazione "$dati/config.json")
+
+  avvia_vocara presentazione "$VOCARA"
+  pid=$VOCARA_PID
+  aspetta 30 "the presentation" presentazione_a_video "$pid" "$titolo"
+  sleep 2
+  cpu_gioca=$(cpu_per_secondi "$pid" "$FINESTRA_PRESENTAZIONE_S")
+  clicca_presentazione "$SALTA_DAL_FONDO_PX"
+  aspetta 15 "Skip to close the presentation" presentazione_chiusa "$pid" "$titolo"
+  sleep 2
+  cpu_dopo=$(cpu_per_secondi "$pid" "$FINESTRA_CPU_S")
+  ferma_pid "$pid"
+
+  # The same start once the presentation has been seen: the main window alone.
+  [ "$(jq -c .presentazione_vista "$dati/config.json")" = true ] || fallito "the presentation was not marked as seen"
+  avvia_vocara vista "$VOCARA"
+  pid=$VOCARA_PID
+  principale() { xdotool search --all --onlyvisible --pid "$pid" --name '^Vocara$' >/dev/null 2>&1; }
+  aspetta 30 "the main window" principale
+  sleep 4
+  cpu_vista=$(cpu_per_secondi "$pid" "$FINESTRA_CPU_S")
+  printf '%s\n' "$cpu_gioca $cpu_dopo $cpu_vista" >>"$RISULTATI_PRESENTAZIONE"
+  printf 'run %d: presentation playing %s %% of one core over %d s; after Skip %s %%; a start with it seen %s %% (over %d s each)\n' \
+    "$n" "$cpu_gioca" "$FINESTRA_PRESENTAZIONE_S" "$cpu_dopo" "$cpu_vista" "$FINESTRA_CPU_S"
+  ferma_tutto
+  trap - EXIT
+}
+
 RISULTATI=$(mktemp)
-trap 'rm -f "$RISULTATI"' EXIT
+RISULTATI_PRESENTAZIONE=$(mktemp)
+trap 'rm -f "$RISULTATI" "$RISULTATI_PRESENTAZIONE"' EXIT
 echo "vocara --tray on a private Xvfb desktop; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((v = 1; v <= VOLTE; v++)); do
   (misura_una_volta "$v")
@@ -121,3 +179,13 @@ echo "  start to probe key heard:      $(colonna 3) ms"
 echo "  resident memory after ${ATTESA_RIPOSO_S} s:  $(colonna 4) MiB (peak $(colonna 5) MiB)"
 echo "  idle CPU from ${ATTESA_RIPOSO_S} s to $((ATTESA_RIPOSO_S + FINESTRA_CPU_S)) s:  $(colonna 6) % of one core"
 echo "  CPU used by the first ${ATTESA_RIPOSO_S} s:  $(colonna 7) ms"
+if [ -n "$PRESENTAZIONE" ]; then
+  for ((v = 1; v <= VOLTE; v++)); do
+    (misura_presentazione "$v")
+  done
+  colonna_p() { awk -v c="$1" '{ print $c }' "$RISULTATI_PRESENTAZIONE" | mediana; }
+  echo "medians of $VOLTE runs, vocara started as on a first start:"
+  echo "  while the presentation plays:        $(colonna_p 1) % of one core"
+  echo "  after Skip, main window open:        $(colonna_p 2) % of one core"
+  echo "  a start with the presentation seen:  $(colonna_p 3) % of one core"
+fi

@@ -92,7 +92,7 @@ Esito controlla(const std::string& versione_locale, const QuandoPronto& quando_p
       scarica(*artefatto, finale);
     }
   }
-  if (quando_pronto) quando_pronto(artefatto->versione, finale);
+  if (quando_pronto) quando_pronto(artefatto->versione, finale, artefatto->sha256);
   return Esito::pronto;
 }
 

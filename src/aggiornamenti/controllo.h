@@ -13,9 +13,10 @@ namespace vocara::aggiornamenti {
 
 inline constexpr std::chrono::seconds INTERVALLO_CONTROLLO_S{14400};
 
-// A verified installer is ready: the new version and its path.
-using QuandoPronto =
-    std::function<void(const std::string& versione, const std::filesystem::path& percorso)>;
+// A verified installer is ready: the new version, its path and the digest it was verified
+// against, which the installation checks once more before it starts.
+using QuandoPronto = std::function<void(
+    const std::string& versione, const std::filesystem::path& percorso, const std::string& sha256)>;
 // Outcome of a manual check that delivered nothing: "ultima" or "errore".
 using QuandoEsito = std::function<void(const std::string& esito)>;
 

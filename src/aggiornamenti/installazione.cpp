@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
 
+#include "aggiornamenti/impronta.h"
 #include "platform/processi.h"
 #include "platform/sistema.h"
 
@@ -67,8 +69,18 @@ void installa(const std::filesystem::path& percorso, const Sistema& sistema) {
   sistema.termina();
 }
 
-void installa(const std::filesystem::path& percorso_setup) {
-  installa(percorso_setup, sistema_reale());
+void installa(const std::filesystem::path& percorso, std::string_view sha256_atteso,
+              const Sistema& sistema) {
+  if (!stessa_impronta(sha256_file(percorso), sha256_atteso)) {
+    std::error_code ec;
+    std::filesystem::remove(percorso, ec);
+    throw std::runtime_error("impronta SHA-256 del setup non corrispondente");
+  }
+  installa(percorso, sistema);
+}
+
+void installa(const std::filesystem::path& percorso_setup, std::string_view sha256_atteso) {
+  installa(percorso_setup, sha256_atteso, sistema_reale());
 }
 
 }  // namespace vocara::aggiornamenti

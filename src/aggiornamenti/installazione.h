@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vocara::aggiornamenti {
@@ -33,8 +34,16 @@ void avvia_script(const Sistema& sistema, const std::string& script,
                   const std::vector<std::string>& argomenti);
 
 // Starts the installer and ends the process; a failure to start reaches the caller as an
-// exception whose text tells the user what to do.
+// exception whose text tells the user what to do. The file must already have been verified.
 void installa(const std::filesystem::path& percorso_setup, const Sistema& sistema);
-void installa(const std::filesystem::path& percorso_setup);
+
+// The same after checking the file's SHA-256 once more against the manifest's: the installer may
+// have waited hours in a temporary folder that other users can write to, and it is about to run
+// with the administrator's rights. A file that no longer matches is deleted (the next check
+// downloads it again) and the installation fails with "impronta SHA-256 del setup non
+// corrispondente".
+void installa(const std::filesystem::path& percorso_setup, std::string_view sha256_atteso,
+              const Sistema& sistema);
+void installa(const std::filesystem::path& percorso_setup, std::string_view sha256_atteso);
 
 }  // namespace vocara::aggiornamenti

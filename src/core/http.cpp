@@ -18,9 +18,7 @@
 
 #include "core/portabile.h"
 
-#ifndef VOCARA_VERSIONE
-#define VOCARA_VERSIONE "0"
-#endif
+#include "core/versione.h"
 
 namespace vocara::http {
 
@@ -253,7 +251,7 @@ std::size_t ricevi_corpo(char* dati, std::size_t, std::size_t n, void* u) {
   curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &codice);
   if (!t.richiesta->destinazione.empty() && codice < 400) {
     if (!t.destinazione) {
-      t.destinazione.reset(std::fopen(t.richiesta->destinazione.string().c_str(), "wb"));
+      t.destinazione.reset(portabile::apri_file(t.richiesta->destinazione, "wb"));
       if (!t.destinazione) {
         t.errore_scrittura = true;
         t.errno_scrittura = errno;
@@ -345,6 +343,23 @@ int riposiziona_sorgente(void* u, curl_off_t posizione, int origine) {
   auto& t = *static_cast<Trasferimento*>(u);
   const int esito = portabile::riposiziona(t.sorgente.get(), posizione, origine);
   return esito == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
+// A file part of a form: its file read from disk while sending.
+std::size_t leggi_parte(char* buf, std::size_t dimensione, std::size_t n, void* f) {
+  const std::size_t letti = std::fread(buf, 1, dimensione * n, static_cast<std::FILE*>(f));
+  if (letti == 0 && std::ferror(static_cast<std::FILE*>(f))) return CURL_READFUNC_ABORT;
+  return letti;
+}
+
+int riposiziona_parte(void* f, curl_off_t posizione, int origine) {
+  return portabile::riposiziona(static_cast<std::FILE*>(f), posizione, origine) == 0
+             ? CURL_SEEKFUNC_OK
+             : CURL_SEEKFUNC_FAIL;
+}
+
+void chiudi_parte(void* f) {
+  std::fclose(static_cast<std::FILE*>(f));
 }
 
 int traccia_curl(CURL*, curl_infotype tipo, char* dati, std::size_t n, void* u) {
@@ -637,7 +652,9 @@ void imposta_trasferimento(CURL* c, Trasferimento& t, const std::string& url,
   imposta(c, CURLOPT_URL, url.c_str());
   imposta(c, CURLOPT_NOSIGNAL, 1L);
   imposta(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  imposta(c, CURLOPT_USERAGENT, "Vocara/" VOCARA_VERSIONE);
+  // libcurl keeps its own copy of string options.
+  const std::string agente = std::string("Vocara/") + VERSIONE;
+  imposta(c, CURLOPT_USERAGENT, agente.c_str());
   imposta(c, CURLOPT_CONNECTTIMEOUT_MS,
           static_cast<long>(std::max(1.0, r.tempi.connessione_s * 1000.0)));
   imposta(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -742,11 +759,18 @@ void imposta_modulo(CURL* c, const Modulo& parti, ModuloCurl& modulo) {
       }
       continue;
     }
-    std::unique_ptr<std::FILE, ChiudiFile> prova(std::fopen(p.percorso.string().c_str(), "rb"));
-    if (!prova) throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
-    // curl reads the file while sending, block by block, from its start.
-    if (curl_mime_filedata(mp, p.percorso.string().c_str()) != CURLE_OK ||
-        curl_mime_filename(mp, p.nome_file.c_str()) != CURLE_OK ||
+    // Opened here rather than by name in curl, which would read the name in the system's code page
+    // on Windows; curl reads it while sending, block by block, and closes it with the form.
+    std::FILE* f = portabile::apri_file(p.percorso, "rb");
+    if (!f) throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
+    std::error_code ec;
+    const auto dimensione = static_cast<curl_off_t>(std::filesystem::file_size(p.percorso, ec));
+    if (ec || curl_mime_data_cb(mp, dimensione, leggi_parte, riposiziona_parte, chiudi_parte, f) !=
+                  CURLE_OK) {
+      std::fclose(f);
+      throw ErroreFile(testo_file("Impossibile leggere", p.percorso, ec ? ec.value() : errno));
+    }
+    if (curl_mime_filename(mp, p.nome_file.c_str()) != CURLE_OK ||
         (!p.tipo.empty() && curl_mime_type(mp, p.tipo.c_str()) != CURLE_OK)) {
       throw ErroreFile(testo_file("Impossibile leggere", p.percorso, errno));
     }
@@ -756,7 +780,7 @@ void imposta_modulo(CURL* c, const Modulo& parti, ModuloCurl& modulo) {
 
 void imposta_corpo_file(CURL* c, Trasferimento& t, const CorpoFile& file,
                         ListaIntestazioni& intestazioni) {
-  t.sorgente.reset(std::fopen(file.percorso.string().c_str(), "rb"));
+  t.sorgente.reset(portabile::apri_file(file.percorso, "rb"));
   if (!t.sorgente) throw ErroreFile(testo_file("Impossibile leggere", file.percorso, errno));
   std::error_code ec;
   const auto dimensione = static_cast<curl_off_t>(std::filesystem::file_size(file.percorso, ec));
@@ -839,7 +863,7 @@ void togli_destinazione(Trasferimento& t) {
 void chiudi_destinazione(Trasferimento& t) {
   const std::filesystem::path& destinazione = t.richiesta->destinazione;
   if (!t.destinazione) {
-    t.destinazione.reset(std::fopen(destinazione.string().c_str(), "wb"));
+    t.destinazione.reset(portabile::apri_file(destinazione, "wb"));
     if (!t.destinazione) throw ErroreFile(testo_file("Impossibile scrivere", destinazione, errno));
     t.destinazione_creata = true;
   }

@@ -117,6 +117,10 @@ std::optional<std::string> leggi_file(const std::filesystem::path& percorso) {
   return contenuto;
 }
 
+std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
+  return std::fopen(percorso.c_str(), modo);
+}
+
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {
   return ::fseeko(f, static_cast<off_t>(posizione), origine);
 }
@@ -208,6 +212,11 @@ std::optional<std::string> leggi_file(const std::filesystem::path& percorso) {
   std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (f.bad()) return std::nullopt;
   return s;
+}
+
+std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
+  const std::wstring modo_largo(modo, modo + std::char_traits<char>::length(modo));
+  return ::_wfopen(percorso.c_str(), modo_largo.c_str());
 }
 
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {

@@ -56,6 +56,10 @@ bool stringi_cartella(const std::filesystem::path& cartella);
 // component; absent when it cannot be read, is a link or is not a regular file.
 std::optional<std::string> leggi_file(const std::filesystem::path& percorso);
 
+// fopen for any file name: on Windows through the wide-character call, since the narrow one reads
+// the name in the ANSI code page and cannot open a file under a user name outside it.
+std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo);
+
 // fseek with a 64-bit offset; 0 on success.
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine);
 

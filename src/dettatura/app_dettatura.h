@@ -144,6 +144,8 @@ class AppDettatura {
                const std::exception& errore);
 
   Stato stato_indicatore() const { return stato_.load(); }
+  // Whether a dictation could start now as far as the network goes (the bar greys its button).
+  bool connessa() { return rete_.connessa(); }
   bool registrazione_attiva() const { return servizi_.registratore->is_attivo(); }
   // The takes kept for a retry, oldest first; the first of them, or absent.
   std::vector<std::filesystem::path> dettati_in_attesa() const;

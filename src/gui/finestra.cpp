@@ -1,6 +1,7 @@
 #include "gui/finestra.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QIcon>
@@ -12,6 +13,7 @@
 
 #include "core/errori.h"
 #include "dettatura/app_dettatura.h"
+#include "gui/barra/stile_barra.h"
 #include "gui/font.h"
 #include "gui/pagine/pagina_account.h"
 #include "gui/pagine/pagina_assistenza.h"
@@ -49,20 +51,30 @@ void FinestraPrincipale::closeEvent(QCloseEvent* evento) {
 
 Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
                    ServiziFinestra servizi, bool nel_tray)
-    : config_(config), app_(app), servizi_(std::move(servizi)), aspetto_([this] {
+    : config_(config),
+      app_(app),
+      servizi_(std::move(servizi)),
+      aspetto_([this] {
         // A new multiplier: every size is built again at the new scale.
         if (contenitore_) {
           distruggi_contenuto();
           costruisci();
         }
-      }) {
+        if (presentazione_) presentazione_->disponi();
+      }),
+      aggiornamento_(flottanti_, {servizi_.installa_aggiornamento, servizi_.registra_errore,
+                                  [this](std::string riga) { log(std::move(riga)); },
+                                  [this](std::string testo) { toast(std::move(testo)); }}) {
   // The interface language, then the design fonts before any window exists.
   traduzioni::imposta_lingua(config_.testo("lingua_ui", "en"));
   carica_font_design(percorso_risorsa("fonts"));
   applica_font_lingua(traduzioni::lingua_corrente());
   Tema::istanza().imposta(config_.testo("tema", "chiaro") == "scuro");
+  registra_stile_barra();
   Tema::istanza().applica();
   registra_azioni();
+  // Before the controller's output is connected: a bar notice may come at once.
+  crea_presenza();
   collega_controllo();
 
   root_ = new FinestraPrincipale([this] { chiudi_finestra(); });
@@ -92,14 +104,26 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
       }
     }).detach();
   }
+  // The selection watcher runs where the system has a selection reader (Windows); its reports come
+  // back through the action queue.
+  osservatore_ = std::make_unique<platform::selezione::Osservatore>(
+      [this](const std::string& testo) { metti_azione(Azione::di("selezione", testo)); });
+  osservatore_->avvia();
   crea_tray();
   // When another window comes to the front the floating ones are raised at the next tick (the
   // hook exists on Windows only).
   platform::finestre::installa_hook_primo_piano([this] { flottanti_.rialza_presto(); });
   if (!nel_tray) {
     root_->show();
+    // The first start presents the program, once the main window has settled. A start in the
+    // tray (at login) leaves it for the next start the user makes.
+    if (!config_.flag("presentazione_vista", false)) {
+      QTimer::singleShot(logica::presentazione::PRESENTAZIONE_DOPO_MS, this,
+                         [this] { apri_presentazione(); });
+    }
   }
   // The heartbeat.
+  presenza_->aggiungi_passi(poll_);
   poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "tieni_sopra",
                        [this] { flottanti_.tieni_sopra(); });
   poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "sorveglia_schermo",
@@ -110,6 +134,8 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
 Finestra::~Finestra() {
   // The controller outlives the window: its lines go back to standard output.
   app_.collega({});
+  delete presentazione_;
+  if (osservatore_) osservatore_->ferma();
   tray_.reset();
   if (root_) {
     root_->permetti_chiusura();
@@ -126,10 +152,13 @@ void Finestra::registra_azioni() {
   poll_.gestisci("apri", [this](const config::Json&) { apri(); });
   poll_.gestisci("esci", [this](const config::Json&) { esci(); });
   poll_.gestisci("detta", [this](const config::Json&) { commuta_dettatura(); });
+  poll_.gestisci("aggiornamento", [this](const config::Json&) { aggiornamento_.mostra(); });
+  poll_.gestisci("barra", [this](const config::Json&) { presenza_->commuta_barra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
   poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { salva(); });
   poll_.gestisci("selezione", [this](const config::Json& testo) {
     selezione_ = testo.is_string() ? testo.get<std::string>() : std::string();
+    presenza_->nuova_selezione(selezione_);
   });
 }
 
@@ -139,11 +168,7 @@ int Finestra::avvia() {
 
 void Finestra::avviso_barra(std::string messaggio, std::optional<double> durata_s,
                             std::function<void()> al_click) {
-  // Until the floating bar exists it is never on screen, and a notice off the bar is a toast: the
-  // duration is the toast's own and the click action is dropped, since a toast takes no click.
-  (void)durata_s;
-  (void)al_click;
-  toast(std::move(messaggio));
+  presenza_->avviso(std::move(messaggio), durata_s, std::move(al_click));
 }
 
 void Finestra::salva() {
@@ -155,10 +180,15 @@ void Finestra::salva() {
 }
 
 void Finestra::imposta_chiave(const std::string& chiave, const config::Json& codice) {
+  if (chiave == "barra_flottante" && codice.is_boolean()) {
+    presenza_->imposta_barra(codice.get<bool>());
+    return;
+  }
   config_.imposta(chiave, codice);
   salva();
   // The tray reads the configuration each time its menus open, so its marks follow already; the
-  // bar's chips and the Home selectors join here when they exist.
+  // bar's chips follow here, and whoever listens to the bar's synchronisation with them.
+  presenza_->sincronizza_menu();
 }
 
 void Finestra::apri() {
@@ -192,8 +222,10 @@ void Finestra::chiudi_finestra() {
 void Finestra::esci() {
   // Settings changed in memory only (the active providers aligned at start) are not lost.
   salva();
-  // The selection watcher exists on Windows only; the tray icon goes first, then the window.
+  // The selection watcher exists on Windows only; the tray icon goes first, then the windows.
+  if (osservatore_) osservatore_->ferma();
   if (tray_) tray_->ferma();
+  presenza_->chiudi_tutto();
   tray_.reset();
   if (root_) {
     root_->permetti_chiusura();
@@ -215,6 +247,20 @@ void Finestra::applica_icona(QWidget* finestra) {
 
 void Finestra::applica_aspetto() {
   aspetto_.applica(root_);
+}
+
+void Finestra::apri_presentazione() {
+  if (config_.flag("presentazione_vista", false) || presentazione_) return;
+  // Remembered before it opens: a program closed badly while it plays never shows it again.
+  config_.imposta("presentazione_vista", true);
+  salva();
+  Presentazione::Collegamenti c;
+  // As the tray's "Start dictation": the next tick starts it, into the program that has the focus.
+  c.prova = [this] { metti_azione(Azione::parola("detta")); };
+  c.flottante = [this](QWidget* w) { flottanti_.registra(w); };
+  presentazione_ = new Presentazione(config_.testo("hotkey_dettatura", "shift+windows"),
+                                     aspetto_.area_lavoro(root_), std::move(c));
+  log("[PRESENTAZIONE] Aperta; la configurazione la segna come vista");
 }
 
 void Finestra::costruisci() {
@@ -246,6 +292,8 @@ void Finestra::costruisci() {
   // A rebuild happens with the window on screen: the new content shows at once, not a cycle later.
   contenitore->show();
   mostra_pagina(pagina_attiva_.empty() ? std::string_view("nav_home") : pagina_attiva_);
+  // The bar speaks the new language and takes the new scale too.
+  presenza_->crea_barra();
 }
 
 // Each page receives what it may read and do as its own struct of functions, built here from the
@@ -335,11 +383,51 @@ void Finestra::collega_controllo() {
 }
 
 void Finestra::commuta_dettatura() {
-  if (app_.registrazione_attiva()) {
-    app_.fine_pressione();
-  } else {
-    app_.inizio_pressione();
-  }
+  presenza_->commuta_dettatura();
+}
+
+// The bar receives what it may read and do as a struct of functions built here.
+void Finestra::crea_presenza() {
+  ComandiBarra c;
+  c.stato = [this] { return app_.stato_indicatore(); };
+  c.registrazione_attiva = [this] { return app_.registrazione_attiva(); };
+  c.connessa = [this] { return app_.connessa(); };
+  c.inizio_pressione = [this] { app_.inizio_pressione(); };
+  c.fine_pressione = [this] { app_.fine_pressione(); };
+  c.annulla_registrazione = [this] { app_.annulla_registrazione(); };
+  c.annulla_elaborazione = [this] { app_.annulla_elaborazione(); };
+  c.riprova_dettatura = [this] { app_.riprova_dettatura(); };
+  c.scarta_riprova = [this] { app_.scarta_riprova(); };
+  c.incolla = [this](const std::string& testo) { app_.incolla(testo); };
+  c.storia = [this] { return app_.storia(); };
+  c.microfoni = [this] {
+    return servizi_.microfoni ? servizi_.microfoni() : std::vector<std::string>{};
+  };
+  c.applica_alla_selezione = [this](const std::string& testo) {
+    app_.applica_alla_selezione(testo);
+  };
+  // A choice takes the same road as the tray's: the configuration-key form of an action.
+  c.scegli = [this](const std::string& chiave, const config::Json& codice) {
+    metti_azione(Azione::di(chiave, codice));
+  };
+  c.copia = [this](const std::string& testo) { copia_negli_appunti(testo); };
+  c.mostra_finestra = [this](std::string_view pagina) { mostra_finestra(pagina); };
+  c.mappe = [this]() -> const MappeMenu& { return mappe_; };
+  c.log = [this](const std::string& riga) { log(riga); };
+  c.toast = [this](const std::string& testo) { toast(testo); };
+  c.salva_config = [this] { salva(); };
+  c.area_lavoro = [this] { return aspetto_.area_lavoro(root_); };
+  presenza_ = std::make_unique<PresenzaBarra>(config_, std::move(c), flottanti_);
+}
+
+void Finestra::mostra_finestra(std::string_view pagina) {
+  apri();
+  if (!pagina.empty()) mostra_pagina(pagina);
+}
+
+void Finestra::copia_negli_appunti(const std::string& testo) {
+  if (QClipboard* appunti = QGuiApplication::clipboard()) appunti->setText(q(testo));
+  mostra_toast(traduzioni::t("copiato"));
 }
 
 void Finestra::controlla_aggiornamenti() {
@@ -347,9 +435,9 @@ void Finestra::controlla_aggiornamenti() {
   mostra_toast(traduzioni::t("agg_corso"));
   // The answer comes from another thread: toasts and the log line go through the queues.
   servizi_.controlla_aggiornamenti(
-      [this](const std::string& versione, const std::filesystem::path& percorso) {
-        log("[AGGIORNAMENTO] Versione " + versione + " pronta: " + percorso.string());
-        aggiornamento_pronto();
+      [this](const std::string& versione, const std::filesystem::path& percorso,
+             const std::string& sha256) {
+        aggiornamento_pronto({versione, percorso, sha256});
       },
       [this](const std::string& esito) {
         toast(traduzioni::t(esito == "ultima" ? "agg_ultima" : "agg_errore"));

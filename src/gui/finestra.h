@@ -17,13 +17,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "aggiornamenti/controllo.h"
 #include "dettatura/config.h"
 #include "gui/aspetto.h"
+#include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
 #include "gui/flottanti.h"
 #include "gui/logica/mappe.h"
+#include "gui/popup_aggiornamento.h"
+#include "gui/presentazione.h"
 #include "gui/registro_sessione.h"
+#include "platform/selezione.h"
 
 class QStackedLayout;
 
@@ -66,9 +72,15 @@ struct ServiziFinestra {
   std::function<bool()> aggiorna_catalogo;
   // The manual update check, on a thread of its own: `pronto` when a newer version was downloaded
   // and verified, else `esito` with "ultima" (this is the latest) or "errore".
-  using Pronto = std::function<void(const std::string& versione, const std::filesystem::path&)>;
-  std::function<void(Pronto pronto, std::function<void(const std::string& esito)> esito)>
+  std::function<void(aggiornamenti::QuandoPronto pronto, aggiornamenti::QuandoEsito esito)>
       controlla_aggiornamenti;
+  // Checks the installer's digest once more, starts the installation and ends the process; throws
+  // when it cannot start.
+  std::function<void(const SetupPronto&)> installa_aggiornamento;
+  // A line in the error log.
+  std::function<void(const std::string& contesto, const std::exception& errore)> registra_errore;
+  // The microphone names the recorder can open now (the bar's menu, the Settings page).
+  std::function<std::vector<std::string>()> microfoni;
 };
 
 class Finestra : public QObject {
@@ -97,8 +109,13 @@ class Finestra : public QObject {
   // click, so `al_click` is then dropped).
   void avviso_barra(std::string messaggio, std::optional<double> durata_s = std::nullopt,
                     std::function<void()> al_click = nullptr);
-  // A downloaded update is ready: the interface thread shows its pop-up.
-  void aggiornamento_pronto() { metti_azione(Azione::parola("aggiornamento")); }
+  // A downloaded and verified update is ready: kept for the pop-up's button, which the interface
+  // thread shows.
+  void aggiornamento_pronto(SetupPronto setup) {
+    log("[AGGIORNAMENTO] Versione " + setup.versione + " pronta: " + setup.percorso.string());
+    aggiornamento_.segna_pronto(std::move(setup));
+    metti_azione(Azione::parola("aggiornamento"));
+  }
 
   // --- Interface thread ---
   void mostra_pagina(std::string_view chiave);
@@ -108,11 +125,14 @@ class Finestra : public QObject {
 
   // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
   // them in a QPointer across such a change.
+  OffertaAggiornamento& aggiornamento() { return aggiornamento_; }
   FinestraPrincipale* root() const { return root_; }
   Rail* rail() const { return rail_; }
   Pagina* pagina(std::string_view chiave) const;
   const std::string& pagina_attiva() const { return pagina_attiva_; }
   IconaTray* tray() const { return tray_.get(); }
+  Presentazione* presentazione() const { return presentazione_; }
+  PresenzaBarra* presenza() const { return presenza_.get(); }
   CicloPoll& poll() { return poll_; }
   const RegistroSessione& registro() const { return registro_; }
 
@@ -131,10 +151,14 @@ class Finestra : public QObject {
   void cambia_lingua_ui(const std::string& nativo);
   void commuta_tema();
   void commuta_dettatura();
+  void crea_presenza();
+  void mostra_finestra(std::string_view pagina);
+  void copia_negli_appunti(const std::string& testo);
   void controlla_aggiornamenti();
   void mostra_toast(const std::string& testo);
   void applica_icona(QWidget* finestra);
   void applica_aspetto();
+  void apri_presentazione();
 
   config::Configurazione& config_;
   dettatura::AppDettatura& app_;
@@ -152,8 +176,13 @@ class Finestra : public QObject {
   std::string pagina_attiva_;
   std::unique_ptr<IconaTray> tray_;
   bool tray_assente_segnalato_ = false;
+  // The floating bar, the state pill, the bar menus and the selection satellite.
+  std::unique_ptr<PresenzaBarra> presenza_;
   // The text selected in the program in front, as the selection watcher last reported it.
   std::string selezione_;
+  OffertaAggiornamento aggiornamento_;
+  QPointer<Presentazione> presentazione_;
+  std::unique_ptr<platform::selezione::Osservatore> osservatore_;
 };
 
 }  // namespace vocara::gui

@@ -52,18 +52,23 @@ void Flottanti::registra(QWidget* finestra) {
   flottanti_.emplace_back(finestra);
 }
 
-void Flottanti::aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte) {
-  fonti_.push_back(std::move(fonte));
+void Flottanti::aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte,
+                               std::function<void()> dopo_il_rialzo) {
+  fonti_.push_back({std::move(fonte), std::move(dopo_il_rialzo)});
 }
 
 void Flottanti::tieni_sopra() {
   ++conta_sopra_;
   const bool subito = std::exchange(rialza_pendente_, false);
   if (!subito && conta_sopra_ % SOPRA_OGNI != 0) return;
-  for (auto& fonte : fonti_) {
-    for (QWidget* w : fonte()) {
-      if (w) sopra_a_tutto(w);
+  for (const Fonte& fonte : fonti_) {
+    bool rialzate = false;
+    for (QWidget* w : fonte.finestre()) {
+      if (!w) continue;
+      sopra_a_tutto(w);
+      rialzate = true;
     }
+    if (rialzate && fonte.dopo_il_rialzo) fonte.dopo_il_rialzo();
   }
   std::erase_if(flottanti_, [](const QPointer<QWidget>& w) { return w.isNull(); });
   for (const QPointer<QWidget>& w : flottanti_) sopra_a_tutto(w);

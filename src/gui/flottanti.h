@@ -35,8 +35,10 @@ class Flottanti {
   // No-activate, raise, and (re)append to the list.
   void registra(QWidget* finestra);
   // Windows raised before the registered ones, in this order (the bar, the state pill, the
-  // pop-up menus); each returns the windows to raise now, or none.
-  void aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte);
+  // pop-up menus); each returns the windows to raise now, or none. `dopo_il_rialzo` runs right
+  // after that source's windows were raised.
+  void aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte,
+                      std::function<void()> dopo_il_rialzo = nullptr);
   // A poll step.
   void tieni_sopra();
   // The foreground changed: raise at the next tick without waiting for the cadence.
@@ -46,7 +48,11 @@ class Flottanti {
 
  private:
   std::vector<QPointer<QWidget>> flottanti_;
-  std::vector<std::function<std::vector<QWidget*>()>> fonti_;
+  struct Fonte {
+    std::function<std::vector<QWidget*>()> finestre;
+    std::function<void()> dopo_il_rialzo;
+  };
+  std::vector<Fonte> fonti_;
   bool rialza_pendente_ = false;
   long conta_sopra_ = 0;
 };

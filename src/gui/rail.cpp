@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "dettatura/versione.h"
+#include "core/versione.h"
 #include "gui/font.h"
 #include "gui/risorse.h"
 #include "gui/scala.h"

@@ -1,6 +1,8 @@
 #include "gui/tema.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <vector>
 
 #include "gui/risorse.h"
 #include "gui/scala.h"
@@ -74,7 +76,17 @@ QString riempi(QString foglio, bool scuro) {
   return uscita;
 }
 
+std::vector<QString>& regole_aggiunte() {
+  static std::vector<QString> regole;
+  return regole;
+}
+
 }  // namespace
+
+void Tema::aggiungi_regole(const QString& modello) {
+  auto& regole = regole_aggiunte();
+  if (std::find(regole.begin(), regole.end(), modello) == regole.end()) regole.push_back(modello);
+}
 
 QString Tema::foglio_stile(bool scuro) {
   static const QString modello = QStringLiteral(R"(
@@ -125,6 +137,14 @@ QPushButton#bottone_aggiornamenti:hover { background: @CAMPO_HOVER; }
 QLabel[ruolo="kicker"] { color: @ACCENTO_SCURO; }
 QLabel[ruolo="titolo"] { color: @TESTO_CHIARO; }
 QLabel[ruolo="sottotitolo"] { color: @TESTO_GRIGIO; }
+QPlainTextEdit[ruolo="righe_scorciatoia"] {
+  background: @SFONDO_CAMPO; color: @TESTO_CHIARO; border: none; border-radius: #9#;
+  padding: #6# #10#; selection-background-color: @ACCENTO_TENUE; selection-color: @ACCENTO_SCURO;
+}
+QPushButton[ruolo="copia_scorciatoia"] {
+  background: @ACCENTO; color: #ffffff; border: none; border-radius: #9#; padding: #6# #16#;
+}
+QPushButton[ruolo="copia_scorciatoia"]:hover { background: @ACCENTO_HOVER; }
 
 QMenu {
   background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA;
@@ -138,6 +158,7 @@ QMenu::indicator { width: #12#; height: #12#; left: #8#; }
 QToolTip { background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA; }
 )");
   QString foglio = riempi(modello, scuro);
+  for (const QString& regole : regole_aggiunte()) foglio += riempi(regole, scuro);
   const QString freccia =
       QString::fromStdString(percorso_risorsa("freccia_giu.png").generic_string());
   return foglio.replace(QStringLiteral("@FRECCIA"), freccia);

@@ -54,6 +54,9 @@ class Tema : public QObject {
 
   // The application style sheet for a theme at the current scale.
   static QString foglio_stile(bool scuro);
+  // A module's own rules, written like the application sheet (colours as "@NAME" of the palette,
+  // sizes as "#N#" design units); they join the sheet from the next `applica` on. Once each.
+  static void aggiungi_regole(const QString& modello);
 
  signals:
   void cambiato();

@@ -31,6 +31,11 @@ std::optional<std::string> chi_copre(IdFinestra barra);
 // elsewhere than Windows, where the interface measures the primary screen itself.
 std::optional<Rettangolo> area_lavoro();
 
+// True while the left or the right mouse button is held down anywhere on the screen
+// (GetAsyncKeyState); always false elsewhere than Windows, where the pop-up menus close when the
+// pointer goes away instead.
+bool tasto_mouse_premuto();
+
 // Calls `al_cambio` every time another window comes to the front (an out-of-context
 // EVENT_SYSTEM_FOREGROUND hook, delivered on the thread that installs it, which must pump
 // messages: the interface thread). Install it once. False when it cannot be installed, and always

@@ -62,9 +62,11 @@ class Controllo : public ::testing::Test {
 
 struct Pronti {
   std::vector<std::pair<std::string, std::filesystem::path>> chiamate;
+  std::vector<std::string> impronte;
   QuandoPronto callback() {
-    return [this](const std::string& v, const std::filesystem::path& p) {
+    return [this](const std::string& v, const std::filesystem::path& p, const std::string& d) {
       chiamate.emplace_back(v, p);
+      impronte.push_back(d);
     };
   }
 };
@@ -79,6 +81,7 @@ TEST_F(Controllo, DownloadsVerifiesAndOffersANewerVersion) {
   ASSERT_EQ(pronti.chiamate.size(), 1u);
   EXPECT_EQ(pronti.chiamate[0].first, "1.20");
   EXPECT_EQ(pronti.chiamate[0].second, finale);
+  EXPECT_EQ(pronti.impronte[0], impronta);
   EXPECT_EQ(test::leggi_file(finale), INSTALLER);
   EXPECT_FALSE(std::filesystem::exists(finale.string() + ".part"));
 
@@ -169,7 +172,7 @@ TEST_F(Controllo, OverlappingChecksDownloadOnceAndBothOfferTheFile) {
                RispostaFinta::goccia(INSTALLER, 5, std::chrono::milliseconds(60)));
   std::mutex m;
   int pronti = 0;
-  QuandoPronto conta = [&](const std::string&, const std::filesystem::path&) {
+  QuandoPronto conta = [&](const std::string&, const std::filesystem::path&, const std::string&) {
     std::scoped_lock l(m);
     ++pronti;
   };

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <set>
+
+#include "aggiornamenti/impronta.h"
+#include "comune/cartella_temporanea.h"
 
 namespace vocara::aggiornamenti {
 namespace {
@@ -115,6 +120,40 @@ TEST(Installazione, AFailedStartReachesTheCallerAndTheProgramGoesOn) {
   };
   EXPECT_THROW(installa("/tmp/x.AppImage", s), std::runtime_error);
   EXPECT_FALSE(f.terminato);
+}
+
+TEST(Installazione, TheInstallerIsVerifiedOnceMoreRightBeforeItStarts) {
+  test::CartellaTemporanea cartella;
+  const auto deb = cartella / "vocara-linux_1.20_amd64.deb";
+  test::scrivi_file(deb, "il pacchetto verificato");
+  std::string impronta = sha256_file(deb);
+  for (char& c : impronta) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  // Altered while it waited for the click: refused, removed, nothing started.
+  test::scrivi_file(deb, "il pacchetto verificato, poi cambiato");
+  SistemaFinto cambiato;
+  try {
+    installa(deb, impronta, cambiato.sistema());
+    ADD_FAILURE() << "an altered installer was started";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "impronta SHA-256 del setup non corrispondente");
+  }
+  EXPECT_TRUE(cambiato.avviati.empty());
+  EXPECT_FALSE(cambiato.terminato);
+  EXPECT_FALSE(std::filesystem::exists(deb));
+
+  // Gone: a failure that names the file, nothing started.
+  SistemaFinto sparito;
+  EXPECT_THROW(installa(deb, impronta, sparito.sistema()), std::runtime_error);
+  EXPECT_TRUE(sparito.avviati.empty());
+
+  // Unchanged (the digest compared ignoring case): it starts.
+  test::scrivi_file(deb, "il pacchetto verificato");
+  SistemaFinto integro;
+  installa(deb, impronta, integro.sistema());
+  ASSERT_EQ(integro.avviati.size(), 1u);
+  EXPECT_EQ(integro.avviati[0].argomenti.back(), deb.string());
+  EXPECT_TRUE(integro.terminato);
 }
 
 }  // namespace

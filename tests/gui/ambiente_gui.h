@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,14 +30,22 @@ struct AmbienteFinestra {
   std::unique_ptr<dettatura::AppDettatura> app;
   std::unique_ptr<gui::Finestra> finestra;
   int salvataggi = 0;
+  // What the bar's microphone menu lists; a test may change it while the menu is open.
+  std::vector<std::string> microfoni = {"USB Microphone", "Built-in Audio Analog Stereo"};
 
-  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(),
-                            bool nel_tray = false) {
+  // `storia`: entries of storia.json as the controller finds it at start.
+  explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
+                            config::Json storia = nullptr) {
     config::Json dati = config::config_default();
     dati["lingua_ui"] = "en";
+    // A user past the first start: the presentation would open over every test that waits.
+    dati["presentazione_vista"] = true;
     for (auto& [k, v] : modifiche.items()) dati[k] = v;
     config = std::make_unique<config::Configurazione>(cartella / "config.json", dati);
 
+    if (storia.is_array()) {
+      std::ofstream(cartella / "storia.json") << storia.dump();
+    }
     dettatura::Servizi s;
     auto r = std::make_unique<RegistratoreFinto>();
     registratore = r.get();
@@ -61,6 +70,7 @@ struct AmbienteFinestra {
     };
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
+    servizi.microfoni = [this] { return microfoni; };
     finestra = std::make_unique<gui::Finestra>(*config, *app, std::move(servizi), nel_tray);
   }
   ~AmbienteFinestra() {

@@ -15,6 +15,7 @@
 
 #include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
+#include "core/versione.h"
 #include "gui/pagine/pagina.h"
 #include "gui/rail.h"
 #include "gui/testi.h"
@@ -69,7 +70,7 @@ TEST(Finestra, TheRailListsTheSixPagesAndHomeIsShownFirst) {
     EXPECT_EQ(v->findChild<QLabel*>(QStringLiteral("nome"))->text(), QString::fromUtf8(nome));
   }
   EXPECT_EQ(f.rail()->findChild<QLabel*>(QStringLiteral("versione"))->text(),
-            QStringLiteral("Vocara v1.19"));
+            QStringLiteral("Vocara v") + QString::fromLatin1(VERSIONE));
   EXPECT_EQ(f.rail()->menu_lingua()->currentText(), QStringLiteral("English"));
   EXPECT_EQ(f.rail()->bottone_tema()->text(), QStringLiteral("  ☾   Dark theme"));
 }

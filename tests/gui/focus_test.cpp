@@ -7,12 +7,18 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "ambiente_gui.h"
+#include "gui/barra/presenza_barra.h"
 #include "gui/flottanti.h"
+#include "gui/presentazione.h"
+#include "gui/scala.h"
 #include "gui/toast.h"
 #include "x11_aiuto.h"
 
@@ -106,6 +112,91 @@ TEST_F(FocusTest, AClickOnAToastLeavesTheFocusWhereItWas) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return premuto == 1; }, 5000));
   focus_invariato();
   delete t;
+}
+
+// "Try it now" starts a dictation whose text must reach the window where the user was writing.
+TEST_F(FocusTest, TheOnboardingPresentationsClicksLeaveTheFocusWhereItWas) {
+  int prove = 0;
+  Presentazione::Collegamenti c;
+  c.prova = [&] { ++prove; };
+  c.flottante = [&](QWidget* w) { flottanti_.registra(w); };
+  QPointer<Presentazione> p =
+      new Presentazione("shift+windows", QGuiApplication::primaryScreen()->geometry(), c);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+
+  clicca(p->mapToGlobal(p->riquadro_puntino(3).center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return p->scena() == 3; }, 5000)) << "the dot took the click";
+  focus_invariato();
+
+  clicca(p->mapToGlobal(p->riquadro_prova().center()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prove == 1; }, 5000)) << "the button took the click";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(p.isNull());
+  focus_invariato();
+}
+
+const config::Json CON_CHIAVE = {{"stt", {{"groq", {{"api_key", "gsk-prova"}, {"modello", "m"}}}}}};
+
+TEST_F(FocusTest, TheBarItsChipsAndItsMenusTakeClicksWithoutTheFocus) {
+  // Started for the tray: only the bar shows.
+  test::AmbienteFinestra amb(CON_CHIAVE, true);
+  PresenzaBarra& presenza = *amb.finestra->presenza();
+  FinestraBarra* barra = presenza.barra().finestra();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(barra));
+  const auto centro = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+
+  clicca(centro(barra->tasto()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return amb.registratore->is_attivo(); }, 5000))
+      << "the click on the dictation button started a recording";
+  focus_invariato();
+  clicca(centro(barra->tasto()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !amb.registratore->is_attivo(); }, 5000));
+  focus_invariato();
+
+  clicca(centro(barra->aletta()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presenza.barra().espansa(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return barra->chip(Scelta::stile)->isVisible(); }, 5000));
+  clicca(centro(barra->chip(Scelta::dett)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presenza.popup().menu(0) != nullptr; }, 5000));
+  MenuPopup* menu = presenza.popup().menu(0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  focus_invariato();
+  clicca(centro(menu->riga(3)));  // Deutsch
+  ASSERT_TRUE(QTest::qWaitFor([&] { return amb.config->testo("lingua") == "de"; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return barra->chip(Scelta::dett)->text() == QStringLiteral("DE"); }, 5000));
+  focus_invariato();
+}
+
+TEST_F(FocusTest, FiftyReLayoutsLeaveTheDictationButtonWhereTheServerHasIt) {
+  test::AmbienteFinestra amb(CON_CHIAVE, true);
+  BarraFlottante& barra = amb.finestra->presenza()->barra();
+  FinestraBarra* f = barra.finestra();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  // The button's centre on the screen, as the X server places the window, once the server has
+  // the position the program asked for.
+  const auto centro_a_video = [&]() -> std::optional<int> {
+    int x = 0, y = 0;
+    const bool arrivata = QTest::qWaitFor(
+        [&] { return test::x11::origine(f->winId(), x, y) && x == f->x() && y == f->y(); }, 5000);
+    if (!arrivata) return std::nullopt;
+    const QRect t = f->tasto()->geometry();
+    return x + t.x() + t.width() / 2;
+  };
+  const std::optional<int> partenza = centro_a_video();
+  ASSERT_TRUE(partenza);
+  for (int volta = 0; volta < 50; ++volta) {
+    barra.espandi();
+    barra.mostra_stato(StatoBarra::rec, "");
+    barra.mostra_stato(StatoBarra::lavoro, "");
+    barra.mostra_stato(StatoBarra::riprova, "");
+    barra.comprimi();
+    barra.mostra_stato(StatoBarra::avviso, "Restored");
+    barra.mostra_stato(StatoBarra::nascosto, "");
+    const std::optional<int> adesso = centro_a_video();
+    ASSERT_TRUE(adesso) << "round " << volta;
+    ASSERT_LT(std::abs(*adesso - *partenza), 1) << "round " << volta;
+  }
 }
 
 }  // namespace

@@ -35,4 +35,10 @@ std::uintptr_t finestra_con_focus() {
   return static_cast<std::uintptr_t>(w);
 }
 
+bool origine(std::uintptr_t finestra, int& x, int& y) {
+  Window figlia = 0;
+  return XTranslateCoordinates(display, static_cast<Window>(finestra), DefaultRootWindow(display),
+                               0, 0, &x, &y, &figlia) != 0;
+}
+
 }  // namespace vocara::test::x11

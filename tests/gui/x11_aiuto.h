@@ -12,5 +12,7 @@ void chiudi();
 void clicca(int x, int y);
 // The window that has the X input focus.
 std::uintptr_t finestra_con_focus();
+// Where the X server has a window's top-left corner on the screen; false when it cannot say.
+bool origine(std::uintptr_t finestra, int& x, int& y);
 
 }  // namespace vocara::test::x11

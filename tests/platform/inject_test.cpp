@@ -124,24 +124,43 @@ const std::string TESTO = "Perché «già» $(echo no) `id`; rm -rf ~ \"'\n-- �
 
 TEST_F(StrumentiFinti, X11PutsTheTextOnTheClipboardWithXclipThenPastesWithXdotool) {
   tutti_riescono();
-  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::x11));
+  EXPECT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
   EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard",
                                                   "xdotool|key|--clearmodifiers|ctrl+v"}));
   // The text goes whole and unchanged through the standard input, never through arguments.
   EXPECT_EQ(ingresso("xclip"), TESTO);
 }
 
-TEST_F(StrumentiFinti, WaylandPutsTheTextOnTheClipboardWithWlCopyThenPastesWithYdotool) {
-  tutti_riescono();
-  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::wayland));
-  EXPECT_EQ(registro(), (std::vector<std::string>{"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0"}));
-  EXPECT_EQ(ingresso("wl-copy"), TESTO);
+const std::string WTYPE_V = "wtype|-M|ctrl|-s|50|v|-m|ctrl|-s|250";
+const std::string YDOTOOL_V = "ydotool|key|29:1|47:1|47:0|29:0";
+
+TEST_F(StrumentiFinti, WaylandPutsTheTextOnTheClipboardWithWlCopyThenPastesAsTheSessionAllows) {
+  struct Caso {
+    MetodoIncolla metodo;
+    bool risultato;
+    std::vector<std::string> chiamate;
+  };
+  const std::vector<Caso> casi = {
+      // A virtual keyboard of the compositor, with the pause between Ctrl and V.
+      {MetodoIncolla::wtype, true, {"wl-copy", WTYPE_V}},
+      {MetodoIncolla::ydotool, true, {"wl-copy", YDOTOOL_V}},
+      // Nothing can type: no key tool is even tried, the text waits for the user's Ctrl+V.
+      {MetodoIncolla::solo_appunti, false, {"wl-copy"}},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(static_cast<int>(c.metodo));
+    std::filesystem::remove(cartella_ / "registro");
+    tutti_riescono();
+    EXPECT_EQ(scrivi_testo(TESTO, c.metodo), c.risultato);
+    EXPECT_EQ(registro(), c.chiamate);
+    EXPECT_EQ(ingresso("wl-copy"), TESTO);
+  }
 }
 
 TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
   struct Caso {
     const char* descrizione;
-    Sessione sessione;
+    MetodoIncolla metodo;
     std::map<std::string, Comportamento> strumenti;
     bool risultato;
     std::vector<std::string> chiamate;
@@ -149,57 +168,62 @@ TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
   using C = Comportamento;
   const std::vector<Caso> casi = {
       {"X11 with only wl-copy",
-       Sessione::x11,
+       MetodoIncolla::tasti_x11,
        {{"wl-copy", C::appunti}, {"xdotool", C::riesce}},
        true,
        {"wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
       {"X11, xclip cannot reach its display",
-       Sessione::x11,
+       MetodoIncolla::tasti_x11,
        {{"xclip", C::fallisce}, {"wl-copy", C::appunti}, {"xdotool", C::riesce}},
        true,
        {"xclip|-selection|clipboard", "wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
       {"Wayland without a compositor for wl-copy",
-       Sessione::wayland,
+       MetodoIncolla::ydotool,
        {{"wl-copy", C::fallisce}, {"xclip", C::appunti}, {"ydotool", C::riesce}},
        true,
-       {"wl-copy", "xclip|-selection|clipboard", "ydotool|key|29:1|47:1|47:0|29:0"}},
-      {"Wayland, ydotool without its service",
-       Sessione::wayland,
-       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::riesce}},
+       {"wl-copy", "xclip|-selection|clipboard", YDOTOOL_V}},
+      {"wlroots, wtype fails: ydotool is tried next",
+       MetodoIncolla::wtype,
+       {{"wl-copy", C::appunti}, {"wtype", C::fallisce}, {"ydotool", C::riesce}},
        true,
-       {"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0", "wtype|-M|ctrl|v|-m|ctrl"}},
-      {"Wayland with only wtype",
-       Sessione::wayland,
+       {"wl-copy", WTYPE_V, YDOTOOL_V}},
+      {"wlroots with only wtype",
+       MetodoIncolla::wtype,
        {{"wl-copy", C::appunti}, {"wtype", C::riesce}},
        true,
-       {"wl-copy", "wtype|-M|ctrl|v|-m|ctrl"}},
-      {"Wayland with neither ydotool nor wtype",
-       Sessione::wayland,
+       {"wl-copy", WTYPE_V}},
+      {"ydotool's service, which fails: wtype is not for this compositor",
+       MetodoIncolla::ydotool,
+       {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::riesce}},
+       false,
+       {"wl-copy", YDOTOOL_V}},
+      {"wlroots with neither ydotool nor wtype",
+       MetodoIncolla::wtype,
        {{"wl-copy", C::appunti}, {"xdotool", C::riesce}},
        false,
        {"wl-copy"}},
-      {"Wayland, both key tools fail",
-       Sessione::wayland,
+      {"wlroots, both key tools fail",
+       MetodoIncolla::wtype,
        {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::fallisce}},
        false,
-       {"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0", "wtype|-M|ctrl|v|-m|ctrl"}},
+       {"wl-copy", WTYPE_V, YDOTOOL_V}},
       {"X11, xdotool fails and no display for the controller",
-       Sessione::x11,
+       MetodoIncolla::tasti_x11,
        {{"xclip", C::appunti}, {"xdotool", C::fallisce}},
        false,
        {"xclip|-selection|clipboard", "xdotool|key|--clearmodifiers|ctrl+v"}},
       {"X11 without xdotool and no display",
-       Sessione::x11,
+       MetodoIncolla::tasti_x11,
        {{"xclip", C::appunti}},
        false,
        {"xclip|-selection|clipboard"}},
       {"X11 without a clipboard tool: no paste of the old clipboard",
-       Sessione::x11,
+       MetodoIncolla::tasti_x11,
        {{"xdotool", C::riesce}, {"ydotool", C::riesce}},
        false,
        {}},
       {"Wayland without a clipboard tool",
-       Sessione::wayland,
+       MetodoIncolla::wtype,
        {{"xclip", C::fallisce}, {"wl-copy", C::fallisce}, {"ydotool", C::riesce}},
        false,
        {"wl-copy", "xclip|-selection|clipboard"}},
@@ -210,28 +234,27 @@ TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
       std::filesystem::remove(voce);
     std::filesystem::remove(cartella_ / "registro");
     for (const auto& [nome, comportamento] : c.strumenti) strumento(nome, comportamento);
-    EXPECT_EQ(scrivi_testo(TESTO, c.sessione), c.risultato);
+    EXPECT_EQ(scrivi_testo(TESTO, c.metodo), c.risultato);
     EXPECT_EQ(registro(), c.chiamate);
   }
 }
 
 TEST_F(StrumentiFinti, AnEmptyTextTouchesNeitherClipboardNorKeyboard) {
   tutti_riescono();
-  EXPECT_TRUE(scrivi_testo("", Sessione::x11));
-  EXPECT_TRUE(scrivi_testo("", Sessione::wayland));
+  EXPECT_TRUE(scrivi_testo("", MetodoIncolla::tasti_x11));
+  EXPECT_TRUE(scrivi_testo("", MetodoIncolla::wtype));
   EXPECT_TRUE(registro().empty());
 }
 
 TEST_F(StrumentiFinti, AHangingKeyToolIsKilledAtItsLimitAndTheNextOneRuns) {
   strumento("wl-copy", Comportamento::appunti);
-  strumento("ydotool", Comportamento::si_blocca_figlio);
-  strumento("wtype", Comportamento::riesce);
-  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::wayland));
-  EXPECT_EQ(registro(), (std::vector<std::string>{"wl-copy", "ydotool|key|29:1|47:1|47:0|29:0",
-                                                  "wtype|-M|ctrl|v|-m|ctrl"}));
+  strumento("wtype", Comportamento::si_blocca_figlio);
+  strumento("ydotool", Comportamento::riesce);
+  EXPECT_TRUE(scrivi_testo(TESTO, MetodoIncolla::wtype));
+  EXPECT_EQ(registro(), (std::vector<std::string>{"wl-copy", WTYPE_V, YDOTOOL_V}));
   // Killed and reaped, with the program it had started.
-  EXPECT_FALSE(esiste(pid_letto("ydotool.pid")));
-  const pid_t figlio = pid_letto("ydotool.figlio");
+  EXPECT_FALSE(esiste(pid_letto("wtype.pid")));
+  const pid_t figlio = pid_letto("wtype.figlio");
   EXPECT_TRUE(test::aspetta_che([&] { return !esiste(figlio); }));
 }
 
@@ -239,7 +262,7 @@ TEST_F(StrumentiFinti, AHangingXdotoolFallsThroughToTheKeyboardController) {
   strumento("xclip", Comportamento::appunti);
   strumento("xdotool", Comportamento::si_blocca);
   // No display here: the controller cannot send either, so the text stays for a manual paste.
-  EXPECT_FALSE(scrivi_testo(TESTO, Sessione::x11));
+  EXPECT_FALSE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
   EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard",
                                                   "xdotool|key|--clearmodifiers|ctrl+v"}));
   EXPECT_FALSE(esiste(pid_letto("xdotool.pid")));
@@ -249,7 +272,7 @@ TEST_F(StrumentiFinti, AHangingXdotoolFallsThroughToTheKeyboardController) {
 TEST_F(StrumentiFinti, TheClipboardToolRunsInASessionOfItsOwnAndIsNotWaitedFor) {
   strumento("xclip", Comportamento::appunti_resta);
   strumento("xdotool", Comportamento::riesce);
-  EXPECT_TRUE(scrivi_testo(TESTO, Sessione::x11));
+  EXPECT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
   const pid_t pid = pid_letto("xclip.pid");
   // Still holding the clipboard after the paste went out.
   EXPECT_TRUE(esiste(pid));
@@ -262,49 +285,30 @@ TEST_F(StrumentiFinti, ALongTextReachesTheClipboardToolWhole) {
   tutti_riescono();
   std::string lungo;
   while (lungo.size() < 1024 * 1024) lungo += "Una riga di dettatura lunga, con àccenti e 東京.\n";
-  EXPECT_TRUE(copia_appunti(lungo, Sessione::x11));
+  EXPECT_TRUE(copia_appunti(lungo, MetodoIncolla::tasti_x11));
   EXPECT_EQ(ingresso("xclip"), lungo);
 }
 
 TEST_F(StrumentiFinti, CopyingAloneSendsNoKeys) {
   tutti_riescono();
-  EXPECT_TRUE(copia_appunti(TESTO, Sessione::x11));
-  EXPECT_TRUE(copia_appunti(TESTO, Sessione::wayland));
+  EXPECT_TRUE(copia_appunti(TESTO, MetodoIncolla::tasti_x11));
+  EXPECT_TRUE(copia_appunti(TESTO, MetodoIncolla::solo_appunti));
   EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard", "wl-copy"}));
   for (const char* n : {"xclip", "wl-copy"}) strumento(n, Comportamento::fallisce);
-  EXPECT_FALSE(copia_appunti(TESTO, Sessione::x11));
+  EXPECT_FALSE(copia_appunti(TESTO, MetodoIncolla::tasti_x11));
 }
 
 TEST_F(StrumentiFinti, UndoSendsCtrlZWithoutTouchingTheClipboard) {
   tutti_riescono();
-  EXPECT_TRUE(annulla(Sessione::x11));
-  strumento("ydotool", Comportamento::fallisce);
-  EXPECT_TRUE(annulla(Sessione::wayland));
+  EXPECT_TRUE(annulla(MetodoIncolla::tasti_x11));
+  strumento("wtype", Comportamento::fallisce);
+  EXPECT_TRUE(annulla(MetodoIncolla::wtype));
   EXPECT_EQ(registro(), (std::vector<std::string>{"xdotool|key|--clearmodifiers|ctrl+z",
-                                                  "ydotool|key|29:1|44:1|44:0|29:0",
-                                                  "wtype|-M|ctrl|z|-m|ctrl"}));
-  std::filesystem::remove(bin_ / "wtype");
-  EXPECT_FALSE(annulla(Sessione::wayland));
-}
-
-TEST(SessioneLinux, DecidedByTheSessionTypeOrAWaylandDisplay) {
-  struct Caso {
-    const char* tipo;
-    const char* wayland_display;
-    Sessione attesa;
-  };
-  const std::vector<Caso> casi = {
-      {"wayland", nullptr, Sessione::wayland},   {"Wayland", "", Sessione::wayland},
-      {"WAYLAND", nullptr, Sessione::wayland},   {"x11", "wayland-0", Sessione::wayland},
-      {nullptr, "wayland-1", Sessione::wayland}, {"x11", "", Sessione::x11},
-      {"x11", nullptr, Sessione::x11},           {"tty", nullptr, Sessione::x11},
-      {nullptr, nullptr, Sessione::x11},         {"", "", Sessione::x11},
-  };
-  for (const auto& c : casi) {
-    EXPECT_EQ(sessione_da_ambiente(c.tipo, c.wayland_display), c.attesa)
-        << (c.tipo ? c.tipo : "(unset)") << " / "
-        << (c.wayland_display ? c.wayland_display : "(unset)");
-  }
+                                                  "wtype|-M|ctrl|-s|50|z|-m|ctrl|-s|250",
+                                                  "ydotool|key|29:1|44:1|44:0|29:0"}));
+  std::filesystem::remove(bin_ / "ydotool");
+  EXPECT_FALSE(annulla(MetodoIncolla::wtype));
+  EXPECT_FALSE(annulla(MetodoIncolla::solo_appunti));
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ const std::string TESTO = "Perché «già» così: naïve ☕ 東京 — ½ € 
 
 TEST_F(IncollaX11, XclipAndXdotoolPasteTheTextIntoTheFocusedWindow) {
   ASSERT_TRUE(platform::trova_programma("xdotool")) << "xdotool is missing";
-  ASSERT_TRUE(scrivi_testo(TESTO, Sessione::x11));
+  ASSERT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
   EXPECT_EQ(bersaglio_->tasti_con_ctrl(), "v");
@@ -135,14 +135,14 @@ TEST_F(IncollaX11, WithoutXdotoolTheKeyboardControllerPastes) {
   test::CartellaTemporanea c;
   std::filesystem::create_symlink(*platform::trova_programma("xclip"), c / "xclip");
   test::VariabileAmbiente path("PATH", c.percorso().c_str());
-  ASSERT_TRUE(scrivi_testo(TESTO, Sessione::x11));
+  ASSERT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
 }
 
 TEST_F(IncollaX11, UndoSendsCtrlZAndLeavesTheClipboardAlone) {
-  ASSERT_TRUE(copia_appunti(TESTO, Sessione::x11));
-  ASSERT_TRUE(annulla(Sessione::x11));
+  ASSERT_TRUE(copia_appunti(TESTO, MetodoIncolla::tasti_x11));
+  ASSERT_TRUE(annulla(MetodoIncolla::tasti_x11));
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->tasti_con_ctrl() == "z"; }))
       << bersaglio_->tasti_con_ctrl();
   // And the text is still there for the next paste.

@@ -1,5 +1,6 @@
 #include "platform/piattaforma/combo.h"
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -95,6 +96,60 @@ std::vector<GruppoTasti> analizza_combo(std::string_view combo) {
     gruppi.push_back(gruppo_del_nome(utf8::senza_spazi_ai_lati(nome)));
   }
   return gruppi;
+}
+
+ComboScomposta scomponi_combo(std::string_view combo) {
+  ComboScomposta c;
+  std::string ultimo_modificatore;
+  const std::string minuscolo = utf8::in_minuscolo(combo);
+  for (std::string_view parte : dividi(minuscolo, '+')) {
+    const std::string nome = utf8::senza_spazi_ai_lati(parte);
+    const GruppoTasti gruppo = gruppo_del_nome(nome);  // throws on an unsupported name
+    if (nome == "ctrl") {
+      c.ctrl = true, ultimo_modificatore = nome;
+    } else if (nome == "shift") {
+      c.shift = true, ultimo_modificatore = nome;
+    } else if (nome == "alt") {
+      c.alt = true, ultimo_modificatore = nome;
+    } else if (nome == "windows" || nome == "win") {
+      c.super = true, ultimo_modificatore = "windows";
+    } else {
+      // A letter is named by its lower-case symbol, whatever the case it was written in.
+      Simbolo simbolo = gruppo.front();
+      const std::u32string punti = utf8::decodifica(nome);
+      if (punti.size() == 1) {
+        const char32_t minuscola = utf8::minuscola(punti[0]);
+        simbolo = minuscola <= 0xff ? static_cast<Simbolo>(minuscola)
+                                    : UNICODE_KEYSYM + static_cast<Simbolo>(minuscola);
+      }
+      const char* s = XKeysymToString(static_cast<KeySym>(simbolo));
+      c.tasto = s ? s : nome;
+    }
+  }
+  if (c.tasto.empty()) {
+    if (ultimo_modificatore == "ctrl") c.ctrl = false, c.tasto = "Control_L";
+    if (ultimo_modificatore == "shift") c.shift = false, c.tasto = "Shift_L";
+    if (ultimo_modificatore == "alt") c.alt = false, c.tasto = "Alt_L";
+    if (ultimo_modificatore == "windows") c.super = false, c.tasto = "Super_L";
+  }
+  return c;
+}
+
+std::string modificatori(const ComboScomposta& c, const NomiModificatori& nomi,
+                         std::string_view dopo, bool con_il_tasto) {
+  const struct {
+    bool tenuto;
+    const char* tasto;
+    const char* nome;
+  } voci[] = {{c.ctrl, "Control_L", nomi.ctrl},
+              {c.alt, "Alt_L", nomi.alt},
+              {c.shift, "Shift_L", nomi.shift},
+              {c.super, "Super_L", nomi.super}};
+  std::string s;
+  for (const auto& v : voci) {
+    if (v.tenuto || (con_il_tasto && c.tasto == v.tasto)) (s += v.nome) += dopo;
+  }
+  return s;
 }
 
 bool combo_soddisfatta(std::string_view combo, const std::vector<std::vector<Simbolo>>& premuti) {

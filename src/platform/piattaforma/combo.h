@@ -23,6 +23,25 @@ using GruppoTasti = std::vector<Simbolo>;
 // for a name that is not a modifier, space, F1 to F12 or a single character.
 std::vector<GruppoTasti> analizza_combo(std::string_view combo);
 
+// The combination as the desktops' own shortcut settings take it: the modifiers held, and one key
+// that is not a modifier, named as XKB names its symbol ("d", "F8", "space", "comma"). A
+// combination of modifiers alone ("shift+windows") has its last modifier as the key, the left one
+// of its pair ("Super_L"). Throws like analizza_combo; an empty key means an empty combination.
+struct ComboScomposta {
+  bool ctrl = false, shift = false, alt = false, super = false;
+  std::string tasto;
+};
+ComboScomposta scomponi_combo(std::string_view combo);
+
+// How a desktop writes each modifier.
+struct NomiModificatori {
+  const char *ctrl, *alt, *shift, *super;
+};
+// The modifiers of `c` in the order Ctrl, Alt, Shift, Super, each followed by `dopo`
+// ("CTRL+ALT+"); `con_il_tasto` counts a modifier that is the key itself among them.
+std::string modificatori(const ComboScomposta& c, const NomiModificatori& nomi,
+                         std::string_view dopo, bool con_il_tasto = false);
+
 // The symbols of a key that types `carattere` (Latin-1 and Unicode keysyms, both cases; for a
 // digit also the keypad key).
 GruppoTasti simboli_del_carattere(char32_t carattere);

@@ -11,7 +11,12 @@
 
 #include "platform/debuglog.h"
 #include "platform/piattaforma/ascolto_tasti.h"
+#include "platform/piattaforma/attivazione.h"
+#include "platform/piattaforma/comando_ptt.h"
 #include "platform/piattaforma/connessione_x.h"
+#include "platform/piattaforma/portale_scorciatoie.h"
+#include "platform/piattaforma/tastiere_evdev.h"
+#include "platform/sessione.h"
 
 namespace vocara::piattaforma {
 
@@ -167,22 +172,94 @@ void AscoltoTastiX11::ciclo() {
 namespace vocara::platform {
 
 struct SorvegliaCombo::Stato {
-  Stato(std::function<std::string()> leggi_combo, std::function<void()> su_pressione,
-        std::function<void()> su_rilascio)
-      : ascolto(std::move(leggi_combo), std::move(su_pressione), std::move(su_rilascio)) {}
-  piattaforma::AscoltoTastiX11 ascolto;
+  Stato(std::function<std::string()> leggi, std::function<void()> su_pressione,
+        std::function<void()> su_rilascio, OpzioniSorveglianza o)
+      : attivazione(std::move(su_pressione), std::move(su_rilascio)),
+        leggi_combo(std::move(leggi)),
+        opzioni(std::move(o)) {}
+
+  void log(const std::string& riga) const {
+    // The debug log has its own category tag.
+    constexpr std::string_view TAG = "[HOTKEY] ";
+    debuglog::log("HOTKEY", riga.starts_with(TAG) ? riga.substr(TAG.size()) : riga);
+    if (opzioni.log) opzioni.log(riga);
+  }
+
+  std::string combo() const {
+    try {
+      return leggi_combo ? leggi_combo() : std::string();
+    } catch (...) {
+      return {};
+    }
+  }
+
+  // The triggers call into it: it goes first, so it is destroyed after them.
+  piattaforma::Attivazione attivazione;
+  std::function<std::string()> leggi_combo;
+  OpzioniSorveglianza opzioni;
+  bool avviato = false;
+  std::unique_ptr<piattaforma::ServerComando> comando;
+  std::unique_ptr<piattaforma::AscoltoTastiX11> ascolto;
+  std::unique_ptr<piattaforma::PortaleScorciatoie> portale;
+  std::unique_ptr<piattaforma::LettoreTastiere> tastiere;
 };
 
 SorvegliaCombo::SorvegliaCombo(std::function<std::string()> leggi_combo,
                                std::function<void()> su_pressione,
-                               std::function<void()> su_rilascio)
+                               std::function<void()> su_rilascio, OpzioniSorveglianza opzioni)
     : stato_(std::make_unique<Stato>(std::move(leggi_combo), std::move(su_pressione),
-                                     std::move(su_rilascio))) {}
+                                     std::move(su_rilascio), std::move(opzioni))) {}
 
 SorvegliaCombo::~SorvegliaCombo() = default;
 
 void SorvegliaCombo::avvia() {
-  stato_->ascolto.avvia();
+  Stato& s = *stato_;
+  if (s.avviato) return;
+  s.avviato = true;
+  using piattaforma::AzionePtt;
+  auto& a = s.attivazione;
+
+  const SceltaSessione& scelta = scelta_sessione();
+  bool dirette = false;
+  try {
+    dirette = s.opzioni.tastiere_dirette && s.opzioni.tastiere_dirette();
+  } catch (...) {
+  }
+  s.log(descrivi_sessione(scelta) + (dirette ? " Tastiere lette direttamente (evdev)." : ""));
+
+  s.comando = std::make_unique<piattaforma::ServerComando>(
+      piattaforma::percorso_socket_comando(),
+      [&a](AzionePtt azione) {
+        switch (azione) {
+          case AzionePtt::premi: return a.premi("--ptt");
+          case AzionePtt::rilascia: return a.rilascia("--ptt");
+          case AzionePtt::alterna: return a.alterna("--ptt");
+        }
+      },
+      [&s](const std::string& riga) { s.log(riga); });
+  s.comando->avvia();
+
+  if (scelta.portale) {
+    piattaforma::PortaleScorciatoie::Opzioni o;
+    o.descrizione = s.opzioni.descrizione_scorciatoia;
+    o.combo = s.combo();
+    o.su_pressione = [&a] { a.premi("portale"); };
+    o.su_rilascio = [&a] { a.rilascia("portale"); };
+    o.log = [&s](const std::string& riga) { s.log(riga); };
+    s.portale = std::make_unique<piattaforma::PortaleScorciatoie>(std::move(o));
+    s.portale->avvia();
+  }
+  if (dirette) {
+    s.tastiere = std::make_unique<piattaforma::LettoreTastiere>(
+        s.leggi_combo, [&a] { a.premi("evdev"); }, [&a] { a.rilascia("evdev"); },
+        [&s](const std::string& riga) { s.log(riga); });
+    s.tastiere->avvia();
+  }
+  if (scelta.ascolto_x11) {
+    s.ascolto = std::make_unique<piattaforma::AscoltoTastiX11>(
+        s.leggi_combo, [&a] { a.premi("x11"); }, [&a] { a.rilascia("x11"); });
+    s.ascolto->avvia();
+  }
 }
 
 }  // namespace vocara::platform

@@ -5,12 +5,10 @@
 #include <X11/keysym.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "core/utf8.h"
 #include "platform/piattaforma/comandi.h"
 #include "platform/piattaforma/connessione_x.h"
 #include "platform/piattaforma/inject_linux.h"
@@ -43,8 +41,12 @@ const Strumento XCLIP{"xclip", {"-selection", "clipboard"}};
 // release.
 const Strumento YDOTOOL_CTRL_V{"ydotool", {"key", "29:1", "47:1", "47:0", "29:0"}};
 const Strumento YDOTOOL_CTRL_Z{"ydotool", {"key", "29:1", "44:1", "44:0", "29:0"}};
-const Strumento WTYPE_CTRL_V{"wtype", {"-M", "ctrl", "v", "-m", "ctrl"}};
-const Strumento WTYPE_CTRL_Z{"wtype", {"-M", "ctrl", "z", "-m", "ctrl"}};
+const std::string PAUSA_WTYPE = std::to_string(PAUSA_TASTIERA_VIRTUALE.count());
+const std::string TENUTA_WTYPE = std::to_string(TENUTA_TASTIERA_VIRTUALE.count());
+const Strumento WTYPE_CTRL_V{
+    "wtype", {"-M", "ctrl", "-s", PAUSA_WTYPE, "v", "-m", "ctrl", "-s", TENUTA_WTYPE}};
+const Strumento WTYPE_CTRL_Z{
+    "wtype", {"-M", "ctrl", "-s", PAUSA_WTYPE, "z", "-m", "ctrl", "-s", TENUTA_WTYPE}};
 const Strumento XDOTOOL_CTRL_V{"xdotool", {"key", "--clearmodifiers", "ctrl+v"}};
 const Strumento XDOTOOL_CTRL_Z{"xdotool", {"key", "--clearmodifiers", "ctrl+z"}};
 
@@ -55,35 +57,24 @@ bool ctrl_piu_tasto_x11(const Strumento& xdotool, unsigned long tasto) {
   return ctrl_piu_tasto_xtest(tasto);
 }
 
-// Synthetic input is restricted under Wayland: only tools that go around it serve, with no pause.
-bool ctrl_piu_tasto_wayland(const Strumento& ydotool, const Strumento& wtype) {
-  // ydotool fails when its background service is not running; wtype is tried then.
-  return prova_tasti(ydotool) || prova_tasti(wtype);
+// Synthetic input is restricted under Wayland: only tools that go around it serve, with no pause
+// for the hotkey (a virtual keyboard carries its own modifiers; ydotool runs long after the
+// release, once the text is back from the services).
+bool ctrl_piu_tasto_wayland(MetodoIncolla m, const Strumento& wtype, const Strumento& ydotool) {
+  switch (m) {
+    case MetodoIncolla::wtype: return prova_tasti(wtype) || prova_tasti(ydotool);
+    case MetodoIncolla::ydotool: return prova_tasti(ydotool);
+    case MetodoIncolla::solo_appunti:
+    case MetodoIncolla::tasti_x11: break;
+  }
+  return false;
 }
 
 }  // namespace
 
-Sessione sessione_da_ambiente(const char* xdg_session_type, const char* wayland_display) {
-  if (xdg_session_type && utf8::in_minuscolo(xdg_session_type) == "wayland")
-    return Sessione::wayland;
-  if (wayland_display && *wayland_display) return Sessione::wayland;
-  return Sessione::x11;
-}
-
-Sessione sessione() {
-  static const Sessione s =
-      sessione_da_ambiente(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
-  return s;
-}
-
-namespace {
-// Decided at program start, from the environment the user started the program in.
-[[maybe_unused]] const Sessione sessione_all_avvio = sessione();
-}  // namespace
-
-bool copia_appunti(std::string_view testo, Sessione s) {
+bool copia_appunti(std::string_view testo, MetodoIncolla m) {
   const Strumento* ordine[2] = {&XCLIP, &WL_COPY};
-  if (s == Sessione::wayland) std::swap(ordine[0], ordine[1]);
+  if (m != MetodoIncolla::tasti_x11) std::swap(ordine[0], ordine[1]);
   for (const Strumento* strumento : ordine) {
     if (prova_appunti(*strumento, testo)) return true;
   }
@@ -119,21 +110,23 @@ bool incolla_x11() {
   return ctrl_piu_tasto_x11(XDOTOOL_CTRL_V, XK_v);
 }
 
-bool incolla_wayland() {
-  return ctrl_piu_tasto_wayland(YDOTOOL_CTRL_V, WTYPE_CTRL_V);
+bool incolla_wayland(MetodoIncolla m) {
+  return ctrl_piu_tasto_wayland(m, WTYPE_CTRL_V, YDOTOOL_CTRL_V);
 }
 
-bool scrivi_testo(std::string_view testo, Sessione s) {
+bool scrivi_testo(std::string_view testo, MetodoIncolla m) {
   if (testo.empty()) return true;
   // Without the text on the clipboard a paste would insert whatever was there before.
-  if (!copia_appunti(testo, s)) return false;
+  if (!copia_appunti(testo, m)) return false;
+  // Nothing can type here: the text waits on the clipboard and the caller asks for Ctrl+V.
+  if (m == MetodoIncolla::solo_appunti) return false;
   std::this_thread::sleep_for(PAUSA_DOPO_APPUNTI);
-  return s == Sessione::wayland ? incolla_wayland() : incolla_x11();
+  return m == MetodoIncolla::tasti_x11 ? incolla_x11() : incolla_wayland(m);
 }
 
-bool annulla(Sessione s) {
-  return s == Sessione::wayland ? ctrl_piu_tasto_wayland(YDOTOOL_CTRL_Z, WTYPE_CTRL_Z)
-                                : ctrl_piu_tasto_x11(XDOTOOL_CTRL_Z, XK_z);
+bool annulla(MetodoIncolla m) {
+  return m == MetodoIncolla::tasti_x11 ? ctrl_piu_tasto_x11(XDOTOOL_CTRL_Z, XK_z)
+                                       : ctrl_piu_tasto_wayland(m, WTYPE_CTRL_Z, YDOTOOL_CTRL_Z);
 }
 
 }  // namespace vocara::piattaforma
@@ -141,15 +134,15 @@ bool annulla(Sessione s) {
 namespace vocara::platform {
 
 bool scrivi_testo(const std::string& testo) {
-  return piattaforma::scrivi_testo(testo, piattaforma::sessione());
+  return piattaforma::scrivi_testo(testo, scelta_sessione().incolla);
 }
 
 bool annulla() {
-  return piattaforma::annulla(piattaforma::sessione());
+  return piattaforma::annulla(scelta_sessione().incolla);
 }
 
 bool copia_appunti(const std::string& testo) {
-  return piattaforma::copia_appunti(testo, piattaforma::sessione());
+  return piattaforma::copia_appunti(testo, scelta_sessione().incolla);
 }
 
 }  // namespace vocara::platform

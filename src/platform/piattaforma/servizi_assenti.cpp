@@ -59,6 +59,9 @@ std::optional<std::string> chi_copre(IdFinestra) {
 std::optional<Rettangolo> area_lavoro() {
   return std::nullopt;
 }
+bool tasto_mouse_premuto() {
+  return false;
+}
 bool installa_hook_primo_piano(std::function<void()>) {
   return false;
 }

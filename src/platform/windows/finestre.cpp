@@ -96,6 +96,10 @@ std::optional<Rettangolo> area_lavoro() {
   return Rettangolo{r.left, r.top, r.right, r.bottom};
 }
 
+bool tasto_mouse_premuto() {
+  return ((GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON)) & 0x8000) != 0;
+}
+
 bool installa_hook_primo_piano(std::function<void()> al_cambio) {
   std::scoped_lock l(blocco_hook);
   al_cambio_primo_piano = std::move(al_cambio);

@@ -24,8 +24,9 @@ struct SorvegliaCombo::Stato {
 
 SorvegliaCombo::SorvegliaCombo(std::function<std::string()> leggi_combo,
                                std::function<void()> su_pressione,
-                               std::function<void()> su_rilascio)
+                               std::function<void()> su_rilascio, OpzioniSorveglianza)
     : stato_(std::make_unique<Stato>()) {
+  // Windows reads the physical keys of every session kind: none of the options applies here.
   stato_->leggi_combo = std::move(leggi_combo);
   stato_->su_pressione = std::move(su_pressione);
   stato_->su_rilascio = std::move(su_rilascio);

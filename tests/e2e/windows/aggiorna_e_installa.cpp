@@ -28,14 +28,15 @@ int main(int argc, char** argv) {
   std::mutex blocco;
   std::condition_variable segnale;
   bool finito = false;
-  std::string versione, esito;
+  std::string versione, esito, impronta;
   std::filesystem::path percorso;
   aggiornamenti::controlla_manuale(
       argv[1],
-      [&](const std::string& v, const std::filesystem::path& p) {
+      [&](const std::string& v, const std::filesystem::path& p, const std::string& sha256) {
         std::scoped_lock l(blocco);
         versione = v;
         percorso = p;
+        impronta = sha256;
         finito = true;
         segnale.notify_all();
       },
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
               reinterpret_cast<const char*>(percorso.u8string().c_str()));
   std::fflush(stdout);
   try {
-    aggiornamenti::installa(percorso);  // ends the process when the setup has started
+    // Ends the process when the setup has started.
+    aggiornamenti::installa(percorso, impronta);
   } catch (const std::exception& e) {
     std::printf("installazione non avviata: %s\n", e.what());
   }

@@ -1,7 +1,0 @@
-#pragma once
-
-namespace vocara {
-
-inline constexpr const char* VERSIONE = "1.19";
-
-}  // namespace vocara
