@@ -14,6 +14,8 @@ PACCHETTI=(
   libsystemd-dev libwayland-dev libevdev-dev libxkbcommon-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing of the readers: clang with libFuzzer and the sanitizers' runtime
+  clang libclang-rt-dev
   # the Windows program: cross compiler, setup builder, a runner for it and its tests, and
   # screenshots of its windows under Wine, a local site for its updater
   g++-mingw-w64-x86-64-posix nsis wine64 x11-apps netpbm python3

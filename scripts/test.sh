@@ -3,8 +3,9 @@
 #   1. the normal build: every test (the ones that need a display run under Xvfb);
 #   2. the Linux packages: the Debian package built, installed, started, updated and removed;
 #   3. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   4. the threaded tests under ThreadSanitizer.
-#   5. the Windows program, cross-compiled with mingw-w64, its setup, and both under Wine.
+#   4. the threaded tests under ThreadSanitizer;
+#   5. the readers of files and answers fuzzed with libFuzzer, a bounded time each;
+#   6. the Windows program, cross-compiled with mingw-w64, its setup, and both under Wine.
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)
 build=${VOCARA_BUILD:-$radice/build}
@@ -41,6 +42,9 @@ passo "threaded tests with ThreadSanitizer"
 # randomisation; the tests run with it switched off for their own process only.
 (cd "$build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   setarch "$(uname -m)" -R ctest --output-on-failure -j "$parallelo" -L thread --timeout 900)
+
+passo "readers fuzzed with libFuzzer"
+"$radice/scripts/fuzz.sh" "$build-fuzz"
 
 passo "Windows program: cross build with mingw-w64, setup, checks under Wine"
 VOCARA_BUILD_LINUX="$build" "$radice/scripts/windows.sh" "$build-win32"

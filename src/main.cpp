@@ -1,6 +1,6 @@
 // Entry point: refuse a second copy, load the configuration, create the dictation controller and
 // the interface around it, start the hotkey watcher and the update checker, run the event loop.
-// The process ends when the loop returns (the tray's Quit).
+// The process ends when the loop returns (the tray's Quit, or a termination request).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "dettatura/percorsi.h"
 #include "dettatura/riga_di_comando.h"
 #include "platform/avvio.h"
+#include "platform/chiusura.h"
 #include "platform/connettivita.h"
 #include "platform/hotkey.h"
 #include "platform/istanza.h"
@@ -129,6 +130,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     };
 
     gui::esegui_interfaccia(argc, argv, *config, *app, std::move(servizi), [&](gui::Finestra& f) {
+      // A Ctrl+C or a SIGTERM ends the program as the tray's Quit does, from before the listener
+      // starts.
+      platform::alla_richiesta_di_chiusura([&f] { f.metti_azione(gui::Azione::parola("esci")); });
       for (const auto& riga : messo_in_ordine) f.log(riga);
       f.log(app->descrizione_stato());
       f.log("Pronto. Tieni premuto " + in_maiuscolo(config->testo("hotkey_dettatura")) +

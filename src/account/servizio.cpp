@@ -23,13 +23,6 @@ std::string dettaglio(const http::Risposta& r, const char* predefinito) {
   return predefinito;
 }
 
-// Transcription and processing: 429 first, then 401 without reading `detail`.
-void verifica_dettatura(const http::Risposta& r) {
-  if (r.stato == 429) throw LimiteRaggiunto(dettaglio(r, "quota esaurita"));
-  if (r.stato == 401) throw NonAutorizzato("login scaduto");
-  http::verifica(r);
-}
-
 // A request to the service with a JSON body and the bearer header when a token is given.
 http::Richiesta richiesta_json(http::Metodo metodo, std::string_view percorso, const Json& corpo,
                                const std::string& token, http::Tempi tempi) {
@@ -51,6 +44,32 @@ std::string testo_obbligatorio(const Json& j, const char* chiave) {
 }
 
 }  // namespace
+
+// 429 first, then 401 without reading `detail`.
+void verifica_dettatura(const http::Risposta& r) {
+  if (r.stato == 429) throw LimiteRaggiunto(dettaglio(r, "quota esaurita"));
+  if (r.stato == 401) throw NonAutorizzato("login scaduto");
+  http::verifica(r);
+}
+
+Json trascrizione_della_risposta(const http::Risposta& r) {
+  Json risposta = r.json();
+  risposta["testo"] = utf8::senza_spazi_ai_lati(testo_obbligatorio(risposta, "testo"));
+  return risposta;
+}
+
+Ripulito ripulito_della_risposta(const http::Risposta& r) {
+  const Json risposta = r.json();
+  Ripulito esito;
+  esito.testo = testo_obbligatorio(risposta, "testo");
+  const auto scartato = risposta.find("scartato");
+  esito.scartato = scartato != risposta.end() && scartato->is_boolean() && scartato->get<bool>();
+  return esito;
+}
+
+std::string token_della_risposta(const Json& risposta) {
+  return testo_obbligatorio(risposta, "token");
+}
 
 std::string indirizzo_api(std::string_view percorso) {
   return indirizzi::url_api() + std::string(percorso);
@@ -84,14 +103,14 @@ std::string registra(const std::string& email, const std::string& password, cons
   corpo["password"] = password;
   corpo["nome"] = nome;
   corpo["cognome"] = cognome;
-  return testo_obbligatorio(post_json("/v1/register", corpo), "token");
+  return token_della_risposta(post_json("/v1/register", corpo));
 }
 
 std::string accedi(const std::string& email, const std::string& password) {
   Json corpo = Json::object();
   corpo["email"] = email;
   corpo["password"] = password;
-  return testo_obbligatorio(post_json("/v1/login", corpo), "token");
+  return token_della_risposta(post_json("/v1/login", corpo));
 }
 
 Json trascrivi(const std::string& token, const std::filesystem::path& percorso_wav,
@@ -106,9 +125,7 @@ Json trascrivi(const std::string& token, const std::filesystem::path& percorso_w
   q.max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE;
   const http::Risposta r = http::invia(q);
   verifica_dettatura(r);
-  Json risposta = r.json();
-  risposta["testo"] = utf8::senza_spazi_ai_lati(testo_obbligatorio(risposta, "testo"));
-  return risposta;
+  return trascrizione_della_risposta(r);
 }
 
 Ripulito ripulisci(const std::string& token, const std::string& testo,
@@ -128,12 +145,7 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
   const http::Risposta r =
       http::invia(richiesta_json(http::Metodo::post, "/v1/cleanup", corpo, token, tempi));
   verifica_dettatura(r);
-  const Json risposta = r.json();
-  Ripulito esito;
-  esito.testo = testo_obbligatorio(risposta, "testo");
-  const auto scartato = risposta.find("scartato");
-  esito.scartato = scartato != risposta.end() && scartato->is_boolean() && scartato->get<bool>();
-  return esito;
+  return ripulito_della_risposta(r);
 }
 
 Json dizionario_scarica(const std::string& token) {

@@ -61,6 +61,17 @@ Ripulito ripulisci(const std::string& token, const std::string& testo,
                    const std::string& stile = "", const std::string& istruzione = "",
                    const std::string& sorgente = "", http::Tempi tempi = TIMEOUT_DETTATURA_S);
 
+// The readers of the answers, apart from the calls so that any body can be put to them. Each throws
+// http::ErroreRisposta when the body is not JSON or lacks what the call needs.
+// A transcription's record, its `testo` a text and trimmed.
+Json trascrizione_della_risposta(const http::Risposta& risposta);
+Ripulito ripulito_della_risposta(const http::Risposta& risposta);
+// The `token` of a sign-up or sign-in.
+std::string token_della_risposta(const Json& risposta);
+// Transcription and processing: 429 gives LimiteRaggiunto with the service's `detail` (or "quota
+// esaurita"), 401 NonAutorizzato, any other status of 400 or more an http::ErroreStato.
+void verifica_dettatura(const http::Risposta& risposta);
+
 Json dizionario_scarica(const std::string& token);
 Json dizionario_salva(const std::string& token, const std::vector<std::string>& parole);
 // The account's word list: the texts of `parole`, other items ignored.

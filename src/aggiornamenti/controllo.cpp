@@ -1,5 +1,6 @@
 #include "aggiornamenti/controllo.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -51,6 +52,12 @@ void scarica(const Artefatto& a, const fs::path& finale) {
   fs::rename(parziale, finale);
 }
 
+Formato formato_di_questa_copia() {
+  std::error_code ec;
+  const auto eseguibile = fs::weakly_canonical(platform::percorso_eseguibile(), ec);
+  return formato_installazione(std::getenv("APPIMAGE"), eseguibile.string());
+}
+
 }  // namespace
 
 Ambiente ambiente_reale() {
@@ -60,7 +67,7 @@ Ambiente ambiente_reale() {
   a.cartella = fs::temp_directory_path(ec);
   if (ec) a.cartella = "/tmp";
   a.windows = platform::WINDOWS;
-  if (!a.windows) a.formato = formato_installazione();
+  if (!a.windows) a.formato = formato_di_questa_copia();
   a.a_consumo = platform::connessione_a_consumo;
   return a;
 }

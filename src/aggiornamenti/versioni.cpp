@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include "platform/sistema.h"
 
 namespace vocara::aggiornamenti {
 
@@ -34,12 +31,6 @@ Formato formato_installazione(const char* appimage, std::string_view eseguibile)
   if (appimage && *appimage && std::filesystem::exists(appimage, ec)) return Formato::appimage;
   if (eseguibile.starts_with("/opt/vocara/")) return Formato::deb;
   return Formato::altro;
-}
-
-Formato formato_installazione() {
-  std::error_code ec;
-  const auto eseguibile = std::filesystem::weakly_canonical(platform::percorso_eseguibile(), ec);
-  return formato_installazione(std::getenv("APPIMAGE"), eseguibile.string());
 }
 
 namespace {

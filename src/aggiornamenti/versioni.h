@@ -21,7 +21,6 @@ enum class Formato { appimage, deb, altro };
 // How the running Linux copy was installed: APPIMAGE naming an existing file, an executable under
 // /opt/vocara/, or anything else.
 Formato formato_installazione(const char* variabile_appimage, std::string_view eseguibile);
-Formato formato_installazione();
 
 struct Artefatto {
   std::string versione;

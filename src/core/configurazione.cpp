@@ -42,6 +42,14 @@ Json Configurazione::valore_in(std::string_view p) const {
   return dati_.contains(ptr) ? dati_.at(ptr) : Json();
 }
 
+Json Configurazione::record(std::string_view tabella, std::string_view nome) const {
+  std::scoped_lock l(blocco_);
+  const auto t = dati_.find(std::string(tabella));
+  if (t == dati_.end() || !t->is_object()) return Json();
+  const auto r = t->find(std::string(nome));
+  return r == t->end() ? Json() : *r;
+}
+
 std::string Configurazione::testo(std::string_view chiave, std::string_view predefinito) const {
   const Json v = valore(chiave);
   return v.is_string() ? v.get<std::string>() : std::string(predefinito);

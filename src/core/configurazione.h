@@ -30,6 +30,9 @@ class Configurazione {
   Json valore(std::string_view chiave) const;
   // A copy of the value at a JSON pointer such as "/account/token" (null when absent).
   Json valore_in(std::string_view puntatore) const;
+  // The record named `nome` in the table `tabella` ("stt", "llm"), looked up by name, since a
+  // provider's name may hold any character, "/" and "~" included; null when absent.
+  Json record(std::string_view tabella, std::string_view nome) const;
   // A text key, or `predefinito` when it is absent or not a text.
   std::string testo(std::string_view chiave, std::string_view predefinito = "") const;
   std::string testo_in(std::string_view puntatore, std::string_view predefinito = "") const;

@@ -205,7 +205,7 @@ std::string AppDettatura::descrizione_stato() const {
   if (!stt)
     return "ATTENZIONE: nessuna API key STT in config.json — la dettatura non puo' partire.";
   const auto modello = [this](const char* tabella, const std::string& nome) {
-    return nome + "/" + config_.testo_in(std::string("/") + tabella + "/" + nome + "/modello");
+    return nome + "/" + config::campo_testo(config_.record(tabella, nome), "modello");
   };
   const auto llm = llm_attivo();
   return "Trascrizione: " + modello("stt", *stt) + " | Modello AI: " +

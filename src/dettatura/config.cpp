@@ -119,14 +119,18 @@ std::unique_ptr<Configurazione> carica_config(const fs::path& percorso,
 
   const auto testo = file::leggi_testo(percorso);
   if (!testo) non_valido(percorso, "it cannot be read");
+  return std::make_unique<Configurazione>(percorso,
+                                          leggi_config(*testo, opzioni.windows, percorso));
+}
+
+Json leggi_config(std::string_view testo, bool windows, const fs::path& percorso) {
   Json dati;
   try {
-    dati = Json::parse(*testo);
+    dati = Json::parse(testo);
   } catch (const Json::parse_error& e) {
     non_valido(percorso, std::string("it is not valid JSON (") + e.what() + ")");
   }
-  return std::make_unique<Configurazione>(percorso,
-                                          ripara(std::move(dati), opzioni.windows, percorso));
+  return ripara(std::move(dati), windows, percorso);
 }
 
 void salva_config(const Configurazione& config) {

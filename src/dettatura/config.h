@@ -35,6 +35,10 @@ std::unique_ptr<Configurazione> carica_config(const std::filesystem::path& perco
                                               const OpzioniCarica& opzioni);
 void salva_config(const Configurazione& config);
 
+// The record that the text of a config.json holds, repaired and migrated. Throws ErroreConfig
+// naming `percorso`.
+Json leggi_config(std::string_view testo, bool windows, const std::filesystem::path& percorso);
+
 // The record as it would be read from `dati`: the repairs and migrations alone. Throws
 // ErroreConfig.
 Json ripara(Json dati, bool windows, const std::filesystem::path& percorso);

@@ -127,8 +127,8 @@ AppDettatura::Elaborato AppDettatura::ripulisci(const Rotta& rotta, const std::s
   }
   if (!rotta.llm) throw SenzaMotore();
   Elaborato e;
-  e.testo = cleanup::ripulisci(testo, *rotta.llm, config_.valore_in("/llm/" + *rotta.llm),
-                               o.vocabolario, o.modalita, o.lingua_uscita, o.stile,
+  e.testo = cleanup::ripulisci(testo, *rotta.llm, config_.record("llm", *rotta.llm), o.vocabolario,
+                               o.modalita, o.lingua_uscita, o.stile,
                                servizi_.tempi_rete.value_or(cleanup::TIMEOUT_HTTP_S));
   verifica_lunghezza(e.testo, "LLM " + *rotta.llm);
   e.scartato = cleanup::risposta_non_valida(testo, e.testo, o.modalita, o.lingua_uscita);
@@ -227,8 +227,8 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
                              servizi_.tempi_rete.value_or(account::TIMEOUT_DETTATURA_S))["testo"]
               .get<std::string>();
     } else {
-      testo = stt::trascrivi(wav, nome_stt, config_.valore_in("/stt/" + nome_stt), lingua,
-                             vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S));
+      testo = stt::trascrivi(wav, nome_stt, config_.record("stt", nome_stt), lingua, vocabolario,
+                             servizi_.tempi_rete.value_or(stt::TIMEOUT_S));
     }
     verifica_lunghezza(testo, "STT " + nome_stt);
     rete_.segnala_successo();

@@ -105,7 +105,7 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   crea_presenza();
   collega_controllo();
 
-  root_ = new FinestraPrincipale([this] { riduci_nel_tray(); });
+  root_ = new FinestraPrincipale([this] { chiudi_finestra(); });
   root_->setWindowTitle(QStringLiteral("Vocara"));
   auto* disposizione = new QVBoxLayout(root_);
   disposizione->setContentsMargins(0, 0, 0, 0);
@@ -342,7 +342,19 @@ void Finestra::riduci_nel_tray() {
   }
 }
 
+void Finestra::chiudi_finestra() {
+  if (tray_ && tray_->visibile()) {
+    riduci_nel_tray();
+  } else {
+    // Without a tray icon the window is the only way to the program and the only way out of it.
+    // Through the action queue: the window cannot be destroyed inside its own close event.
+    metti_azione(Azione::parola("esci"));
+  }
+}
+
 void Finestra::esci() {
+  // Settings changed in memory only (the active providers aligned at start) are not lost.
+  salva();
   // The selection watcher exists on Windows only; the tray icon goes first, then the windows.
   if (osservatore_) osservatore_->ferma();
   if (tray_) tray_->ferma();
@@ -807,7 +819,7 @@ void Finestra::crea_tray() {
   if (!tray_->avvia() && !tray_assente_segnalato_) {
     tray_assente_segnalato_ = true;
     log("[TRAY] Nessuna area di notifica su questo desktop: niente icona nel tray; Vocara resta "
-        "raggiungibile dalla finestra principale");
+        "raggiungibile dalla finestra principale, e chiuderla chiude il programma");
   }
 }
 

@@ -164,6 +164,8 @@ class Finestra : public QObject {
   void apri_finestra_account();
   // Signs out: the token goes, the e-mail stays, dictation takes the own-key route again.
   void esci_account();
+  // The main window's close control: into the tray, or, with no tray icon, Quit.
+  void chiudi_finestra();
 
   // The parts a test looks at. The widgets are rebuilt with the language and the scale: hold
   // them in a QPointer across such a change.

@@ -25,15 +25,16 @@ constexpr std::array<ChatCompletions, 4> CHAT{{
     {"qwen", Servizio::qwen, "/compatible-mode/v1/chat/completions"},
 }};
 
-std::string messages_api(const std::string& chiave, const std::string& modello,
-                         const std::string& sistema, const std::string& utente, http::Tempi tempi) {
+http::Risposta messages_api(const std::string& chiave, const std::string& modello,
+                            const std::string& sistema, const std::string& utente,
+                            http::Tempi tempi) {
   Json corpo;
   corpo["model"] = modello;
   corpo["max_tokens"] = MAX_TOKEN_RISPOSTA;
   corpo["system"] = sistema;
   corpo["messages"] = Json::array({{{"role", "user"}, {"content", utente}}});
   // No retry: the user decides whether to try again.
-  const http::Risposta r = http::esegui({
+  return http::esegui({
       .metodo = http::Metodo::post,
       .url = indirizzi::base(Servizio::anthropic) + "/v1/messages",
       .intestazioni = {{"x-api-key", chiave},
@@ -43,6 +44,9 @@ std::string messages_api(const std::string& chiave, const std::string& modello,
       .tempi = tempi,
       .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
   });
+}
+
+std::string testo_messages_api(const http::Risposta& r) {
   const Json risposta = r.json();
   const Json& blocchi = http::estrai(risposta, {"content"}, r.origine());
   if (!blocchi.is_array()) {
@@ -51,7 +55,9 @@ std::string messages_api(const std::string& chiave, const std::string& modello,
   }
   std::string testo;
   for (const Json& b : blocchi) {
-    if (b.is_object() && b.value("type", "") == "text") {
+    // Compared, not read as a text: a block whose type is not a text is simply not a text block.
+    const auto tipo = b.is_object() ? b.find("type") : b.end();
+    if (tipo != b.end() && *tipo == "text") {
       const auto t = b.find("text");
       if (t != b.end() && t->is_string()) testo += t->get<std::string>();
     }
@@ -59,15 +65,15 @@ std::string messages_api(const std::string& chiave, const std::string& modello,
   return testo;
 }
 
-std::string chat_completions(const ChatCompletions& p, const std::string& chiave,
-                             const std::string& modello, const std::string& sistema,
-                             const std::string& utente, http::Tempi tempi) {
+http::Risposta chat_completions(const ChatCompletions& p, const std::string& chiave,
+                                const std::string& modello, const std::string& sistema,
+                                const std::string& utente, http::Tempi tempi) {
   Json corpo;
   corpo["model"] = modello;
   corpo["max_tokens"] = MAX_TOKEN_RISPOSTA;
   corpo["messages"] = Json::array(
       {{{"role", "system"}, {"content", sistema}}, {{"role", "user"}, {"content", utente}}});
-  const http::Risposta r = http::esegui({
+  return http::esegui({
       .metodo = http::Metodo::post,
       .url = indirizzi::base(p.servizio) + std::string(p.percorso),
       .intestazioni = {{"Authorization", "Bearer " + chiave}},
@@ -75,7 +81,6 @@ std::string chat_completions(const ChatCompletions& p, const std::string& chiave
       .tempi = tempi,
       .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
   });
-  return http::estrai_testo(r.json(), {"choices", 0, "message", "content"}, r.origine());
 }
 
 // Python-style single-pass replacement: what a removal joins together is not removed again.
@@ -118,14 +123,21 @@ std::string ripulisci(std::string_view testo, std::string_view provider, const J
   const std::string utente = messaggio_utente(testo);
 
   if (provider == "anthropic") {
-    return senza_delimitatori(messages_api(chiave, modello, sistema, utente, tempi));
+    return testo_della_risposta(provider, messages_api(chiave, modello, sistema, utente, tempi));
   }
   for (const ChatCompletions& p : CHAT) {
     if (p.provider == provider) {
-      return senza_delimitatori(chat_completions(p, chiave, modello, sistema, utente, tempi));
+      return testo_della_risposta(provider,
+                                  chat_completions(p, chiave, modello, sistema, utente, tempi));
     }
   }
   throw ErroreElaborazione("Provider LLM sconosciuto: " + std::string(provider));
+}
+
+std::string testo_della_risposta(std::string_view provider, const http::Risposta& r) {
+  if (provider == "anthropic") return senza_delimitatori(testo_messages_api(r));
+  return senza_delimitatori(
+      http::estrai_testo(r.json(), {"choices", 0, "message", "content"}, r.origine()));
 }
 
 std::string senza_delimitatori(std::string_view risposta) {

@@ -64,6 +64,10 @@ std::string ripulisci(std::string_view testo, std::string_view provider,
                       std::string_view modalita = "pulizia", std::string_view lingua_uscita = "",
                       std::string_view stile = "", http::Tempi tempi = TIMEOUT_HTTP_S);
 
+// The processed text of a successful answer of `provider`, as ripulisci returns it. The Messages
+// API's text blocks are joined; http::ErroreRisposta when the body is not that protocol's answer.
+std::string testo_della_risposta(std::string_view provider, const http::Risposta& risposta);
+
 // Every "<dettato>" and "</dettato>" removed, then white space trimmed at both ends.
 std::string senza_delimitatori(std::string_view risposta);
 

@@ -35,10 +35,10 @@ http::Modulo modulo(const std::filesystem::path& wav, const std::string& modello
   return m;
 }
 
-std::string caricamento_openai(const std::string& url, const std::filesystem::path& wav,
-                               const std::string& chiave, const std::string& modello,
-                               std::string_view lingua, const std::vector<std::string>& vocabolario,
-                               http::Tempi tempi) {
+http::Risposta caricamento_openai(const std::string& url, const std::filesystem::path& wav,
+                                  const std::string& chiave, const std::string& modello,
+                                  std::string_view lingua,
+                                  const std::vector<std::string>& vocabolario, http::Tempi tempi) {
   auto richiesta = [&](std::string_view formato) {
     // The file is opened afresh by every attempt and read from its start.
     return http::invia({
@@ -54,15 +54,12 @@ std::string caricamento_openai(const std::string& url, const std::filesystem::pa
   // Some models refuse the verbose format: one more attempt with the plain one, never a third.
   if (r.stato == 400) r = richiesta("json");
   http::verifica(r);
-
-  const Json risposta = r.json();
-  if (solo_rumore(risposta)) return {};  // the model invents text over silence
-  return utf8::senza_spazi_ai_lati(http::estrai_testo(risposta, {"text"}, r.origine()));
+  return r;
 }
 
-std::string richiesta_deepgram(const std::filesystem::path& wav, const std::string& chiave,
-                               const std::string& modello, std::string_view lingua,
-                               const std::vector<std::string>& vocabolario, http::Tempi tempi) {
+http::Risposta richiesta_deepgram(const std::filesystem::path& wav, const std::string& chiave,
+                                  const std::string& modello, std::string_view lingua,
+                                  const std::vector<std::string>& vocabolario, http::Tempi tempi) {
   http::Parametri query{{"model", modello}, {"smart_format", "true"}, {"punctuate", "true"}};
   if (!lingua.empty()) {
     query.emplace_back("language", std::string(lingua));
@@ -71,7 +68,7 @@ std::string richiesta_deepgram(const std::filesystem::path& wav, const std::stri
   }
   for (const std::string& voce : vocabolario) query.emplace_back("keywords", voce);
 
-  const http::Risposta r = http::esegui({
+  return http::esegui({
       .metodo = http::Metodo::post,
       .url = indirizzi::base(Servizio::deepgram) + "/v1/listen",
       .query = std::move(query),
@@ -80,11 +77,19 @@ std::string richiesta_deepgram(const std::filesystem::path& wav, const std::stri
       .tempi = tempi,
       .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
   });
-  return utf8::senza_spazi_ai_lati(http::estrai_testo(
-      r.json(), {"results", "channels", 0, "alternatives", 0, "transcript"}, r.origine()));
 }
 
 }  // namespace
+
+std::string testo_della_risposta(std::string_view provider, const http::Risposta& r) {
+  const Json risposta = r.json();
+  if (provider == "deepgram") {
+    return utf8::senza_spazi_ai_lati(http::estrai_testo(
+        risposta, {"results", "channels", 0, "alternatives", 0, "transcript"}, r.origine()));
+  }
+  if (solo_rumore(risposta)) return {};  // the model invents text over silence
+  return utf8::senza_spazi_ai_lati(http::estrai_testo(risposta, {"text"}, r.origine()));
+}
 
 bool solo_rumore(const Json& risposta) {
   if (!risposta.is_object()) return false;
@@ -113,15 +118,19 @@ std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_vie
   const std::string modello = config::campo_testo(cfg_provider, "modello");
 
   if (provider == "groq") {
-    return caricamento_openai(indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",
-                              percorso_wav, chiave, modello, lingua, vocabolario, tempi);
+    return testo_della_risposta(
+        provider,
+        caricamento_openai(indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",
+                           percorso_wav, chiave, modello, lingua, vocabolario, tempi));
   }
   if (provider == "openai") {
-    return caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions",
-                              percorso_wav, chiave, modello, lingua, vocabolario, tempi);
+    return testo_della_risposta(
+        provider, caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions",
+                                     percorso_wav, chiave, modello, lingua, vocabolario, tempi));
   }
   if (provider == "deepgram") {
-    return richiesta_deepgram(percorso_wav, chiave, modello, lingua, vocabolario, tempi);
+    return testo_della_risposta(
+        provider, richiesta_deepgram(percorso_wav, chiave, modello, lingua, vocabolario, tempi));
   }
   throw ErroreTrascrizione("Provider STT sconosciuto: " + std::string(provider));
 }

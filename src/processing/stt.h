@@ -39,6 +39,11 @@ std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_vie
                       const std::vector<std::string>& vocabolario = {},
                       http::Tempi tempi = TIMEOUT_S);
 
+// The text of a successful answer of `provider` ("groq", "openai", "deepgram"), trimmed; the empty
+// text when a verbose answer is noise only. http::ErroreRisposta when the body is not that
+// provider's answer (not JSON, the text missing or not a text).
+std::string testo_della_risposta(std::string_view provider, const http::Risposta& risposta);
+
 // Whether a verbose answer is noise only: every one of its segments (there must be some) above
 // PROB_NON_VOCE_MASSIMA, a segment without a probability counting as 0.
 bool solo_rumore(const nlohmann::ordered_json& risposta);

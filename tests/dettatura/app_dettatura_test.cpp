@@ -744,6 +744,16 @@ TEST_F(Dettatura, ProvidersAlignToTheFirstWithAKey) {
             "ATTENZIONE: nessuna API key STT in config.json — la dettatura non puo' partire.");
 }
 
+TEST_F(Dettatura, AProviderIsReadByItsNameWhateverCharactersItHolds) {
+  // "~" and "/" mean something in a JSON pointer: a name is never turned into one.
+  config->imposta("stt", Json{{"a~b/c", {{"api_key", "k"}, {"modello", "m"}}}});
+  config->imposta("stt_attivo", "a~b/c");
+  avvia();
+  EXPECT_EQ(app->stt_attivo(), "a~b/c");
+  EXPECT_TRUE(app->descrizione_stato().starts_with("Trascrizione: a~b/c/m | "))
+      << app->descrizione_stato();
+}
+
 TEST_F(Dettatura, ServiceRouteMessagesDoNotBlameTheUsersKey) {
   config->imposta_in("/account/token", "tok");
   avvia();

@@ -164,11 +164,11 @@ TEST(Finestra, StartedForTheTrayTheMainWindowStaysHidden) {
   EXPECT_TRUE(amb.finestra->root()->isVisible());
 }
 
-TEST(Finestra, WithoutATrayHostClosingMinimisesAndTheLogSaysSoOnce) {
+TEST(Finestra, WithoutATrayHostTheWindowMinimisesAndItsCloseControlQuits) {
   if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a tray host";
   AmbienteFinestra amb;
   Finestra& f = *amb.finestra;
-  f.root()->close();
+  f.riduci_nel_tray();
   EXPECT_TRUE(f.root()->isVisible()) << "without a tray icon hiding would lose the window";
   EXPECT_TRUE(f.root()->isMinimized());
   // A change of language builds the tray icon again.
@@ -180,6 +180,16 @@ TEST(Finestra, WithoutATrayHostClosingMinimisesAndTheLogSaysSoOnce) {
   int righe = 0;
   for (const std::string& r : f.registro().righe()) righe += r.starts_with("[TRAY]");
   EXPECT_EQ(righe, 1);
+
+  // A setting changed in memory only reaches the file on the way out.
+  amb.config->imposta("stile", "formale");
+  QPointer<QWidget> root = f.root();
+  root->close();
+  amb.tick();
+  EXPECT_TRUE(root.isNull()) << "the close control quits when there is no tray to quit from";
+  EXPECT_TRUE(f.poll().fermo());
+  const auto salvato = config::Json::parse(test::leggi_file(amb.cartella / "config.json"));
+  EXPECT_EQ(salvato["stile"], "formale");
 }
 
 TEST(Finestra, TheTrayMenuHasItsEntriesInOrder) {

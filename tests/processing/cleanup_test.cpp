@@ -238,6 +238,33 @@ TEST_F(Cleanup, NetworkFailuresClassifyAsNetwork) {
   }
 }
 
+TEST(TestoDellaRisposta, AnyBodyGivesTheTextOrAFailureOfTheAnswer) {
+  struct Caso {
+    const char* provider;
+    const char* corpo;
+    const char* testo;  // nullptr: the answer is refused
+  };
+  const Caso casi[] = {
+      // A block type that is not a text once escaped as the JSON library's own error.
+      {"anthropic", R"({"content":[{"type":1},{"type":"text","text":" ok "}]})", "ok"},
+      {"anthropic", R"({"content":[{"type":null,"text":"x"}]})", ""},
+      {"anthropic", R"({"content":{"type":"text"}})", nullptr},
+      {"anthropic", "[1]", nullptr},
+      {"openai", R"({"choices":[{"message":{"content":5}}]})", nullptr},
+      {"openai", R"({"choices":[{"message":{"content":"<dettato> ciao </dettato>"}}]})", "ciao"},
+  };
+  for (const Caso& c : casi) {
+    http::Risposta r;
+    r.stato = 200;
+    r.corpo = c.corpo;
+    if (c.testo) {
+      EXPECT_EQ(testo_della_risposta(c.provider, r), c.testo) << c.corpo;
+    } else {
+      EXPECT_THROW(testo_della_risposta(c.provider, r), http::ErroreRisposta) << c.corpo;
+    }
+  }
+}
+
 TEST(SenzaDelimitatori, RemovesEveryDelimiterAndTrims) {
   const std::pair<const char*, const char*> casi[] = {
       {"<dettato>\nUna riga di testo.\n</dettato>", "Una riga di testo."},
