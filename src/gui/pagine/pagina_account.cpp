@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "gui/font.h"
-#include "gui/pagine/scorrimento.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
 #include "gui/testi.h"
@@ -33,7 +32,7 @@ QPushButton#accedi_account:hover { background: @ACCENTO_HOVER; }
 }  // namespace
 
 PaginaAccount::PaginaAccount(QWidget* genitore, FunzioniAccount funzioni)
-    : Pagina(genitore), funzioni_(std::move(funzioni)), colonna_(colonna_scorrevole(this)) {
+    : Pagina(genitore), funzioni_(std::move(funzioni)), colonna_(colonna_scorrevole()) {
   applica_foglio(this, FOGLIO);
   colonna_->addStretch(1);
   aggiorna();

@@ -15,7 +15,6 @@
 
 #include "core/utf8.h"
 #include "gui/font.h"
-#include "gui/pagine/scorrimento.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
 #include "gui/testi.h"
@@ -160,7 +159,7 @@ void RigaCliccabile::mouseReleaseEvent(QMouseEvent* evento) {
 PaginaAssistenza::PaginaAssistenza(QWidget* genitore, FunzioniAssistenza funzioni)
     : Pagina(genitore), funzioni_(std::move(funzioni)) {
   applica_foglio(this, FOGLIO);
-  QVBoxLayout* colonna = colonna_scorrevole(this);
+  QVBoxLayout* colonna = colonna_scorrevole();
   auto* interno = colonna->parentWidget();
   const int lato = dp(26);
 
