@@ -431,8 +431,8 @@ avvia_vocara_utente() {
   UTENTE=$VOCARA_PID
   sonda() {
     in_vita "$UTENTE" || fallito "vocara ($nome) ended during start-up"
-    xdotool key F12
-    riga_dopo "$DEBUG" "$segno_debug" "press F12"
+    xdotool key shift
+    riga_dopo "$DEBUG" "$segno_debug" "press Shift_L"
   }
   aspetta 30 "the hotkey listener of vocara ($nome) to hear keys" sonda
   principale() { xdotool search --all --onlyvisible --pid "$UTENTE" --name '^Vocara$' >/dev/null 2>&1; }

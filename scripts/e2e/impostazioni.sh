@@ -83,7 +83,8 @@ avvia_vocara vocara "$VOCARA"
 PRIMO=$VOCARA_PID
 ascolta() { in_vita "$PRIMO" || fallito "vocara ended during start-up"; grep -qF "listener avviato" "$DEBUG" 2>/dev/null; }
 aspetta 30 "the hotkey listener to start" ascolta
-sonda_tasto() { xdotool key F12; grep -qE "\[HOTKEY\] press F12" "$DEBUG"; }
+# The debug log names only the keys of the combination: Shift is the probe.
+sonda_tasto() { xdotool key shift; grep -qF "[HOTKEY] press Shift_L" "$DEBUG"; }
 aspetta 30 "the hotkey listener to hear keys" sonda_tasto
 # A first start presents the program; the new user skips it, with the real pointer.
 TITOLO=$(titolo_presentazione "$CONFIG")
@@ -166,9 +167,12 @@ xdotool windowfocus --sync "$BERSAGLIO"
 segno=$(righe "$OUT")
 segno_debug=$(righe "$DEBUG")
 xdotool keydown shift+super
-aspetta 10 "the listener to hear the old combination" riga_dopo "$DEBUG" "$segno_debug" "combo='ctrl+alt+d'"
 sleep 0.5
 xdotool keyup shift+super
+# The debug log names only keys of the combination in use, so the old keys leave no line: a key of
+# the new one pressed after them, once logged, shows that the listener has been through them.
+xdotool key ctrl
+aspetta 10 "the listener to get past the old combination" riga_dopo "$DEBUG" "$segno_debug" "press Control_L combo='ctrl+alt+d'"
 if riga_dopo "$OUT" "$segno" "[REC] Sto registrando"; then fallito "the old hotkey started a recording"; fi
 if riga_dopo "$DEBUG" "$segno_debug" "COMBO ATTIVA"; then fallito "the old hotkey was taken as the combination"; fi
 uguale "the target window after the old hotkey" "$(testo_bersaglio)" "$ELABORATO_1$ELABORATO_2"

@@ -64,6 +64,8 @@ QLineEdit* campo(const QString& segnaposto, const char* nome, QWidget* genitore)
   c->setObjectName(QLatin1String(nome));
   c->setProperty("ruolo", "campo");
   c->setPlaceholderText(segnaposto);
+  // What a screen reader announces: the placeholder disappears once something is typed.
+  c->setAccessibleName(segnaposto);
   c->setFont(font_ruolo(Ruolo::ui, 13));
   c->setFixedHeight(dp(40));
   return c;

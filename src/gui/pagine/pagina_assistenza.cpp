@@ -216,6 +216,8 @@ QFrame* PaginaAssistenza::costruisci_carta_dimmi() {
   casella_->setFixedHeight(dp(118));
   casella_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   casella_->setPlaceholderText(tq("assist_dimmi_hint"));
+  // A placeholder is no name: a screen reader announces the box by this.
+  casella_->setAccessibleName(tq("assist_dimmi"));
   // A form: Tab moves on to the next field rather than writing a tab.
   casella_->setTabChangesFocus(true);
   casella_->installEventFilter(this);
@@ -263,6 +265,7 @@ QFrame* PaginaAssistenza::costruisci_carta_dimmi() {
   email_->setObjectName(QStringLiteral("email_assistenza"));
   email_->setProperty("ruolo", "campo");
   email_->setPlaceholderText(tq("assist_email"));
+  email_->setAccessibleName(tq("assist_email"));
   email_->setFont(font_ruolo(Ruolo::testo, 13));
   email_->setFixedHeight(dp(34));
   if (funzioni_.email_account) email_->setText(q(funzioni_.email_account()));
@@ -564,6 +567,7 @@ QFrame* PaginaAssistenza::riga_richiesta(const Ticket& ticket) {
     campo->setProperty("ruolo", "campo");
     campo->setFont(font_ruolo(Ruolo::testo, 12));
     campo->setFixedHeight(dp(32));
+    campo->setAccessibleName(tq("assist_rispondi"));
     risposta->addWidget(campo, 1);
     auto* bottone = new QPushButton(tq("assist_rispondi"), riga);
     bottone->setObjectName(QStringLiteral("rispondi"));
