@@ -33,26 +33,11 @@
 # process id at the end, whatever happens.
 set -euo pipefail
 
-VOCARA=
-PROGRAMMI=
-LAVORO_RICHIESTO=
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --vocara) VOCARA=$2; shift 2 ;;
-    --programmi) PROGRAMMI=$2; shift 2 ;;
-    --lavoro) LAVORO_RICHIESTO=$2; shift 2 ;;
-    *) echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2 ;;
-  esac
-done
-[ -x "$VOCARA" ] && [ -d "$PROGRAMMI" ] && [ -n "$LAVORO_RICHIESTO" ] ||
-  { echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2; }
-
 # shellcheck source=comune.sh
 source "$(dirname "$0")/comune.sh"
+leggi_argomenti "$@"
 
-for programma in Xvfb xdotool espeak-ng sox paplay pactl pulseaudio jq curl sha256sum; do
-  command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
-done
+richiedi_programmi Xvfb xdotool espeak-ng sox paplay pactl pulseaudio jq curl sha256sum
 
 EMAIL="anna.rossi@example.it"
 PASSWORD="Parola-MARCATORE-e2e-5530"

@@ -1,6 +1,8 @@
-# Shared by the desktop end-to-end test (dettatura.sh) and the measurement script (misura.sh):
-# a private desktop for one run of the real vocara. Sourced, not run.
+# Shared by the desktop end-to-end tests and the measurement scripts: a private desktop for one run
+# of the real vocara. Sourced, not run.
 #
+#   leggi_argomenti "$@"   --vocara PATH --programmi DIR --lavoro DIR, or the usage and the end
+#   richiedi_programmi P... ends the run when one of the programs is missing
 #   prepara_lavoro DIR     fresh work folder (DIR is removed first: it must be the run's own)
 #   avvia_desktop          Xvfb on a free display number, the notification area, the PulseAudio
 #                          null sink as microphone, the scripted provider; exports DISPLAY,
@@ -25,6 +27,33 @@ CHIAVE_GROQ="gsk_finta_chiave_e2e"
 PROCESSI=()
 # Prefix that runs a program of the run as another user (setpriv ...); empty: this shell's user.
 COME=()
+
+# The arguments of the desktop scripts: --vocara PATH --programmi DIR --lavoro DIR; sets VOCARA,
+# PROGRAMMI and LAVORO_RICHIESTO, or prints the usage and ends the script.
+leggi_argomenti() {
+  local uso="usage: $0 --vocara PATH --programmi DIR --lavoro DIR"
+  VOCARA=
+  PROGRAMMI=
+  LAVORO_RICHIESTO=
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --vocara) VOCARA=$2; shift 2 ;;
+      --programmi) PROGRAMMI=$2; shift 2 ;;
+      --lavoro) LAVORO_RICHIESTO=$2; shift 2 ;;
+      *) echo "$uso" >&2; exit 2 ;;
+    esac
+  done
+  [ -x "$VOCARA" ] && [ -d "$PROGRAMMI" ] && [ -n "$LAVORO_RICHIESTO" ] || { echo "$uso" >&2; exit 2; }
+}
+
+# Ends the script when a program it needs is missing.
+richiedi_programmi() {
+  local programma
+  for programma in "$@"; do
+    command -v "$programma" >/dev/null ||
+      { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
+  done
+}
 
 ora_ms() {
   local t=${EPOCHREALTIME//[.,]/}

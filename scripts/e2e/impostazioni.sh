@@ -14,26 +14,11 @@
 # 4. History lists the dictations; its clear takes two clicks.
 set -euo pipefail
 
-VOCARA=
-PROGRAMMI=
-LAVORO_RICHIESTO=
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --vocara) VOCARA=$2; shift 2 ;;
-    --programmi) PROGRAMMI=$2; shift 2 ;;
-    --lavoro) LAVORO_RICHIESTO=$2; shift 2 ;;
-    *) echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2 ;;
-  esac
-done
-[ -x "$VOCARA" ] && [ -d "$PROGRAMMI" ] && [ -n "$LAVORO_RICHIESTO" ] ||
-  { echo "usage: $0 --vocara PATH --programmi DIR --lavoro DIR" >&2; exit 2; }
-
 # shellcheck source=comune.sh
 source "$(dirname "$0")/comune.sh"
+leggi_argomenti "$@"
 
-for programma in Xvfb xdotool espeak-ng sox paplay pactl pulseaudio jq dbus-daemon dbus-send stat; do
-  command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
-done
+richiedi_programmi Xvfb xdotool espeak-ng sox paplay pactl pulseaudio jq dbus-daemon dbus-send stat
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
   { echo "missing: python3-gi with gir1.2-atspi-2.0 (scripts/install-deps.sh)" >&2; exit 1; }
 
