@@ -22,6 +22,7 @@
 #include "gui/scala.h"
 #include "gui/tema.h"
 #include "gui/toast.h"
+#include "platform/scorciatoie_desktop.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::test {
@@ -44,8 +45,8 @@ struct AmbienteFinestra {
   // What the bar's microphone menu lists; a test may change it while the menu is open.
   std::vector<std::string> microfoni = {"USB Microphone", "Built-in Audio Analog Stereo"};
 
-  // `storia`: what storia.json holds before the program starts (nothing when null); `prepara` completes the
-  // window's services, given the configuration, before the window is built.
+  // `storia`: what storia.json holds before the program starts (nothing when null); `prepara`
+  // completes the window's services, given the configuration, before the window is built.
   explicit AmbienteFinestra(config::Json modifiche = config::Json::object(), bool nel_tray = false,
                             const config::Json& storia = nullptr,
                             const std::function<void(gui::ServiziFinestra&,
@@ -85,6 +86,12 @@ struct AmbienteFinestra {
     servizi.leggi_autostart = [] { return false; };
     servizi.imposta_autostart = [](bool) {};
     servizi.microfoni = [this](bool) { return microfoni; };
+    // An X11 session, as under Xvfb: Settings explains that the combination needs no set-up.
+    servizi.guida_scorciatoia = [](std::string_view combo) {
+      platform::SceltaSessione x11;
+      x11.tipo = platform::TipoSessione::x11;
+      return platform::guida_scorciatoia(x11, combo, "/usr/bin/vocara");
+    };
     servizi.apri_browser = [this](const std::string& indirizzo) {
       std::function<void(const std::string&)> b;
       {
