@@ -624,15 +624,16 @@ void Finestra::carica_vetrina() {
     metti_azione(Azione::di("vetrina", contenuto_a_json(contenuto_locale(false))));
     return;
   }
-  std::thread([this, token = config_.testo_in("/account/token"),
-               lingua = traduzioni::lingua_corrente()] {
+  // On a worker the window waits for: the answer comes back through the queue.
+  avvia_lavoro([this, token = config_.testo_in("/account/token"),
+                lingua = traduzioni::lingua_corrente()] {
     try {
       metti_azione(Azione::di("vetrina", account::vetrina(token, lingua)));
     } catch (...) {
       // Whatever went wrong, the local cards stand in, silently.
       metti_azione(Azione::di("vetrina", contenuto_a_json(contenuto_locale(true))));
     }
-  }).detach();
+  });
 }
 
 void Finestra::chiedi_microfoni(bool rileggi) {
@@ -640,8 +641,9 @@ void Finestra::chiedi_microfoni(bool rileggi) {
     metti_azione(Azione::di("microfoni", config::Json::array()));
     return;
   }
-  // The sound system can take a while to answer, longer still when it starts again.
-  std::thread([this, elenca = servizi_.microfoni, rileggi] {
+  // The sound system can take a while to answer, longer still when it starts again: a worker the
+  // window waits for before it goes.
+  avvia_lavoro([this, elenca = servizi_.microfoni, rileggi] {
     config::Json nomi = config::Json::array();
     try {
       for (const std::string& n : elenca(rileggi)) nomi.push_back(n);
@@ -649,7 +651,7 @@ void Finestra::chiedi_microfoni(bool rileggi) {
       // A listing failure leaves only the default entry.
     }
     metti_azione(Azione::di("microfoni", std::move(nomi)));
-  }).detach();
+  });
 }
 
 void Finestra::copia_negli_appunti(const std::string& testo) {
