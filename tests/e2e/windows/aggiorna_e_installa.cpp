@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
         finito = true;
         segnale.notify_all();
       },
-      [&](const std::string& e) {
+      [&](const std::string& e, const std::string& motivo) {
         std::scoped_lock l(blocco);
-        esito = e;
+        esito = motivo.empty() ? e : e + " (" + motivo + ")";
         finito = true;
         segnale.notify_all();
       });
