@@ -28,7 +28,6 @@
 #include "platform/istanza.h"
 #include "platform/proxy.h"
 #include "platform/scorciatoie_desktop.h"
-#include "platform/sessione.h"
 #include "platform/suoni.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
@@ -117,8 +116,7 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       return audio::elenco_microfoni();
     };
     servizi.guida_scorciatoia = [](std::string_view combo) {
-      return platform::guida_scorciatoia(platform::scelta_sessione(), combo,
-                                         platform::comando_vocara());
+      return platform::guida_di_questa_sessione(combo);
     };
     servizi.chiedi_avviso = [c = config.get()](const std::string& lingua) {
       return avviso::chiedi(*c, lingua, VERSIONE);

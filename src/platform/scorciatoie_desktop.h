@@ -23,6 +23,10 @@ struct GuidaScorciatoia {
 GuidaScorciatoia guida_scorciatoia(const SceltaSessione& scelta, std::string_view combo,
                                    std::string_view comando);
 
+// The guide for the session this program runs in (on Windows none: no text, no lines; the program
+// hears the combination itself in every program).
+GuidaScorciatoia guida_di_questa_sessione(std::string_view combo);
+
 // The program as a desktop shortcut should start it: the AppImage when it runs from one (its
 // executable sits in a folder that changes at every start), else its executable.
 std::string comando_vocara();

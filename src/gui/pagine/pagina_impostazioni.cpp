@@ -414,9 +414,11 @@ void PaginaImpostazioni::costruisci_destra(QVBoxLayout* colonna) {
 
   // How the dictation key works on this desktop; on Wayland the lines for the compositor, with
   // their copy button.
-  if (f_.guida_scorciatoia) {
+  const platform::GuidaScorciatoia guida =
+      f_.guida_scorciatoia ? f_.guida_scorciatoia() : platform::GuidaScorciatoia{};
+  if (!guida.chiave_testo.empty()) {
     Carta tasto = crea_carta(this);
-    tasto.colonna->addWidget(new RiquadroScorciatoia(f_.guida_scorciatoia(), tasto.cornice));
+    tasto.colonna->addWidget(new RiquadroScorciatoia(guida, tasto.cornice));
     colonna->addWidget(tasto.cornice);
   }
 

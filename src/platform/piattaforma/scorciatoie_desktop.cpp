@@ -89,4 +89,8 @@ std::string comando_vocara() {
   return percorso_eseguibile().string();
 }
 
+GuidaScorciatoia guida_di_questa_sessione(std::string_view combo) {
+  return guida_scorciatoia(scelta_sessione(), combo, comando_vocara());
+}
+
 }  // namespace vocara::platform
