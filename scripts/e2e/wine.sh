@@ -79,9 +79,15 @@ controlla() {
 }
 uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
 
+# A picture for a person to look at, not a check: when the X server refuses the grab (xwd's
+# BadMatch while a translucent floating window is up), the run goes on without it.
 schermata() {
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$LAVORO/schermate/$1.png"
-  passo "screenshot schermate/$1.png"
+  if xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$LAVORO/schermate/$1.png"; then
+    passo "screenshot schermate/$1.png"
+  else
+    rm -f "$LAVORO/schermate/$1.png"
+    passo "screenshot $1 not taken: the X server refused the grab"
+  fi
 }
 
 # A Windows program of the prefix, in the background, output in $LAVORO/NAME.out.
@@ -203,7 +209,8 @@ aspetta 30 "the target window" trovata bersaglio.exe '^Bersaglio$'
 BERSAGLIO=$FINESTRA
 aspetta 10 "the target's text file" test -e "$TESTO_BERSAGLIO"
 
-avvia_windows vocara_tray "$PROGRAMMA/Vocara.exe" --tray
+# The session log reaches standard output only in debug mode, and the checks below read it there.
+VOCARA_DEBUG=1 avvia_windows vocara_tray "$PROGRAMMA/Vocara.exe" --tray
 VOCARA_PID=$ULTIMO_PID
 pronto() { in_vita "$VOCARA_PID" || fallito "Vocara.exe ended during start-up"; grep -qF "Pronto. Tieni premuto SHIFT+WINDOWS" "$LAVORO/vocara_tray.out"; }
 aspetta 60 "Vocara.exe --tray to be ready" pronto
