@@ -28,6 +28,7 @@
 #include "platform/istanza.h"
 #include "platform/proxy.h"
 #include "platform/scorciatoie_desktop.h"
+#include "platform/sistema.h"
 #include "platform/suoni.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
@@ -62,6 +63,7 @@ std::string in_maiuscolo(std::string s) {
 
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace vocara;
+  platform::regola_memoria();
   switch (riga_di_comando::leggi(argc, argv)) {
     case riga_di_comando::Richiesta::versione:
       std::fputs(riga_di_comando::testo_versione().c_str(), stdout);

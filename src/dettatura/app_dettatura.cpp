@@ -74,7 +74,6 @@ AppDettatura::~AppDettatura() {
   }
   sveglia_ciclo_.notify_all();
   if (ciclo_dizionario_.joinable()) ciclo_dizionario_.join();
-  attendi_lavori(std::chrono::minutes(5));
 }
 
 void AppDettatura::collega(Hook hook) {
@@ -222,29 +221,7 @@ void AppDettatura::segnala(std::string_view categoria, const std::string& contes
   scrivi_log("[" + contesto + "] " + errore.what());
 }
 
-// --- jobs ------------------------------------------------------------------------------------
-
-void AppDettatura::avvia_lavoro(std::function<void()> lavoro) {
-  {
-    std::scoped_lock l(blocco_lavori_);
-    ++lavori_;
-  }
-  std::thread([this, lavoro = std::move(lavoro)] {
-    try {
-      lavoro();
-    } catch (...) {
-      // every effect of a job is already handled inside it; nothing may escape a thread
-    }
-    std::scoped_lock l(blocco_lavori_);
-    --lavori_;
-    fine_lavoro_.notify_all();
-  }).detach();
-}
-
-bool AppDettatura::attendi_lavori(std::chrono::milliseconds limite) const {
-  std::unique_lock l(blocco_lavori_);
-  return fine_lavoro_.wait_for(l, limite, [this] { return lavori_ == 0; });
-}
+// --- kept takes ------------------------------------------------------------------------------
 
 std::vector<fs::path> AppDettatura::dettati_in_attesa() const {
   std::scoped_lock l(blocco_attesa_);
@@ -288,7 +265,7 @@ void AppDettatura::prepara_microfono() {
   } catch (...) {
   }
   auto* registratore = servizi_.registratore.get();
-  avvia_lavoro([registratore, dispositivo] {
+  lavori_.avvia([registratore, dispositivo] {
     try {
       registratore->prepara(dispositivo);
     } catch (...) {
@@ -334,7 +311,7 @@ namespace {
 constexpr http::Tempi TEMPI_PREPARAZIONE{5.0, 5.0};
 }  // namespace
 
-void AppDettatura::prepara_connessioni() const {
+void AppDettatura::prepara_connessioni() {
   std::vector<std::string> basi;
   const Rotta via = rotta();
   if (via.servizio()) {
@@ -351,14 +328,14 @@ void AppDettatura::prepara_connessioni() const {
   std::sort(basi.begin(), basi.end());
   basi.erase(std::unique(basi.begin(), basi.end()), basi.end());
   if (basi.empty()) return;
-  // A thread of its own, holding nothing of the controller's: the recording never waits for the
-  // network, and a press is a human's, so these threads never pile up.
+  // A job holding nothing of the controller's: the recording never waits for the network, and a
+  // press is a human's, so these jobs never pile up.
   try {
-    std::thread([basi = std::move(basi)] {
+    lavori_.avvia([basi = std::move(basi)] {
       for (const auto& base : basi) {
         http::prepara_connessione({.url = base, .tempi = TEMPI_PREPARAZIONE});
       }
-    }).detach();
+    });
   } catch (const std::system_error&) {
     // No thread: the request opens its own connection, as it always could.
   }
@@ -403,7 +380,7 @@ void AppDettatura::fine_pressione() {
   stato_ = Stato::lavoro;
   tappe.segna("stop e WAV");
   const int generazione = generazione_.load();
-  avvia_lavoro([this, wav = *wav, generazione, tappe] {
+  lavori_.avvia([this, wav = *wav, generazione, tappe] {
     elabora(wav, generazione, tappe);
     fine_elaborazione(generazione);
   });
@@ -442,7 +419,7 @@ void AppDettatura::riprova_dettatura() {
   const int generazione = generazione_.load();
   // Oldest first, each pasted as it comes back; when one is kept again, the rest stay kept behind
   // it without being tried: whatever stopped it stops them too.
-  avvia_lavoro([this, tenuti = std::move(tenuti), generazione] {
+  lavori_.avvia([this, tenuti = std::move(tenuti), generazione] {
     for (std::size_t i = 0; i < tenuti.size(); ++i) {
       if (elabora(tenuti[i], generazione) == Esito::fatto && corrente(generazione)) continue;
       std::scoped_lock l(blocco_attesa_);
@@ -468,7 +445,7 @@ void AppDettatura::scarta_riprova() {
 }
 
 void AppDettatura::incolla(const std::string& testo) {
-  avvia_lavoro([this, testo] { incolla_o_avvisa(testo); });
+  lavori_.avvia([this, testo] { incolla_o_avvisa(testo); });
 }
 
 }  // namespace vocara::dettatura

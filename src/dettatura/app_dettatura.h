@@ -33,6 +33,7 @@
 
 #include "core/configurazione.h"
 #include "core/http.h"
+#include "core/lavori.h"
 #include "core/rete.h"
 #include "dettatura/storia.h"
 
@@ -173,7 +174,7 @@ class AppDettatura {
   void svuota_storia() { storia_.svuota(); }
 
   // Waits until no job runs (tests and orderly shutdown); false when the time ran out.
-  bool attendi_lavori(std::chrono::milliseconds limite) const;
+  bool attendi_lavori(std::chrono::milliseconds limite) const { return lavori_.attendi(limite); }
 
  private:
   struct Comando {
@@ -220,7 +221,7 @@ class AppDettatura {
   void esegui_comando(std::string selezionato, int generazione);
   Rotta rotta() const;
   // Opens, off this thread, the connections the dictation about to be recorded will use.
-  void prepara_connessioni() const;
+  void prepara_connessioni();
   Opzioni opzioni() const;
   // The AI step of both jobs, through the service or the own key; every failure reaches the caller.
   Elaborato ripulisci(const Rotta& rotta, const std::string& testo, const Opzioni& opzioni,
@@ -239,7 +240,6 @@ class AppDettatura {
   // A take whose dictation is done: its file goes.
   void chiudi_dettato(const std::filesystem::path& wav) const;
   void ritrova_dettati();
-  void avvia_lavoro(std::function<void()> lavoro);
   void ciclo_dizionario();
   bool corrente(int generazione) const { return generazione == generazione_.load(); }
   std::string token_account() const;
@@ -274,10 +274,6 @@ class AppDettatura {
   mutable std::mutex blocco_provider_;
   std::optional<std::string> stt_attivo_, llm_attivo_;
 
-  mutable std::mutex blocco_lavori_;
-  mutable std::condition_variable fine_lavoro_;
-  int lavori_ = 0;
-
   // One dictionary exchange with the account at a time: a save with its upload, or a merge with
   // its download and upload.
   std::mutex blocco_dizionario_;
@@ -286,6 +282,9 @@ class AppDettatura {
   std::condition_variable sveglia_ciclo_;
   bool fermo_ = false;
   std::thread ciclo_dizionario_;
+
+  // Last, so that it goes first: every job ends before a field it may use is gone.
+  lavori::Lavori lavori_{std::chrono::minutes(5)};
 };
 
 }  // namespace vocara::dettatura

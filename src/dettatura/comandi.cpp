@@ -20,7 +20,7 @@ bool AppDettatura::applica_alla_selezione(const std::string& testo) {
     return false;
   }
   const int generazione = generazione_.load();
-  avvia_lavoro([this, testo, generazione] { esegui_comando(testo, generazione); });
+  lavori_.avvia([this, testo, generazione] { esegui_comando(testo, generazione); });
   return true;
 }
 

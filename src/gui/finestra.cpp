@@ -11,7 +11,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdlib>
-#include <thread>
 
 #include "account/accesso_google.h"
 #include "account/assistenza.h"
@@ -93,7 +92,7 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   Tema::istanza().applica();
   installa_tastiera_accessibile();
   salvataggio_dizionario_ = std::make_unique<SalvataggioDizionario>(
-      [this](const std::vector<std::string>& parole) { return app_.salva_dizionario(parole); },
+      lavori_, [this](const std::vector<std::string>& parole) { return app_.salva_dizionario(parole); },
       [this](std::size_t parole, bool nel_cloud, const std::string& errore) {
         metti_azione(Azione::di("vocab_esito", {{"parole", parole},
                                                 {"nel_cloud", nel_cloud},
@@ -123,7 +122,7 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   }
   // The catalogue refresh. The thread reaches the window only through the action queue.
   if (servizi_.aggiorna_catalogo) {
-    avvia_lavoro([this, aggiorna = servizi_.aggiorna_catalogo] {
+    lavori_.avvia([this, aggiorna = servizi_.aggiorna_catalogo] {
       try {
         if (aggiorna()) metti_azione(Azione::parola("opzioni_aggiornate"));
       } catch (...) {
@@ -169,11 +168,8 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
 }
 
 Finestra::~Finestra() {
-  {
-    // A worker still running reaches the window through its queues: it ends first.
-    std::unique_lock l(blocco_lavori_);
-    fine_lavoro_.wait_for(l, ATTESA_LAVORI_S, [this] { return lavori_ == 0; });
-  }
+  // A worker still running reaches the window through its queues: it ends first.
+  lavori_.attendi(ATTESA_LAVORI_S);
   // The controller outlives the window: its lines go back to standard output.
   app_.collega({});
   delete presentazione_;
@@ -244,23 +240,6 @@ void Finestra::registra_azioni() {
     if (PaginaAssistenza* p = pagina_assistenza())
       p->fine_risposta(errore.is_string() ? errore.get<std::string>() : std::string());
   });
-}
-
-void Finestra::avvia_lavoro(std::function<void()> lavoro) {
-  {
-    std::scoped_lock l(blocco_lavori_);
-    ++lavori_;
-  }
-  std::thread([this, lavoro = std::move(lavoro)] {
-    try {
-      lavoro();
-    } catch (...) {
-      // Every job reports its own failures; nothing may escape a thread.
-    }
-    std::scoped_lock l(blocco_lavori_);
-    --lavori_;
-    fine_lavoro_.notify_all();
-  }).detach();
 }
 
 void Finestra::apri_nel_browser(const std::string& indirizzo) {
@@ -625,7 +604,7 @@ void Finestra::carica_vetrina() {
     return;
   }
   // On a worker the window waits for: the answer comes back through the queue.
-  avvia_lavoro([this, token = config_.testo_in("/account/token"),
+  lavori_.avvia([this, token = config_.testo_in("/account/token"),
                 lingua = traduzioni::lingua_corrente()] {
     try {
       metti_azione(Azione::di("vetrina", account::vetrina(token, lingua)));
@@ -643,7 +622,7 @@ void Finestra::chiedi_microfoni(bool rileggi) {
   }
   // The sound system can take a while to answer, longer still when it starts again: a worker the
   // window waits for before it goes.
-  avvia_lavoro([this, elenca = servizi_.microfoni, rileggi] {
+  lavori_.avvia([this, elenca = servizi_.microfoni, rileggi] {
     config::Json nomi = config::Json::array();
     try {
       for (const std::string& n : elenca(rileggi)) nomi.push_back(n);
@@ -882,7 +861,7 @@ void Finestra::apri_finestra_account() {
 
 long long Finestra::avvia_google() {
   const long long tentativo = ++tentativi_google_;
-  avvia_lavoro([this, tentativo] {
+  lavori_.avvia([this, tentativo] {
     config::Json esito = {{"tentativo", tentativo}, {"ok", false}};
     try {
       account::OpzioniGoogle opzioni;
@@ -907,7 +886,7 @@ void Finestra::concludi_accesso(const std::string& token, const std::string& ema
   });
   salva();
   log("[ACCOUNT] Accesso eseguito.");
-  avvia_lavoro([this] {
+  lavori_.avvia([this] {
     // The account's words and the local ones merged, then the service route; both silent.
     app_.sincronizza_dizionario();
     app_.ricarica_provider();
@@ -928,7 +907,7 @@ void Finestra::esci_account() {
 
 void Finestra::chiedi_avviso() {
   if (!servizi_.chiedi_avviso) return;
-  avvia_lavoro([this, chiedi = servizi_.chiedi_avviso, lingua = traduzioni::lingua_corrente()] {
+  lavori_.avvia([this, chiedi = servizi_.chiedi_avviso, lingua = traduzioni::lingua_corrente()] {
     if (auto avviso = chiedi(lingua)) metti_azione(Azione::di("avviso", *avviso));
   });
 }
@@ -967,7 +946,7 @@ void Finestra::invia_ticket(RichiestaTicket richiesta) {
     }
   }
   const std::string token = config_.testo_in("/account/token");
-  avvia_lavoro([this, richiesta = std::move(richiesta), token] {
+  lavori_.avvia([this, richiesta = std::move(richiesta), token] {
     config::Json esito;
     try {
       esito = account::apri_ticket(richiesta.email, richiesta.messaggio, richiesta.categoria,
@@ -981,7 +960,7 @@ void Finestra::invia_ticket(RichiestaTicket richiesta) {
 
 void Finestra::carica_richieste() {
   const std::string token = config_.testo_in("/account/token");
-  avvia_lavoro([this, token] {
+  lavori_.avvia([this, token] {
     config::Json lista = config::Json::array();
     try {
       const config::Json risposta = account::richieste_assistenza(token);
@@ -995,7 +974,7 @@ void Finestra::carica_richieste() {
 
 void Finestra::rispondi_richiesta(long long numero, const std::string& testo) {
   const std::string token = config_.testo_in("/account/token");
-  avvia_lavoro([this, numero, testo, token] {
+  lavori_.avvia([this, numero, testo, token] {
     std::string errore;
     try {
       account::rispondi_assistenza(token, numero, testo);

@@ -13,18 +13,17 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "aggiornamenti/controllo.h"
+#include "core/lavori.h"
 #include "dettatura/config.h"
 #include "dettatura/storia.h"
 #include "gui/aspetto.h"
@@ -219,9 +218,6 @@ class Finestra : public QObject {
   void mostra_toast(const std::string& testo);
   void applica_icona(QWidget* finestra);
   void applica_aspetto();
-  // A page's network call or another short job on a thread of its own; the window, when
-  // destroyed, waits for the ones still running (the program itself never destroys it).
-  void avvia_lavoro(std::function<void()> lavoro);
   void apri_nel_browser(const std::string& indirizzo);
   void mostra_servizio(QWidget* finestra);
   // The account: sign-in and Google, what follows a sign-in.
@@ -262,9 +258,9 @@ class Finestra : public QObject {
   QPointer<DialogoAvviso> dialogo_avviso_;
   QTimer timer_avviso_;
   long long tentativi_google_ = 0;
-  std::mutex blocco_lavori_;
-  std::condition_variable fine_lavoro_;
-  int lavori_ = 0;
+  // The pages' network calls, the microphone listing, the dictionary saves: the window, when
+  // destroyed, waits for the ones still running (the program itself never destroys it).
+  lavori::Lavori lavori_{ATTESA_LAVORI_S};
   QPointer<Presentazione> presentazione_;
   std::unique_ptr<platform::selezione::Osservatore> osservatore_;
   std::atomic<bool> hotkey_in_pausa_ = false;

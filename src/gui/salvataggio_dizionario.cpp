@@ -1,13 +1,11 @@
 #include "gui/salvataggio_dizionario.h"
 
-#include <thread>
-
 #include "core/errori.h"
 
 namespace vocara::gui {
 
-SalvataggioDizionario::SalvataggioDizionario(Salva salva, Esito esito)
-    : stato_(std::make_shared<Stato>()) {
+SalvataggioDizionario::SalvataggioDizionario(lavori::Lavori& lavori, Salva salva, Esito esito)
+    : lavori_(lavori), stato_(std::make_shared<Stato>()) {
   stato_->salva = std::move(salva);
   stato_->esito = std::move(esito);
 }
@@ -17,7 +15,7 @@ void SalvataggioDizionario::chiedi(std::vector<std::string> parole) {
   stato_->in_attesa = std::move(parole);
   if (stato_->in_corso) return;
   stato_->in_corso = true;
-  std::thread([stato = stato_] { lavora(stato); }).detach();
+  lavori_.avvia([stato = stato_] { lavora(stato); });
 }
 
 void SalvataggioDizionario::lavora(const std::shared_ptr<Stato>& stato) {

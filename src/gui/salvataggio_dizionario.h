@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/lavori.h"
+
 namespace vocara::gui {
 
 class SalvataggioDizionario {
@@ -22,7 +24,8 @@ class SalvataggioDizionario {
   // (empty on success).
   using Esito = std::function<void(std::size_t parole, bool nel_cloud, const std::string& errore)>;
 
-  SalvataggioDizionario(Salva salva, Esito esito);
+  // The saves run on `lavori`, whose owner waits for them before it goes.
+  SalvataggioDizionario(lavori::Lavori& lavori, Salva salva, Esito esito);
 
   // Saves `parole` as soon as the save running now (if any) is over.
   void chiedi(std::vector<std::string> parole);
@@ -37,7 +40,8 @@ class SalvataggioDizionario {
   };
   static void lavora(const std::shared_ptr<Stato>& stato);
 
-  // Shared with the worker thread, which may outlive this object.
+  lavori::Lavori& lavori_;
+  // Shared with the job, which may outlive this object.
   std::shared_ptr<Stato> stato_;
 };
 

@@ -32,4 +32,10 @@ std::filesystem::path percorso_eseguibile();
 // empty when the system gives none.
 std::string nome_locale_sistema();
 
+// Sets the memory allocator's rules for a process that runs all day; called once, first thing.
+// On Linux, glibc raises its threshold for mapping a block of its own each time such a block is
+// freed, so after the first answer of a megabyte every later one lands in the threads' heaps,
+// which keep it: a thousand dictations grew the process by 20 MiB. The threshold stays fixed.
+void regola_memoria();
+
 }  // namespace vocara::platform

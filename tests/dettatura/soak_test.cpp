@@ -4,7 +4,7 @@
 // text, answers far too large, answers dripping in slowly; on the own-key route and on the account
 // service's. Whatever happens, no take is pasted twice, a take that a passing failure hit stays
 // kept until a retry sends it, every other one ends pasted or dropped for good, and open files do
-// not grow with the number of dictations (resident memory is printed, for scripts/soak.sh). Every
+// not grow with the number of dictations, nor does resident memory after the warm-up. Every
 // key and the token are a marker that no file the program wrote and no line or message it gave may
 // contain.
 //
@@ -22,6 +22,7 @@
 #include <set>
 
 #include "dettatura/banco_dettatura.h"
+#include "platform/sistema.h"
 
 namespace vocara::dettatura::test {
 namespace {
@@ -30,6 +31,14 @@ namespace fs = std::filesystem;
 using vocara::test::RichiestaRicevuta;
 
 constexpr const char* MARCATORE = "MARCATORE-SEGRETO-7f3a";
+// What the process may grow by after the warm-up: a reading moves by a few hundred KiB with what
+// the allocator keeps; the sanitizers hold freed memory back, so there it is only printed.
+constexpr std::size_t CRESCITA_MASSIMA = 5u << 20;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool MEMORIA_MISURABILE = false;
+#else
+constexpr bool MEMORIA_MISURABILE = true;
+#endif
 // A silence longer than this ends a call: short, so that a late answer costs the run little.
 constexpr http::Tempi TEMPI{2.0, 0.5};
 constexpr auto RITARDO_OLTRE = std::chrono::milliseconds(1200);
@@ -286,9 +295,9 @@ class Soak : public BancoDettatura {
 
 TEST_F(Soak, NessunDettatoIncollatoDueVolteNePersoPerUnGuastoPasseggero) {
   const std::size_t totale = da_ambiente("VOCARA_SOAK_DETTATURE", 200);
-  // Open files and resident memory are read after the warm-up and at the end; the memory is
-  // printed for scripts/soak.sh to report rather than asserted: it moves by several MiB from one
-  // reading to the next with what the allocator keeps, and the sanitizers hold freed memory back.
+  // The allocator's rules of the program's start.
+  platform::regola_memoria();
+  // Open files and resident memory are read after the warm-up and at the end.
   const std::size_t riscaldamento = std::min(totale / 2, std::max<std::size_t>(100, totale / 5));
   prepara_fornitori();
   avvia();
@@ -385,6 +394,7 @@ TEST_F(Soak, NessunDettatoIncollatoDueVolteNePersoPerUnGuastoPasseggero) {
   const std::size_t file_alla_fine = file_aperti();
   const std::size_t rss_alla_fine = rss_byte();
   EXPECT_LE(file_alla_fine, file_dopo_riscaldamento);
+  if (MEMORIA_MISURABILE) EXPECT_LE(rss_alla_fine, rss_dopo_riscaldamento + CRESCITA_MASSIMA);
 
   std::printf("dettature %zu (rifiutate offline %zu), riprove %zu, in %.1f s\n", totale, rifiutate,
               riprove, secondi);

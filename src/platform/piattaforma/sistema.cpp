@@ -1,5 +1,6 @@
 #include "platform/sistema.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -39,6 +40,12 @@ std::filesystem::path percorso_eseguibile() {
 
 std::string nome_locale_sistema() {
   return piattaforma::nome_locale_da_ambiente();
+}
+
+void regola_memoria() {
+  // glibc's default starting threshold, set by hand: a threshold set so never moves.
+  constexpr int SOGLIA_MAPPATURA = 128 * 1024;
+  mallopt(M_MMAP_THRESHOLD, SOGLIA_MAPPATURA);
 }
 
 std::filesystem::path cartella_dati_utente() {

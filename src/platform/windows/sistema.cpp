@@ -26,6 +26,10 @@ std::filesystem::path cartella_dati_utente() {
   return std::filesystem::path(appdata);
 }
 
+void regola_memoria() {
+  // The Windows heap has no such threshold: nothing to set.
+}
+
 std::string nome_locale_sistema() {
   windows::lingua::Tabella t;
   t.lingua_interfaccia = [] { return static_cast<std::uint16_t>(GetUserDefaultUILanguage()); };
