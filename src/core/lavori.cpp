@@ -13,7 +13,7 @@ constexpr std::chrono::seconds RIPOSO_MASSIMO{60};
 
 struct Lavori::Stato {
   std::mutex blocco;
-  std::condition_variable c_lavoro;  // a job queued, or the owner is going
+  std::condition_variable c_lavoro;        // a job queued, or the owner is going
   mutable std::condition_variable c_fine;  // a job ended, or a thread did
   std::deque<std::function<void()>> coda;
   int da_finire = 0;  // queued and running jobs
@@ -62,8 +62,10 @@ Lavori::~Lavori() {
   stato_->c_lavoro.notify_all();
   // The idle threads end at once. A job still running past the limit keeps its thread and the
   // shared state alive; nothing of this object is left for it to reach.
-  if (finiti)
-    stato_->c_fine.wait_for(l, std::chrono::seconds(5), [this] { return stato_->thread_vivi == 0; });
+  if (finiti) {
+    stato_->c_fine.wait_for(l, std::chrono::seconds(5),
+                            [this] { return stato_->thread_vivi == 0; });
+  }
 }
 
 void Lavori::avvia(std::function<void()> lavoro) {

@@ -92,7 +92,8 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   Tema::istanza().applica();
   installa_tastiera_accessibile();
   salvataggio_dizionario_ = std::make_unique<SalvataggioDizionario>(
-      lavori_, [this](const std::vector<std::string>& parole) { return app_.salva_dizionario(parole); },
+      lavori_,
+      [this](const std::vector<std::string>& parole) { return app_.salva_dizionario(parole); },
       [this](std::size_t parole, bool nel_cloud, const std::string& errore) {
         metti_azione(Azione::di("vocab_esito", {{"parole", parole},
                                                 {"nel_cloud", nel_cloud},
@@ -604,15 +605,15 @@ void Finestra::carica_vetrina() {
     return;
   }
   // On a worker the window waits for: the answer comes back through the queue.
-  lavori_.avvia([this, token = config_.testo_in("/account/token"),
-                lingua = traduzioni::lingua_corrente()] {
-    try {
-      metti_azione(Azione::di("vetrina", account::vetrina(token, lingua)));
-    } catch (...) {
-      // Whatever went wrong, the local cards stand in, silently.
-      metti_azione(Azione::di("vetrina", contenuto_a_json(contenuto_locale(true))));
-    }
-  });
+  lavori_.avvia(
+      [this, token = config_.testo_in("/account/token"), lingua = traduzioni::lingua_corrente()] {
+        try {
+          metti_azione(Azione::di("vetrina", account::vetrina(token, lingua)));
+        } catch (...) {
+          // Whatever went wrong, the local cards stand in, silently.
+          metti_azione(Azione::di("vetrina", contenuto_a_json(contenuto_locale(true))));
+        }
+      });
 }
 
 void Finestra::chiedi_microfoni(bool rileggi) {
