@@ -1,14 +1,18 @@
 // What the release of the key combination costs: `ferma` of a one-minute take captured at 48 kHz
-// (join the blocks, resample to 16 kHz, speech check, WAV written to the temporary folder).
+// (join the blocks, resample to 16 kHz, speech check, WAV written to the temporary folder); and
+// what a FLAC upload costs and saves on real speech (espeak-ng) over a quiet room's noise.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <vector>
 
 #include "audio_rec/analisi.h"
+#include "audio_rec/flac.h"
 #include "audio_rec/raccolta_campioni.h"
 #include "audio_rec/registratore_audio.h"
 #include "audio_rec/wav.h"
@@ -152,6 +156,58 @@ void BM_callback_un_blocco(benchmark::State& stato) {
   if (raccolta.campioni_persi() != 0) stato.SkipWithError("the ring overflowed");
 }
 BENCHMARK(BM_callback_un_blocco);
+
+// Speech as a microphone gives it: espeak-ng's voice at 16 kHz over a room's noise floor (about
+// -60 dBFS; synthetic silence would flatter the encoder), repeated to `secondi`. Empty without
+// espeak-ng.
+std::vector<std::int16_t> voce_16k(std::size_t secondi) {
+  static const std::vector<std::int16_t> frase = [] {
+    const auto p = std::filesystem::temp_directory_path() / "vocara_bench_voce.wav";
+    const std::string comando =
+        "espeak-ng -v it -w '" + p.string() +
+        "' 'Questa è una prova di dettatura: il testo detto al microfono diventa scritto, "
+        "con la punteggiatura e le maiuscole al posto giusto.' 2>/dev/null";
+    if (std::system(comando.c_str()) != 0) return std::vector<std::int16_t>{};
+    auto wav = leggi_wav(p);
+    std::filesystem::remove(p);
+    if (!wav || wav->info.canali != 1) return std::vector<std::int16_t>{};
+    return ricampiona(std::move(wav->campioni), wav->info.frequenza_hz, FREQUENZA_HZ);
+  }();
+  std::vector<std::int16_t> s;
+  if (frase.empty()) return s;
+  s.reserve(secondi * FREQUENZA_HZ);
+  std::uint32_t caso = 7;
+  while (s.size() < secondi * FREQUENZA_HZ) {
+    const std::size_t i = s.size() % frase.size();
+    caso = caso * 1664525u + 1013904223u;
+    const int rumore = static_cast<int>(caso >> 26) - 32;  // about ±32
+    s.push_back(static_cast<std::int16_t>(std::clamp(frase[i] + rumore, -32768, 32767)));
+  }
+  return s;
+}
+
+// Encoding a take of range(0) seconds; the counters say what it saves: the share of the WAV's
+// bytes left, and the upload time saved at 10 Mbit/s.
+void BM_flac(benchmark::State& stato) {
+  const auto voce = voce_16k(static_cast<std::size_t>(stato.range(0)));
+  if (voce.empty()) {
+    stato.SkipWithError("espeak-ng is needed for the speech");
+    return;
+  }
+  std::size_t byte_flac = 0;
+  for (auto _ : stato) {
+    const auto flac = contenuto_flac(voce, FREQUENZA_HZ);
+    if (!flac) {
+      stato.SkipWithError("this build has no FLAC encoder");
+      return;
+    }
+    byte_flac = flac->size();
+  }
+  const double byte_wav = LUNGHEZZA_INTESTAZIONE_WAV + 2.0 * static_cast<double>(voce.size());
+  stato.counters["parte_del_wav"] = static_cast<double>(byte_flac) / byte_wav;
+  stato.counters["ms_risparmiati_10Mbit"] = (byte_wav - byte_flac) * 8 / 10e6 * 1000;
+}
+BENCHMARK(BM_flac)->Arg(2)->Arg(5)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

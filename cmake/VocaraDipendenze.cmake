@@ -11,6 +11,7 @@ find_package(OpenSSL REQUIRED)
 find_package(GTest REQUIRED)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 pkg_check_modules(PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
+pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst)
 # The Wayland desktop: the session bus (shortcuts portal), the compositor's globals, the keyboards
 # read directly and their keyboard map.

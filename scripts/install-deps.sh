@@ -9,6 +9,7 @@ PACCHETTI=(
   # libraries
   qt6-base-dev qt6-svg-dev libqt6svg6
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libpcre2-dev portaudio19-dev
+  libflac-dev
   libssl-dev libcpp-httplib-dev libx11-dev libxi-dev libxtst-dev
   # Wayland desktops: session bus (shortcuts portal), compositor globals, keyboards read directly
   libsystemd-dev libwayland-dev libevdev-dev libxkbcommon-dev

@@ -500,6 +500,14 @@ ParteModulo ParteModulo::testo(std::string nome, std::string valore) {
   return p;
 }
 
+ParteModulo ParteModulo::dati(std::string nome, std::string contenuto, std::string nome_file,
+                              std::string tipo) {
+  ParteModulo p = testo(std::move(nome), std::move(contenuto));
+  p.nome_file = std::move(nome_file);
+  p.tipo = std::move(tipo);
+  return p;
+}
+
 ParteModulo ParteModulo::file(std::string nome, std::filesystem::path percorso,
                               std::string nome_file, std::string tipo) {
   ParteModulo p;
@@ -795,7 +803,10 @@ void imposta_modulo(CURL* c, const Modulo& parti, ModuloCurl& modulo) {
       throw Errore("Impossibile preparare il modulo della richiesta");
     }
     if (p.percorso.empty()) {
-      if (curl_mime_data(mp, p.valore.data(), p.valore.size()) != CURLE_OK) {
+      // A text field, or a file held in memory, which curl copies.
+      if (curl_mime_data(mp, p.valore.data(), p.valore.size()) != CURLE_OK ||
+          (!p.nome_file.empty() && curl_mime_filename(mp, p.nome_file.c_str()) != CURLE_OK) ||
+          (!p.tipo.empty() && curl_mime_type(mp, p.tipo.c_str()) != CURLE_OK)) {
         throw Errore("Impossibile preparare il modulo della richiesta");
       }
       continue;

@@ -62,16 +62,19 @@ struct CorpoTesto {
 };
 CorpoTesto corpo_json(const nlohmann::ordered_json& valore);
 
-// One part of a multipart/form-data body: a text field, or a file streamed from disk.
+// One part of a multipart/form-data body: a text field, a file streamed from disk, or a file's
+// bytes held in memory.
 struct ParteModulo {
   std::string nome;
-  std::string valore;
-  std::filesystem::path percorso;  // a file part when not empty
-  std::string nome_file;
+  std::string valore;              // the text, or the bytes of a file held in memory
+  std::filesystem::path percorso;  // a file streamed from disk when not empty
+  std::string nome_file;           // a file part when not empty
   std::string tipo;
 
   static ParteModulo testo(std::string nome, std::string valore);
   static ParteModulo file(std::string nome, std::filesystem::path percorso, std::string nome_file,
+                          std::string tipo);
+  static ParteModulo dati(std::string nome, std::string contenuto, std::string nome_file,
                           std::string tipo);
 };
 // The parts in the order they are sent.

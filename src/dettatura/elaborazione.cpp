@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "account/servizio.h"
+#include "audio_rec/flac.h"
 #include "audio_rec/wav.h"
 #include "core/correzioni.h"
 #include "core/errori.h"
@@ -26,6 +27,28 @@ std::string secondi(std::chrono::steady_clock::time_point da) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", s);
   return buf;
+}
+
+// Takes at least this long go up to the own-key providers as FLAC: a third fewer bytes (about
+// 50 ms less upload at 10 Mbit/s at this length, 570 ms for a minute) for well under a millisecond
+// of encoding per second of speech. Shorter ones, and every take sent to the account service,
+// go up as their WAV file.
+constexpr double FLAC_DA_S = 5.0;
+
+stt::Presa presa_da_inviare(const fs::path& wav) {
+  stt::Presa presa(wav);
+  const auto info = audio::leggi_info_wav(wav);
+  if (!info || info->frequenza_hz <= 0 ||
+      static_cast<double>(info->frame) < FLAC_DA_S * info->frequenza_hz) {
+    return presa;
+  }
+  try {
+    if (const auto file = audio::leggi_wav(wav); file && file->info.canali == 1)
+      presa.flac = audio::contenuto_flac(file->campioni, file->info.frequenza_hz);
+  } catch (const std::exception&) {
+    // The WAV file goes up as it is.
+  }
+  return presa;
 }
 
 // The failure of a job on the own-key route without a language model.
@@ -227,8 +250,8 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
                              servizi_.tempi_rete.value_or(account::TIMEOUT_DETTATURA_S))["testo"]
               .get<std::string>();
     } else {
-      testo = stt::trascrivi(wav, nome_stt, config_.record("stt", nome_stt), lingua, vocabolario,
-                             servizi_.tempi_rete.value_or(stt::TIMEOUT_S));
+      testo = stt::trascrivi(presa_da_inviare(wav), nome_stt, config_.record("stt", nome_stt),
+                             lingua, vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S));
     }
     verifica_lunghezza(testo, "STT " + nome_stt);
     rete_.segnala_successo();

@@ -22,20 +22,20 @@ std::string unisci(const std::vector<std::string>& voci, std::string_view separa
   return uscita;
 }
 
-http::Modulo modulo(const std::filesystem::path& wav, const std::string& modello,
-                    std::string_view formato, std::string_view lingua,
-                    const std::vector<std::string>& vocabolario) {
+http::Modulo modulo(const Presa& presa, const std::string& modello, std::string_view formato,
+                    std::string_view lingua, const std::vector<std::string>& vocabolario) {
   http::Modulo m{http::ParteModulo::testo("model", modello),
                  http::ParteModulo::testo("response_format", std::string(formato))};
   if (!lingua.empty()) m.push_back(http::ParteModulo::testo("language", std::string(lingua)));
   if (!vocabolario.empty()) {
     m.push_back(http::ParteModulo::testo("prompt", "Glossario: " + unisci(vocabolario, ", ")));
   }
-  m.push_back(http::ParteModulo::file("file", wav, "audio.wav", "audio/wav"));
+  m.push_back(presa.flac ? http::ParteModulo::dati("file", *presa.flac, "audio.flac", "audio/flac")
+                         : http::ParteModulo::file("file", presa.wav, "audio.wav", "audio/wav"));
   return m;
 }
 
-http::Risposta caricamento_openai(const std::string& url, const std::filesystem::path& wav,
+http::Risposta caricamento_openai(const std::string& url, const Presa& presa,
                                   const std::string& chiave, const std::string& modello,
                                   std::string_view lingua,
                                   const std::vector<std::string>& vocabolario, http::Tempi tempi) {
@@ -45,7 +45,7 @@ http::Risposta caricamento_openai(const std::string& url, const std::filesystem:
         .metodo = http::Metodo::post,
         .url = url,
         .intestazioni = {{"Authorization", "Bearer " + chiave}},
-        .corpo = modulo(wav, modello, formato, lingua, vocabolario),
+        .corpo = modulo(presa, modello, formato, lingua, vocabolario),
         .tempi = tempi,
         .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
     });
@@ -57,7 +57,7 @@ http::Risposta caricamento_openai(const std::string& url, const std::filesystem:
   return r;
 }
 
-http::Risposta richiesta_deepgram(const std::filesystem::path& wav, const std::string& chiave,
+http::Risposta richiesta_deepgram(const Presa& presa, const std::string& chiave,
                                   const std::string& modello, std::string_view lingua,
                                   const std::vector<std::string>& vocabolario, http::Tempi tempi) {
   http::Parametri query{{"model", modello}, {"smart_format", "true"}, {"punctuate", "true"}};
@@ -73,7 +73,8 @@ http::Risposta richiesta_deepgram(const std::filesystem::path& wav, const std::s
       .url = indirizzi::base(Servizio::deepgram) + "/v1/listen",
       .query = std::move(query),
       .intestazioni = {{"Authorization", "Token " + chiave}},
-      .corpo = http::CorpoFile{wav, "audio/wav"},
+      .corpo = presa.flac ? http::Corpo(http::CorpoTesto{*presa.flac, "audio/flac"})
+                          : http::Corpo(http::CorpoFile{presa.wav, "audio/wav"}),
       .tempi = tempi,
       .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
   });
@@ -105,9 +106,9 @@ bool solo_rumore(const Json& risposta) {
   });
 }
 
-std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_view provider,
-                      const Json& cfg_provider, std::string_view lingua,
-                      const std::vector<std::string>& vocabolario, http::Tempi tempi) {
+std::string trascrivi(const Presa& presa, std::string_view provider, const Json& cfg_provider,
+                      std::string_view lingua, const std::vector<std::string>& vocabolario,
+                      http::Tempi tempi) {
   // A key never holds blanks: ones pasted around it would break the header.
   const std::string chiave =
       utf8::senza_spazi_ai_lati(config::campo_testo(cfg_provider, "api_key"));
@@ -121,16 +122,16 @@ std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_vie
     return testo_della_risposta(
         provider,
         caricamento_openai(indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",
-                           percorso_wav, chiave, modello, lingua, vocabolario, tempi));
+                           presa, chiave, modello, lingua, vocabolario, tempi));
   }
   if (provider == "openai") {
     return testo_della_risposta(
         provider, caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions",
-                                     percorso_wav, chiave, modello, lingua, vocabolario, tempi));
+                                     presa, chiave, modello, lingua, vocabolario, tempi));
   }
   if (provider == "deepgram") {
     return testo_della_risposta(
-        provider, richiesta_deepgram(percorso_wav, chiave, modello, lingua, vocabolario, tempi));
+        provider, richiesta_deepgram(presa, chiave, modello, lingua, vocabolario, tempi));
   }
   throw ErroreTrascrizione("Provider STT sconosciuto: " + std::string(provider));
 }

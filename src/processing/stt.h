@@ -1,12 +1,14 @@
 #pragma once
-// Transcription on the own-key route: one recorded WAV file becomes text through Groq or OpenAI
-// (the OpenAI multipart protocol) or Deepgram (the raw file as the body, options in the query).
+// Transcription on the own-key route: one recorded take (its WAV file, or its FLAC stream) becomes
+// text through Groq or OpenAI (the OpenAI multipart protocol) or Deepgram (the raw audio as the
+// body, options in the query).
 //
 // Nothing is caught here: every failure reaches the caller with a text that the error
 // classification reads (a missing key names the "API key", an error status starts with its code,
 // a transport failure names the connection or the time-out, an unusable answer says so).
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,12 +31,21 @@ class ErroreTrascrizione : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Transcribes `percorso_wav` with `provider` ("groq", "openai", "deepgram"). `cfg_provider` is that
+// The take as it goes up: its WAV file, streamed from disk, or the same samples as FLAC when
+// `flac` holds them (every provider here takes it, and a long take's upload is a third shorter).
+struct Presa {
+  // A path alone is a take sent as its WAV file.
+  Presa(std::filesystem::path wav) : wav(std::move(wav)) {}
+  std::filesystem::path wav;
+  std::optional<std::string> flac;
+};
+
+// Transcribes `presa` with `provider` ("groq", "openai", "deepgram"). `cfg_provider` is that
 // provider's record of the configuration, with `api_key` and `modello`; `lingua` a two-letter code
 // or empty for automatic detection; `vocabolario` the personal dictionary. Returns the text
 // trimmed; the empty text means that the audio held no usable speech. The file is only read.
 // `tempi` is TIMEOUT_S except in tests, which shorten it.
-std::string trascrivi(const std::filesystem::path& percorso_wav, std::string_view provider,
+std::string trascrivi(const Presa& presa, std::string_view provider,
                       const nlohmann::ordered_json& cfg_provider, std::string_view lingua,
                       const std::vector<std::string>& vocabolario = {},
                       http::Tempi tempi = TIMEOUT_S);

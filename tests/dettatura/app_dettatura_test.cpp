@@ -1,4 +1,5 @@
 #include "banco_dettatura.h"
+#include "comune/flac_letto.h"
 
 namespace vocara::dettatura::test {
 namespace {
@@ -350,6 +351,52 @@ TEST_F(Dettatura, ServiceRouteSendsTheDictationToTheAccount) {
     if (r.percorso == "/v1/cleanup") {
       EXPECT_EQ(r.json()["testo"], "Buongiorno");  // corrected locally first
     }
+  }
+}
+
+TEST_F(Dettatura, LongTakesGoUpToTheProvidersAsFlacShortOnesAndTheServicesAsTheirWav) {
+  const struct {
+    double secondi;
+    bool servizio;
+    const char* nome_file;
+  } casi[] = {{1.0, false, "audio.wav"},
+              {4.9, false, "audio.wav"},
+              {6.0, false, "audio.flac"},
+              {6.0, true, "audio.wav"}};
+  for (const auto& c : casi) {
+    SCOPED_TRACE(std::to_string(c.secondi) + (c.servizio ? " s, account service" : " s, own key"));
+    ServerFinto& destinatario = c.servizio ? servizio : provider;
+    config->imposta_in("/account/token", c.servizio ? "tok" : "");
+    if (!app) avvia();
+    trascrive("ciao");
+    risponde_ai("Ciao.");
+    risponde(servizio, "POST", "/v1/stt", RispostaFinta::json(200, {{"testo", "ciao"}}));
+    risponde(servizio, "POST", "/v1/cleanup", RispostaFinta::json(200, {{"testo", "Ciao."}}));
+    std::vector<std::int16_t> campioni(static_cast<std::size_t>(c.secondi * 16000));
+    for (std::size_t i = 0; i < campioni.size(); ++i)
+      campioni[i] = static_cast<std::int16_t>((i * 7919) % 4001) - 2000;
+    audio::scrivi_wav(cartella / "lunga.wav", campioni, 16000);
+    const std::size_t prima = destinatario.numero_richieste();
+    registratore->prossimo = cartella / "lunga.wav";
+    app->inizio_pressione();
+    app->fine_pressione();
+    ASSERT_TRUE(app->attendi_lavori(std::chrono::seconds(30)));
+
+    ASSERT_GT(destinatario.numero_richieste(), prima);
+    const auto upload = destinatario.richieste().at(prima);
+    ASSERT_FALSE(upload.parti.empty());
+    const auto& file = upload.parti.back();
+    EXPECT_EQ(file.nome_file, c.nome_file);
+    if (file.nome_file == "audio.flac") {
+      EXPECT_EQ(file.tipo, "audio/flac");
+      const auto letto = vocara::test::leggi_flac(file.contenuto);
+      ASSERT_TRUE(letto);
+      EXPECT_EQ(letto->frequenza_hz, 16000u);
+      EXPECT_TRUE(letto->campioni == campioni) << "the FLAC upload is not the take";
+    } else {
+      EXPECT_EQ(file.contenuto, vocara::test::leggi_file(cartella / "lunga.wav"));
+    }
+    EXPECT_EQ(incollati().back(), "Ciao.");
   }
 }
 

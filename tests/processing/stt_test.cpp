@@ -220,6 +220,41 @@ TEST_F(Stt, DeepgramSendsTheRawFileWithItsOptionsInOrder) {
   EXPECT_TRUE(r.corpo == audio_) << "the body is not the WAV file";
 }
 
+TEST_F(Stt, AFlacTakeGoesUpAsItsBytesWithItsOwnNameAndType) {
+  const std::string flac = std::string("fLaC\0\0\0\x22", 8) + std::string(3000, '\x5a');
+  Presa presa(wav());
+  presa.flac = flac;
+  const struct {
+    const char* provider;
+    const char* percorso;
+    RispostaFinta risposta;
+  } casi[] = {
+      {"groq", PERCORSO_GROQ, RispostaFinta::json(200, {{"text", "Ciao."}})},
+      {"openai", PERCORSO_OPENAI, RispostaFinta::json(200, {{"text", "Ciao."}})},
+      {"deepgram", PERCORSO_DEEPGRAM,
+       RispostaFinta::json(
+           200, {{"results", {{"channels", {{{"alternatives", {{{"transcript", "Ciao."}}}}}}}}}})},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.provider);
+    server_.prepara("POST", c.percorso, c.risposta);
+    const std::size_t prima = server_.numero_richieste();
+    EXPECT_EQ(trascrivi(presa, c.provider, cfg("k"), "it"), "Ciao.");
+    ASSERT_EQ(server_.numero_richieste(), prima + 1);
+    const auto r = server_.richieste().back();
+    if (r.parti.empty()) {
+      EXPECT_EQ(r.intestazione("Content-Type"), "audio/flac");
+      EXPECT_TRUE(r.corpo == flac) << "the body is not the FLAC stream";
+    } else {
+      const auto& file = r.parti.back();
+      EXPECT_EQ(file.nome, "file");
+      EXPECT_EQ(file.nome_file, "audio.flac");
+      EXPECT_EQ(file.tipo, "audio/flac");
+      EXPECT_TRUE(file.contenuto == flac) << "the FLAC stream arrived altered";
+    }
+  }
+}
+
 TEST_F(Stt, DeepgramWithoutLanguageAsksForDetectionAndSendsNoKeywords) {
   server_.prepara("POST", PERCORSO_DEEPGRAM,
                   RispostaFinta::testo(200, R"({"results": {"channels":
