@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "comune/cartella_temporanea.h"
+#include "core/http.h"
 
 namespace vocara::fuzz {
 
@@ -29,6 +31,17 @@ inline void promessa(bool mantenuta, const char* quale) {
 inline void testo_del_programma(const std::exception& e) {
   promessa(std::string_view(e.what()).find("json.exception") == std::string_view::npos,
            "the JSON library's own message reached a failure text");
+}
+
+// A successful answer to a POST at `indirizzo` whose body is the input.
+inline http::Risposta risposta_riuscita(const std::uint8_t* dati, std::size_t n,
+                                        std::string indirizzo) {
+  http::Risposta r;
+  r.stato = 200;
+  r.metodo = http::Metodo::post;
+  r.indirizzo = std::move(indirizzo);
+  r.corpo = come_testo(dati, n);
+  return r;
 }
 
 // One folder for the whole run, emptied before every input.

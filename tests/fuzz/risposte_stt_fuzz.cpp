@@ -3,18 +3,14 @@
 // for the raw-body one.
 
 #include "bersaglio.h"
-#include "core/http.h"
 #include "core/utf8.h"
 #include "processing/stt.h"
 
 using namespace vocara;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
-  http::Risposta r;
-  r.stato = 200;
-  r.metodo = http::Metodo::post;
-  r.indirizzo = "http://127.0.0.1/v1/audio/transcriptions";
-  r.corpo = fuzz::come_testo(dati, n);
+  const http::Risposta r =
+      fuzz::risposta_riuscita(dati, n, "http://127.0.0.1/v1/audio/transcriptions");
   for (const char* provider : {"groq", "deepgram"}) {
     try {
       const std::string testo = stt::testo_della_risposta(provider, r);
