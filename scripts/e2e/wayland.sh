@@ -215,8 +215,10 @@ aspetta 10 "vocara to log the sway session" riga_dopo "$OUT" 0 \
 uguale "the control socket's mode and owner" "$(stat -c '%a %u' "$RUN/vocara_comando.sock")" \
   "600 $("${COME[@]}" id -u)"
 
-# wtype holds the keys for the whole phrase and a margin for the recording to start.
+# wtype holds the keys for the whole phrase and a margin for the recording to start, and past the
+# length from which a take goes up as FLAC (ten seconds).
 TENUTA_MS=$((DURATA_MS + 3500))
+[ "$TENUTA_MS" -ge 12000 ] || TENUTA_MS=12000
 passo "dictation through sway's bindings: Shift+Super held for $TENUTA_MS ms"
 segno=$(righe "$OUT")
 giu=$(ora_ms)
@@ -234,8 +236,11 @@ grep -qF "pressione da --ptt -> su_pressione()" "$DEBUG" || fallito "the press d
 grep -qF "rilascio da --ptt -> su_rilascio()" "$DEBUG" || fallito "the release did not come from --ptt"
 uguale "transcription requests" "$(conta_richieste_di /openai/v1/audio/transcriptions)" 1
 uguale "chat requests" "$(conta_richieste_di /openai/v1/chat/completions)" 1
-WAV1=$(ls "$LAVORO/fornitore/richieste/"*_file.wav | head -n 1)
-case "$("$PROGRAMMI/esamina_wav" "$WAV1")" in
+# A take this long goes up as FLAC: decoded by sox, it must be the 16 kHz mono 16-bit take.
+FLAC1=$(find "$LAVORO/fornitore/richieste" -maxdepth 1 -name '*_file.flac' | head -n 1)
+[ -n "$FLAC1" ] || fallito "a take of $TENUTA_MS ms did not go up as FLAC"
+sox "$FLAC1" "$LAVORO/presa_caricata.wav" || fallito "the uploaded FLAC does not decode"
+case "$("$PROGRAMMI/esamina_wav" "$LAVORO/presa_caricata.wav")" in
   "formato=1 canali=1 frequenza_hz=16000 bit=16 "*) ;;
   *) fallito "the uploaded take is not 16 kHz mono 16-bit PCM" ;;
 esac

@@ -1,5 +1,5 @@
 #pragma once
-// A take's samples as FLAC: lossless, and for speech a little over half the size of the WAV, for
+// A take's samples as FLAC: lossless, and for speech about two thirds the size of the WAV, for
 // uploads whose time the network decides (bench/audio_bench.cpp measures both sides).
 
 #include <cstdint>

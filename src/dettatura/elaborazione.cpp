@@ -29,11 +29,11 @@ std::string secondi(std::chrono::steady_clock::time_point da) {
   return buf;
 }
 
-// Takes at least this long go up to the own-key providers as FLAC: a third fewer bytes (about
-// 50 ms less upload at 10 Mbit/s at this length, 570 ms for a minute) for well under a millisecond
-// of encoding per second of speech. Shorter ones, and every take sent to the account service,
-// go up as their WAV file.
-constexpr double FLAC_DA_S = 5.0;
+// Takes at least this long go up to the own-key providers as FLAC: a third fewer bytes (95 ms less
+// upload at 10 Mbit/s at this length, 570 ms for a minute) for under a millisecond of encoding per
+// second of speech. Shorter ones, most dictations, and every take sent to the account service go
+// up as their WAV file, the form every provider's checks describe.
+constexpr double FLAC_DA_S = 10.0;
 
 stt::Presa presa_da_inviare(const fs::path& wav) {
   stt::Presa presa(wav);

@@ -360,9 +360,9 @@ TEST_F(Dettatura, LongTakesGoUpToTheProvidersAsFlacShortOnesAndTheServicesAsThei
     bool servizio;
     const char* nome_file;
   } casi[] = {{1.0, false, "audio.wav"},
-              {4.9, false, "audio.wav"},
-              {6.0, false, "audio.flac"},
-              {6.0, true, "audio.wav"}};
+              {9.9, false, "audio.wav"},
+              {12.0, false, "audio.flac"},
+              {12.0, true, "audio.wav"}};
   for (const auto& c : casi) {
     SCOPED_TRACE(std::to_string(c.secondi) + (c.servizio ? " s, account service" : " s, own key"));
     ServerFinto& destinatario = c.servizio ? servizio : provider;
