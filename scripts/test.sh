@@ -39,8 +39,13 @@ passo "threaded tests with ThreadSanitizer"
 "$radice/scripts/build.sh" "$build-tsan" -DCMAKE_BUILD_TYPE=Debug -DVOCARA_GUI=OFF \
   -DVOCARA_BENCH=OFF -DVOCARA_SANITIZE=thread
 # ThreadSanitizer of GCC 12 cannot map its shadow memory with the kernel's full address-space
-# randomisation; the tests run with it switched off for their own process only.
-(cd "$build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+# randomisation; the tests run with it switched off for their own process only. Libraries built
+# without the sanitizer (Debian's cpp-httplib in the test servers, libcurl) are not checked
+# themselves: their function-local statics are guarded by a flag read inline where the sanitizer
+# cannot see it, which it reported as a race in one run of six. Their locks still count, and every
+# access of our own code is checked.
+opzioni_tsan="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1"
+(cd "$build-tsan" && TSAN_OPTIONS="$opzioni_tsan" \
   setarch "$(uname -m)" -R ctest --output-on-failure -j "$parallelo" -L thread --timeout 900)
 
 passo "readers fuzzed with libFuzzer"

@@ -13,8 +13,8 @@ constexpr std::chrono::seconds RIPOSO_MASSIMO{60};
 
 struct Lavori::Stato {
   std::mutex blocco;
-  std::condition_variable c_lavoro;        // a job queued, or the owner is going
-  mutable std::condition_variable c_fine;  // a job ended, or a thread did
+  std::condition_variable c_lavoro;  // a job queued, or the owner is going
+  std::condition_variable c_fine;    // a job ended, or a thread did
   std::deque<std::function<void()>> coda;
   int da_finire = 0;  // queued and running jobs
   int liberi = 0;     // threads waiting for a job

@@ -394,7 +394,9 @@ TEST_F(Soak, NessunDettatoIncollatoDueVolteNePersoPerUnGuastoPasseggero) {
   const std::size_t file_alla_fine = file_aperti();
   const std::size_t rss_alla_fine = rss_byte();
   EXPECT_LE(file_alla_fine, file_dopo_riscaldamento);
-  if (MEMORIA_MISURABILE) EXPECT_LE(rss_alla_fine, rss_dopo_riscaldamento + CRESCITA_MASSIMA);
+  if (MEMORIA_MISURABILE) {
+    EXPECT_LE(rss_alla_fine, rss_dopo_riscaldamento + CRESCITA_MASSIMA);
+  }
 
   std::printf("dettature %zu (rifiutate offline %zu), riprove %zu, in %.1f s\n", totale, rifiutate,
               riprove, secondi);
