@@ -127,7 +127,7 @@ Json leggi_config(std::string_view testo, bool windows, const fs::path& percorso
   Json dati;
   try {
     dati = Json::parse(testo);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number out of range
     non_valido(percorso, std::string("it is not valid JSON (") + e.what() + ")");
   }
   return ripara(std::move(dati), windows, percorso);

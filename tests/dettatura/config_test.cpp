@@ -152,6 +152,9 @@ TEST(Config, UnusableFilesFailWithATextNamingTheFileAndTheProblem) {
   const Caso casi[] = {
       {"{ non è json", "not valid JSON"},
       {"", "not valid JSON"},
+      // A number past a double's range is refused by the JSON library as out of range, not as a
+      // syntax error.
+      {R"({"hotkey_dettatura": "f8", "scala_ui": 1e999})", "not valid JSON"},
       {"[1, 2]", "does not hold a JSON object"},
       {R"({"stt_attivo": "groq", "llm_attivo": "groq", "stt": {}})",
        "\"hotkey_dettatura\" is missing"},
