@@ -30,8 +30,11 @@ EsitoComando esegui_con_limite(const std::filesystem::path& programma,
 
 // How long the process started for a tool that takes a text on its standard input is watched
 // for its exit status (a clipboard tool ends it as soon as it holds the clipboard, leaving a copy
-// of itself in the background), and how long writing the text to it may take.
-inline constexpr std::chrono::milliseconds ATTESA_ESITO_AVVIO{500};
+// of itself in the background), and how long writing the text to it may take. The clipboard
+// tools end within milliseconds on an idle desktop, but on a busy one their start alone can take
+// half a second: a shorter watch would read a tool still starting as one already holding the
+// clipboard, and the paste that follows would insert what the clipboard held before.
+inline constexpr std::chrono::milliseconds ATTESA_ESITO_AVVIO{2000};
 inline constexpr std::chrono::milliseconds LIMITE_SCRITTURA_INGRESSO{3000};
 
 // Starts `programma` in a session of its own, with `ingresso` on its standard input (closed after
