@@ -1,8 +1,9 @@
 // From the release of the keys to the text pasted, through the real controller: a recorder that
 // hands over a three-second take, the provider's transcription and clean-up answered at once by a
 // fake server on 127.0.0.1, the local corrections, the paste, the history written after it. Each
-// step's mean time is a counter: stop and WAV, transcription (request and answer), corrections,
-// processing (request and answer), paste, history. The paste is the program's own X11 paste when a
+// step's mean time is a counter: stop and WAV, request (the take read and sent, up to the first
+// byte of the provider's answer), answer (the rest of the transcription: the answer read and its
+// text taken), corrections, processing (the clean-up's request and answer), paste, history. The paste is the program's own X11 paste when a
 // display is there (xvfb-run), else a paste that returns at once.
 //
 // The time of each iteration is key up to text; the history is written after.

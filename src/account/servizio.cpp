@@ -114,7 +114,8 @@ std::string accedi(const std::string& email, const std::string& password) {
 }
 
 Json trascrivi(const std::string& token, const std::filesystem::path& percorso_wav,
-               const std::string& lingua, http::Tempi tempi) {
+               const std::string& lingua, http::Tempi tempi,
+               const http::AlPrimoByte& al_primo_byte) {
   http::Richiesta q;
   q.metodo = http::Metodo::post;
   q.url = indirizzo_api("/v1/stt");
@@ -123,6 +124,7 @@ Json trascrivi(const std::string& token, const std::filesystem::path& percorso_w
   q.corpo = http::Modulo{http::ParteModulo::file("file", percorso_wav, "audio.wav", "audio/wav")};
   q.tempi = tempi;
   q.max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE;
+  q.al_primo_byte = al_primo_byte;
   const http::Risposta r = http::invia(q);
   verifica_dettatura(r);
   return trascrizione_della_risposta(r);

@@ -47,9 +47,11 @@ std::string registra(const std::string& email, const std::string& password,
                      const std::string& nome = "", const std::string& cognome = "");
 std::string accedi(const std::string& email, const std::string& password);
 
-// The answer record, its `testo` trimmed. `tempi` is TIMEOUT_DETTATURA_S except in tests.
+// The answer record, its `testo` trimmed. `tempi` is TIMEOUT_DETTATURA_S except in tests;
+// `al_primo_byte` hears the answer start.
 Json trascrivi(const std::string& token, const std::filesystem::path& percorso_wav,
-               const std::string& lingua = "", http::Tempi tempi = TIMEOUT_DETTATURA_S);
+               const std::string& lingua = "", http::Tempi tempi = TIMEOUT_DETTATURA_S,
+               const http::AlPrimoByte& al_primo_byte = {});
 
 struct Ripulito {
   std::string testo;  // as received, not trimmed

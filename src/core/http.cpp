@@ -318,6 +318,14 @@ std::size_t ricevi_intestazione(char* dati, std::size_t, std::size_t n, void* u)
   // A new status line (after a 100 Continue or a followed redirect) starts a new answer.
   if (riga.starts_with("HTTP/")) {
     t.intestazioni.clear();
+    if (t.richiesta->al_primo_byte) {
+      try {
+        t.richiesta->al_primo_byte();
+      } catch (...) {
+        t.eccezione_richiamo = std::current_exception();
+        return 0;
+      }
+    }
     return n;
   }
   const auto due_punti = riga.find(':');

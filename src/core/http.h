@@ -100,6 +100,9 @@ using Risolutore = std::function<std::vector<risoluzione::Indirizzo>(const std::
 using Avanzamento = std::function<void(std::uint64_t ricevuti, std::uint64_t totale)>;
 // curl's own account of the connection ("Trying 127.0.0.1:443..."), for the debug log.
 using Traccia = std::function<void(std::string_view riga)>;
+// Called on the calling thread when the status line of an answer arrives: the request is out and
+// the peer has started to answer.
+using AlPrimoByte = std::function<void()>;
 
 struct Richiesta {
   Metodo metodo = Metodo::get;
@@ -119,6 +122,7 @@ struct Richiesta {
   Avanzamento avanzamento;
   Risolutore risolutore;
   Traccia traccia;
+  AlPrimoByte al_primo_byte;
   // A PEM file of the authorities trusted instead of the system's (a test's own server); empty:
   // the system's.
   std::filesystem::path autorita;

@@ -206,7 +206,9 @@ class AppDettatura {
   class Tappe {
    public:
     Tappe() : ultima_(std::chrono::steady_clock::now()) {}
-    void segna(const char* nome);
+    // The step that ends now, or at `fine` (a moment that has passed since the last step ended).
+    void segna(const char* nome,
+               std::chrono::steady_clock::time_point fine = std::chrono::steady_clock::now());
     const std::vector<Tappa>& elenco() const { return elenco_; }
     std::string testo() const;
 

@@ -98,10 +98,10 @@ void verifica_lunghezza(const std::string& testo, const std::string& origine) {
 
 }  // namespace
 
-void AppDettatura::Tappe::segna(const char* nome) {
-  const auto adesso = std::chrono::steady_clock::now();
-  elenco_.push_back({nome, std::chrono::duration<double, std::milli>(adesso - ultima_).count()});
-  ultima_ = adesso;
+void AppDettatura::Tappe::segna(const char* nome, std::chrono::steady_clock::time_point fine) {
+  fine = std::max(fine, ultima_);
+  elenco_.push_back({nome, std::chrono::duration<double, std::milli>(fine - ultima_).count()});
+  ultima_ = fine;
 }
 
 std::string AppDettatura::Tappe::testo() const {
@@ -243,19 +243,25 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
   try {
     const std::string lingua = config_.testo("lingua");
     auto inizio = std::chrono::steady_clock::now();
+    // The request ends when the answer starts: the take read and sent, the provider's work done.
+    // Of a second attempt (a format refused), the last answer's start counts.
+    auto risposta_iniziata = inizio;
+    const auto al_primo_byte = [&] { risposta_iniziata = std::chrono::steady_clock::now(); };
     std::string testo;
     if (via.servizio()) {
-      testo =
-          account::trascrivi(token, wav, lingua,
-                             servizi_.tempi_rete.value_or(account::TIMEOUT_DETTATURA_S))["testo"]
-              .get<std::string>();
+      testo = account::trascrivi(token, wav, lingua,
+                                 servizi_.tempi_rete.value_or(account::TIMEOUT_DETTATURA_S),
+                                 al_primo_byte)["testo"]
+                  .get<std::string>();
     } else {
       testo = stt::trascrivi(presa_da_inviare(wav), nome_stt, config_.record("stt", nome_stt),
-                             lingua, vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S));
+                             lingua, vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S),
+                             al_primo_byte);
     }
     verifica_lunghezza(testo, "STT " + nome_stt);
     rete_.segnala_successo();
-    tappe.segna("trascrizione");
+    tappe.segna("richiesta", risposta_iniziata);
+    tappe.segna("risposta");
     if (testo.empty()) {
       scrivi_log("[STT] Trascrizione vuota.");
     } else {

@@ -38,7 +38,8 @@ http::Modulo modulo(const Presa& presa, const std::string& modello, std::string_
 http::Risposta caricamento_openai(const std::string& url, const Presa& presa,
                                   const std::string& chiave, const std::string& modello,
                                   std::string_view lingua,
-                                  const std::vector<std::string>& vocabolario, http::Tempi tempi) {
+                                  const std::vector<std::string>& vocabolario, http::Tempi tempi,
+                                  const http::AlPrimoByte& al_primo_byte) {
   auto richiesta = [&](std::string_view formato) {
     // The file is opened afresh by every attempt and read from its start.
     return http::invia({
@@ -48,6 +49,7 @@ http::Risposta caricamento_openai(const std::string& url, const Presa& presa,
         .corpo = modulo(presa, modello, formato, lingua, vocabolario),
         .tempi = tempi,
         .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
+        .al_primo_byte = al_primo_byte,
     });
   };
   http::Risposta r = richiesta("verbose_json");
@@ -59,7 +61,8 @@ http::Risposta caricamento_openai(const std::string& url, const Presa& presa,
 
 http::Risposta richiesta_deepgram(const Presa& presa, const std::string& chiave,
                                   const std::string& modello, std::string_view lingua,
-                                  const std::vector<std::string>& vocabolario, http::Tempi tempi) {
+                                  const std::vector<std::string>& vocabolario, http::Tempi tempi,
+                                  const http::AlPrimoByte& al_primo_byte) {
   http::Parametri query{{"model", modello}, {"smart_format", "true"}, {"punctuate", "true"}};
   if (!lingua.empty()) {
     query.emplace_back("language", std::string(lingua));
@@ -77,6 +80,7 @@ http::Risposta richiesta_deepgram(const Presa& presa, const std::string& chiave,
                           : http::Corpo(http::CorpoFile{presa.wav, "audio/wav"}),
       .tempi = tempi,
       .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
+      .al_primo_byte = al_primo_byte,
   });
 }
 
@@ -108,7 +112,7 @@ bool solo_rumore(const Json& risposta) {
 
 std::string trascrivi(const Presa& presa, std::string_view provider, const Json& cfg_provider,
                       std::string_view lingua, const std::vector<std::string>& vocabolario,
-                      http::Tempi tempi) {
+                      http::Tempi tempi, const http::AlPrimoByte& al_primo_byte) {
   // A key never holds blanks: ones pasted around it would break the header.
   const std::string chiave =
       utf8::senza_spazi_ai_lati(config::campo_testo(cfg_provider, "api_key"));
@@ -122,16 +126,17 @@ std::string trascrivi(const Presa& presa, std::string_view provider, const Json&
     return testo_della_risposta(
         provider,
         caricamento_openai(indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",
-                           presa, chiave, modello, lingua, vocabolario, tempi));
+                           presa, chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
   }
   if (provider == "openai") {
     return testo_della_risposta(
         provider, caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions",
-                                     presa, chiave, modello, lingua, vocabolario, tempi));
+                                     presa, chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
   }
   if (provider == "deepgram") {
     return testo_della_risposta(
-        provider, richiesta_deepgram(presa, chiave, modello, lingua, vocabolario, tempi));
+        provider, richiesta_deepgram(presa, chiave, modello, lingua, vocabolario, tempi,
+                                               al_primo_byte));
   }
   throw ErroreTrascrizione("Provider STT sconosciuto: " + std::string(provider));
 }

@@ -44,11 +44,11 @@ struct Presa {
 // provider's record of the configuration, with `api_key` and `modello`; `lingua` a two-letter code
 // or empty for automatic detection; `vocabolario` the personal dictionary. Returns the text
 // trimmed; the empty text means that the audio held no usable speech. The file is only read.
-// `tempi` is TIMEOUT_S except in tests, which shorten it.
+// `tempi` is TIMEOUT_S except in tests, which shorten it; `al_primo_byte` hears each answer start.
 std::string trascrivi(const Presa& presa, std::string_view provider,
                       const nlohmann::ordered_json& cfg_provider, std::string_view lingua,
                       const std::vector<std::string>& vocabolario = {},
-                      http::Tempi tempi = TIMEOUT_S);
+                      http::Tempi tempi = TIMEOUT_S, const http::AlPrimoByte& al_primo_byte = {});
 
 // The text of a successful answer of `provider` ("groq", "openai", "deepgram"), trimmed; the empty
 // text when a verbose answer is noise only. http::ErroreRisposta when the body is not that

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -363,6 +364,26 @@ TEST(Http, AFailedDownloadLeavesNoFileBehind) {
   EXPECT_THAT(t.what(), HasSubstr("Connection lost: GET http://127.0.0.1/troncato: "));
   EXPECT_EQ(errori::classifica(t), errori::RETE);
   EXPECT_FALSE(std::filesystem::exists(cartella / "b"));
+}
+
+TEST(Http, TheAnswersStartIsHeardBeforeItsBodyAndAFailingListenerEndsTheCall) {
+  ServerFinto s;
+  s.prepara("GET", "/lento", RispostaFinta::goccia(std::string(3000, 'a'), 3, 50ms));
+  std::vector<std::string> eventi;
+  const Risposta r =
+      esegui({.url = s.url() + "/lento",
+              .avanzamento = [&](std::uint64_t ricevuti,
+                                 std::uint64_t) { eventi.push_back(std::to_string(ricevuti)); },
+              .al_primo_byte = [&] { eventi.push_back("inizio"); }});
+  EXPECT_EQ(r.corpo, std::string(3000, 'a'));
+  ASSERT_GE(eventi.size(), 2u);
+  EXPECT_EQ(eventi.front(), "inizio");
+  EXPECT_EQ(std::count(eventi.begin(), eventi.end(), "inizio"), 1);
+  EXPECT_EQ(eventi.back(), "3000");
+
+  struct Rifiuto {};
+  EXPECT_THROW(esegui({.url = s.url() + "/lento", .al_primo_byte = [] { throw Rifiuto{}; }}),
+               Rifiuto);
 }
 
 TEST(Http, AnUnwritableDestinationIsAFileFailure) {
