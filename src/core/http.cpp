@@ -98,6 +98,13 @@ CURLSH* condivisi() {
   return c->maniglia();
 }
 
+// The system resolver's answers: the names are resolved here, not by curl, whose own cache never
+// sees them. Never freed, like the connections.
+risoluzione::Memoria& risoluzioni_ricordate() {
+  static auto* m = new risoluzione::Memoria;
+  return *m;
+}
+
 struct LiberaCurl {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -759,8 +766,15 @@ std::unique_ptr<curl_slist, LiberaLista> risolvi_ipv4_prima(CURL* c, const Richi
                                                             const std::string& luogo) {
   std::unique_ptr<curl_slist, LiberaLista> risoluzioni;
   if (e_ip_letterale(parti.host) || via_proxy) return risoluzioni;
-  const Risolutore risolutore = r.risolutore ? r.risolutore : Risolutore(risoluzione::risolvi);
-  const auto indirizzi = risolvi_entro(risolutore, parti.host, r.tempi.connessione_s);
+  // A caller's own resolver (a test's) is asked every time.
+  const bool di_sistema = !r.risolutore;
+  std::optional<std::vector<risoluzione::Indirizzo>> indirizzi;
+  if (di_sistema) indirizzi = risoluzioni_ricordate().trova(parti.host);
+  if (!indirizzi) {
+    indirizzi = risolvi_entro(di_sistema ? Risolutore(risoluzione::risolvi) : r.risolutore,
+                              parti.host, r.tempi.connessione_s);
+    if (di_sistema && indirizzi) risoluzioni_ricordate().ricorda(parti.host, *indirizzi);
+  }
   if (!indirizzi) {
     throw ErroreTrasporto(ErroreTrasporto::Tipo::tempo_connessione, CURLE_OPERATION_TIMEDOUT,
                           "Connection timeout: " + luogo +

@@ -38,4 +38,21 @@ std::vector<Indirizzo> risolvi(const std::string& host) {
   return ordina_ipv4_prima(std::move(trovati));
 }
 
+std::optional<std::vector<Indirizzo>> Memoria::trova(const std::string& host,
+                                                     Orologio::time_point adesso) const {
+  std::scoped_lock l(blocco_);
+  const auto voce = voci_.find(host);
+  if (voce == voci_.end() || adesso >= voce->second.scadenza) return std::nullopt;
+  return voce->second.indirizzi;
+}
+
+void Memoria::ricorda(const std::string& host, std::vector<Indirizzo> indirizzi,
+                      Orologio::time_point adesso) {
+  if (indirizzi.empty()) return;
+  std::scoped_lock l(blocco_);
+  // The hosts a program calls are few; expired ones go whenever another is kept.
+  std::erase_if(voci_, [&](const auto& v) { return adesso >= v.second.scadenza; });
+  voci_[host] = {std::move(indirizzi), adesso + DURATA};
+}
+
 }  // namespace vocara::risoluzione
