@@ -5,10 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "audio_rec/analisi.h"
@@ -208,6 +211,56 @@ void BM_flac(benchmark::State& stato) {
   stato.counters["ms_risparmiati_10Mbit"] = (byte_wav - byte_flac) * 8 / 10e6 * 1000;
 }
 BENCHMARK(BM_flac)->Arg(2)->Arg(5)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// A press on the real recorder, on the default microphone: from the call that starts the
+// recording to the first sample it captured, as the recorder estimates it (each block's arrival
+// less the length of everything received up to it: a late block only makes it later; below zero,
+// the sound server handed over audio it held from just before the start). The microphone is made ready first, as the program does at start-up. Needs a microphone
+// that flows from the first moment; scripts/e2e/bench_microfono.sh gives it one (a PulseAudio
+// null sink hearing a quiet floor). Counters: the first press, then median, 95th percentile and
+// worst of the later ones.
+void BM_pressione_fino_al_primo_campione(benchmark::State& stato) {
+  // Every take is dropped: nothing is written to the folder.
+  RegistratoreAudio registratore(std::filesystem::temp_directory_path());
+  registratore.prepara(std::nullopt);
+  std::vector<double> ms;
+  for (auto _ : stato) {
+    const auto pressione = std::chrono::steady_clock::now();
+    try {
+      registratore.avvia(std::nullopt);
+    } catch (const std::exception& e) {
+      stato.SkipWithError(e.what());
+      return;
+    }
+    std::optional<std::chrono::steady_clock::time_point> primo;
+    for (int i = 0; i < 2000 && !(primo = registratore.primo_campione()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    registratore.scarta();
+    if (!primo) {
+      stato.SkipWithError("the microphone delivered nothing for 2 s");
+      return;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(*primo - pressione).count());
+    stato.SetIterationTime(std::max(ms.back(), 0.0) / 1000);
+    // Presses are seconds apart; the stream just closed settles first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  if (ms.empty()) return;
+  stato.counters["prima_ms"] = ms.front();
+  std::vector<double> dopo(ms.begin() + 1, ms.end());
+  if (dopo.empty()) return;
+  std::sort(dopo.begin(), dopo.end());
+  const auto rango = [&](double q) {
+    return dopo[std::min(dopo.size() - 1, static_cast<std::size_t>(std::ceil(q * dopo.size())) - 1)];
+  };
+  stato.counters["mediana_ms"] = rango(0.5);
+  stato.counters["p95_ms"] = rango(0.95);
+  stato.counters["massimo_ms"] = dopo.back();
+}
+BENCHMARK(BM_pressione_fino_al_primo_campione)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(41);
 
 }  // namespace
 
