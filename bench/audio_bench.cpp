@@ -215,10 +215,10 @@ BENCHMARK(BM_flac)->Arg(2)->Arg(5)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::k
 // A press on the real recorder, on the default microphone: from the call that starts the
 // recording to the first sample it captured, as the recorder estimates it (each block's arrival
 // less the length of everything received up to it: a late block only makes it later; below zero,
-// the sound server handed over audio it held from just before the start). The microphone is made ready first, as the program does at start-up. Needs a microphone
-// that flows from the first moment; scripts/e2e/bench_microfono.sh gives it one (a PulseAudio
-// null sink hearing a quiet floor). Counters: the first press, then median, 95th percentile and
-// worst of the later ones.
+// the sound server handed over audio it held from just before the start). The microphone is made
+// ready first, as the program does at start-up. Needs a microphone that flows from the first
+// moment; scripts/e2e/bench_microfono.sh gives it one (a PulseAudio null sink hearing a quiet
+// floor). Counters: the first press, then median, 95th percentile and worst of the later ones.
 void BM_pressione_fino_al_primo_campione(benchmark::State& stato) {
   // Every take is dropped: nothing is written to the folder.
   RegistratoreAudio registratore(std::filesystem::temp_directory_path());
@@ -251,7 +251,8 @@ void BM_pressione_fino_al_primo_campione(benchmark::State& stato) {
   if (dopo.empty()) return;
   std::sort(dopo.begin(), dopo.end());
   const auto rango = [&](double q) {
-    return dopo[std::min(dopo.size() - 1, static_cast<std::size_t>(std::ceil(q * dopo.size())) - 1)];
+    return dopo[std::min(dopo.size() - 1,
+                         static_cast<std::size_t>(std::ceil(q * dopo.size())) - 1)];
   };
   stato.counters["mediana_ms"] = rango(0.5);
   stato.counters["p95_ms"] = rango(0.95);

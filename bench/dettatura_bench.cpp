@@ -3,8 +3,9 @@
 // fake server on 127.0.0.1, the local corrections, the paste, the history written after it. Each
 // step's mean time is a counter: stop and WAV, request (the take read and sent, up to the first
 // byte of the provider's answer), answer (the rest of the transcription: the answer read and its
-// text taken), corrections, processing (the clean-up's request and answer), paste, history. The paste is the program's own X11 paste when a
-// display is there (xvfb-run), else a paste that returns at once.
+// text taken), corrections, processing (the clean-up's request and answer), paste, history. The
+// paste is the program's own X11 paste when a display is there (xvfb-run), else a paste that
+// returns at once.
 //
 // The time of each iteration is key up to text; the history is written after.
 // Goal: key up to text in the target window at most 150 ms at the 95th percentile, with the

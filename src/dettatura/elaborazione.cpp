@@ -254,9 +254,9 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
                                  al_primo_byte)["testo"]
                   .get<std::string>();
     } else {
-      testo = stt::trascrivi(presa_da_inviare(wav), nome_stt, config_.record("stt", nome_stt),
-                             lingua, vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S),
-                             al_primo_byte);
+      testo =
+          stt::trascrivi(presa_da_inviare(wav), nome_stt, config_.record("stt", nome_stt), lingua,
+                         vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S), al_primo_byte);
     }
     verifica_lunghezza(testo, "STT " + nome_stt);
     rete_.segnala_successo();

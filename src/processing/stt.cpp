@@ -130,13 +130,13 @@ std::string trascrivi(const Presa& presa, std::string_view provider, const Json&
   }
   if (provider == "openai") {
     return testo_della_risposta(
-        provider, caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions",
-                                     presa, chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
+        provider,
+        caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions", presa,
+                           chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
   }
   if (provider == "deepgram") {
-    return testo_della_risposta(
-        provider, richiesta_deepgram(presa, chiave, modello, lingua, vocabolario, tempi,
-                                               al_primo_byte));
+    return testo_della_risposta(provider, richiesta_deepgram(presa, chiave, modello, lingua,
+                                                             vocabolario, tempi, al_primo_byte));
   }
   throw ErroreTrascrizione("Provider STT sconosciuto: " + std::string(provider));
 }
