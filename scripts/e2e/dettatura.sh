@@ -438,7 +438,8 @@ caso_presentazione() {
   titolo=$(titolo_presentazione "$DATI/config.json")
   aspetta 30 "the presentation (\"$titolo\")" presentazione_a_video "$UTENTE" "$titolo"
   uguale "presentazione_vista in config.json while it shows" "$(jq -c .presentazione_vista "$DATI/config.json")" true
-  controlla "the log says it opened" grep -qF "[PRESENTAZIONE] Aperta" "$LAVORO/primo_avvio.out"
+  # The window's log lines reach standard output at the next tick of its loop, after the window.
+  aspetta 10 "the log to say it opened" grep -qF "[PRESENTAZIONE] Aperta" "$LAVORO/primo_avvio.out"
   clicca_presentazione "$SALTA_DAL_FONDO_PX"
   aspetta 15 "Skip to close the presentation" presentazione_chiusa "$UTENTE" "$titolo"
   controlla "vocara goes on after Skip" in_vita "$UTENTE"
