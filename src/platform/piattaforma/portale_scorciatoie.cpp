@@ -146,9 +146,10 @@ struct PortaleScorciatoie::Sessione {
   }
 
   void fallisci(const std::string& perche) {
-    portale.fallito_ = true;
-    portale.legato_ = false;
+    // The line is written before the state turns, so whoever sees the state finds the reason.
     log(perche + ". La combinazione resta sugli altri comandi ('vocara --ptt').");
+    portale.legato_ = false;
+    portale.fallito_ = true;
   }
 
   // Request objects live at a path the caller can predict from its name and the token, so the
@@ -310,9 +311,9 @@ struct PortaleScorciatoie::Sessione {
       controlla(sd_bus_message_exit_container(v), "lettura delle scorciatoie");
       controlla(sd_bus_message_exit_container(v), "lettura delle scorciatoie");
     });
-    portale.legato_ = true;
     log("combinazione legata" + (descrizione.empty() ? std::string() : " (" + descrizione + ")") +
         ".");
+    portale.legato_ = true;
   }
 };
 
