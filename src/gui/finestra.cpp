@@ -370,7 +370,8 @@ void Finestra::apri_presentazione() {
   Presentazione::Collegamenti c;
   // As the tray's "Start dictation": the next tick starts it, into the program that has the focus.
   c.prova = [this] { metti_azione(Azione::parola("detta")); };
-  c.flottante = [this](QWidget* w) { flottanti_.registra(w); };
+  // It takes the keyboard while the main window is the active one, and goes when it is put away.
+  c.finestra = root_;
   presentazione_ = new Presentazione(config_.testo("hotkey_dettatura", "shift+windows"),
                                      aspetto_.area_lavoro(root_), std::move(c));
   log("[PRESENTAZIONE] Aperta; la configurazione la segna come vista");
