@@ -120,7 +120,10 @@ std::string AppDettatura::Tappe::testo() const {
 // --- the steps both jobs share ----------------------------------------------------------------
 
 bool AppDettatura::incolla_o_avvisa(const std::string& testo) {
-  if (servizi_.scrivi_testo(testo)) return true;
+  if (servizi_.scrivi_testo(testo)) {
+    ++incollati_;
+    return true;
+  }
   scrivi_log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti.");
   mostra_toast("toast_incolla");
   return false;

@@ -27,6 +27,7 @@
 #include "gui/finestra_account.h"
 #include "gui/finestra_registro.h"
 #include "gui/font.h"
+#include "gui/logica/accessibilita.h"
 #include "gui/logica/accesso.h"
 #include "gui/logica/assistenza.h"
 #include "gui/logica/provider.h"
@@ -157,6 +158,9 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   }
   // The heartbeat.
   presenza_->aggiungi_passi(poll_);
+  stato_annunciato_ = app_.stato_indicatore();
+  incollati_visti_ = app_.testi_incollati();
+  poll_.aggiungi_passo(OrdinePasso::indicatore, "annunci", [this] { annuncia_dettatura(); });
   poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "tieni_sopra",
                        [this] { flottanti_.tieni_sopra(); });
   poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "sorveglia_schermo",
@@ -360,6 +364,16 @@ void Finestra::applica_icona(QWidget* finestra) {
 
 void Finestra::applica_aspetto() {
   aspetto_.applica(root_);
+}
+
+void Finestra::annuncia_dettatura() {
+  const dettatura::Stato ora = app_.stato_indicatore();
+  const std::uint64_t incollati = app_.testi_incollati();
+  const std::string detto =
+      annuncio_dettatura(stato_annunciato_, ora, incollati != incollati_visti_);
+  stato_annunciato_ = ora;
+  incollati_visti_ = incollati;
+  annunciatore_.annuncia(q(detto));
 }
 
 void Finestra::apri_presentazione() {

@@ -3,6 +3,7 @@
 #include "gui/logica/accessibilita.h"
 #include "gui/logica/palette.h"
 #include "gui/logica/registro.h"
+#include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
 namespace {
@@ -49,6 +50,37 @@ TEST(Accessibilita, ANameWithoutTheGlyphsAroundIt) {
       {"हिन्दी", "हिन्दी"},
   };
   for (const Caso& c : casi) EXPECT_EQ(senza_decorazioni(c.testo), c.nome) << c.testo;
+}
+
+// Each step of a dictation is told once, as it begins; the last tick's state and the paste count
+// are all the rule sees.
+TEST(Accessibilita, WhatAScreenReaderIsToldAsTheDictationMovesOn) {
+  traduzioni::imposta_lingua("en");
+  using dettatura::Stato;
+  struct Caso {
+    Stato prima, ora;
+    bool incollato;
+    const char* detto;
+  };
+  const Caso casi[] = {
+      {Stato::nascosto, Stato::rec, false, "Recording"},
+      {Stato::rec, Stato::rec, false, ""},
+      {Stato::rec, Stato::lavoro, false, "Transcribing"},
+      {Stato::riprova, Stato::lavoro, false, "Transcribing"},  // the kept dictation sent again
+      {Stato::lavoro, Stato::lavoro, false, ""},
+      {Stato::lavoro, Stato::nascosto, true, "Text pasted"},
+      // A failure or a blocked paste: the toast says why, nothing is added here.
+      {Stato::lavoro, Stato::nascosto, false, ""},
+      {Stato::lavoro, Stato::riprova, false, ""},
+      // Pasted from the bar's menu, the controller idle all along.
+      {Stato::nascosto, Stato::nascosto, true, "Text pasted"},
+      // A paste and a new recording within one tick: the recording is the news.
+      {Stato::lavoro, Stato::rec, true, "Recording"},
+  };
+  for (const Caso& c : casi) {
+    EXPECT_EQ(annuncio_dettatura(c.prima, c.ora, c.incollato), c.detto)
+        << static_cast<int>(c.prima) << " -> " << static_cast<int>(c.ora) << " " << c.incollato;
+  }
 }
 
 }  // namespace

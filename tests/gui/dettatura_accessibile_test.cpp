@@ -1,0 +1,131 @@
+// A dictation a blind or keyboard-only user can follow. What a screen reader hears while the focus
+// stays in the program the user writes in: each step as an object of the notification role that
+// starts showing, the events a screen reader speaks without moving the focus (Qt's own, caught
+// where the AT-SPI bridge gets them). The dictations are the real controller's, against a
+// scripted provider on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include "stampa_qt.h"
+
+#include <QAccessible>
+#include <QApplication>
+
+#include "ambiente_gui.h"
+#include "audio_rec/wav.h"
+#include "fakes/server_finto.h"
+#include "gui/annunci.h"
+#include "gui/toast.h"
+
+namespace vocara::gui {
+namespace {
+
+using test::AmbienteFinestra;
+using test::RispostaFinta;
+
+// Every notification that starts showing, by name, for as long as it lives.
+class Ascolto {
+ public:
+  Ascolto() : era_attivo_(QAccessible::isActive()) {
+    uditi_ = &uditi;
+    QAccessible::setActive(true);
+    precedente_ = QAccessible::installUpdateHandler(&Ascolto::evento);
+  }
+  ~Ascolto() {
+    QAccessible::installUpdateHandler(precedente_);
+    QAccessible::setActive(era_attivo_);
+    uditi_ = nullptr;
+  }
+  std::vector<QString> uditi;
+
+ private:
+  static void evento(QAccessibleEvent* e) {
+    if (!uditi_ || e->type() != QAccessible::ObjectShow) return;
+    QAccessibleInterface* i = e->accessibleInterface();
+    if (i && i->role() == QAccessible::Notification) uditi_->push_back(i->text(QAccessible::Name));
+  }
+  inline static std::vector<QString>* uditi_ = nullptr;
+  QAccessible::UpdateHandler precedente_;
+  bool era_attivo_;
+};
+
+const config::Json GROQ = {
+    {"stt", {{"groq", {{"api_key", "gsk-prova"}, {"modello", "whisper-large-v3-turbo"}}}}},
+    {"llm", {{"groq", {{"api_key", "gsk-prova"}, {"modello", "llama-3.3-70b-versatile"}}}}},
+    {"stt_attivo", "groq"},
+    {"llm_attivo", "groq"}};
+
+// A one-second take of a steady tone, as the recorder would write it.
+void prepara_presa(AmbienteFinestra& amb) {
+  std::vector<std::int16_t> campioni(16000);
+  for (std::size_t i = 0; i < campioni.size(); ++i)
+    campioni[i] = static_cast<std::int16_t>((i % 40) * 500);
+  audio::scrivi_wav(amb.cartella / "presa.wav", campioni, 16000);
+  amb.registratore->prossimo = amb.cartella / "presa.wav";
+}
+
+RispostaFinta trascrizione(const char* testo) {
+  return RispostaFinta::json(200, {{"text", testo}, {"segments", {{{"no_speech_prob", 0.01}}}}});
+}
+
+RispostaFinta risposta_ai(const char* testo) {
+  return RispostaFinta::json(200, {{"choices", {{{"message", {{"content", testo}}}}}}});
+}
+
+TEST(Annunci, EachStepOfADictationIsSaidAndAKeptOneBySaysWhy) {
+  test::ServerFinto groq;
+  test::VariabileAmbiente url("VOCARA_URL_GROQ", groq.url().c_str());
+  // It takes a moment, as a real provider's does: the working step is on show for a few ticks.
+  groq.prepara("POST", "/openai/v1/audio/transcriptions",
+               trascrizione("ciao a tutti").con_ritardo(std::chrono::milliseconds(300)));
+  // The second take finds the connection dropped.
+  groq.prepara("POST", "/openai/v1/audio/transcriptions",
+               RispostaFinta::chiudi().con_ritardo(std::chrono::milliseconds(300)));
+  groq.prepara("POST", "/openai/v1/chat/completions", risposta_ai("Ciao a tutti."));
+  AmbienteFinestra amb(GROQ);
+  prepara_presa(amb);
+  Ascolto ascolto;
+
+  amb.app->inizio_pressione();
+  amb.tick();
+  EXPECT_EQ(ascolto.uditi, std::vector<QString>{QStringLiteral("Recording")});
+  amb.tick();
+  EXPECT_EQ(ascolto.uditi.size(), 1u) << "a step is said once, as it begins";
+  amb.app->fine_pressione();
+  ASSERT_TRUE(amb.attendi([&] { return amb.app->testi_incollati() > 0; }));
+  ASSERT_TRUE(amb.attendi([&] { return ascolto.uditi.size() >= 3; }, 2000));
+  EXPECT_EQ(ascolto.uditi[1], QStringLiteral("Transcribing"));
+  EXPECT_EQ(ascolto.uditi[2], QStringLiteral("Text pasted"));
+  EXPECT_EQ(amb.annunciatore_testo(), QStringLiteral("Text pasted"))
+      << "the name a screen reader reads when it asks again";
+
+  // Connection dropped: the take is kept, and its toast is the notification that says so.
+  ascolto.uditi.clear();
+  amb.app->inizio_pressione();
+  amb.tick();
+  amb.app->fine_pressione();
+  ASSERT_TRUE(
+      amb.attendi([&] { return amb.app->stato_indicatore() == dettatura::Stato::riprova; }));
+  ASSERT_TRUE(amb.attendi([&] { return ascolto.uditi.size() >= 3; }, 2000));
+  EXPECT_EQ(ascolto.uditi[0], QStringLiteral("Recording"));
+  EXPECT_EQ(ascolto.uditi[1], QStringLiteral("Transcribing"));
+  const QString tenuto = QString::fromStdString(traduzioni::t("toast_dettato_in_attesa"));
+  EXPECT_NE(std::find(ascolto.uditi.begin(), ascolto.uditi.end(), tenuto), ascolto.uditi.end())
+      << "heard: " << ascolto.uditi.back().toStdString();
+}
+
+// A failure's toast is said without its warning sign; the toast window is a notification.
+TEST(Annunci, AToastIsANotificationNamedByItsTextWithoutTheWarningSign) {
+  Ascolto ascolto;
+  Flottanti flottanti;
+  Toast* t = mostra_toast(QString::fromStdString(traduzioni::t("err_rete")), flottanti);
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(t);
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->role(), QAccessible::Notification);
+  const QString detto = QStringLiteral("No internet connection — check your network and try again");
+  EXPECT_EQ(i->text(QAccessible::Name), detto);
+  EXPECT_EQ(ascolto.uditi, std::vector<QString>{detto});
+  delete t;
+}
+
+}  // namespace
+}  // namespace vocara::gui
