@@ -165,6 +165,10 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
                        [this] { flottanti_.tieni_sopra(); });
   poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "sorveglia_schermo",
                        [this] { aspetto_.sorveglia_schermo(root_); });
+  poll_.aggiungi_passo(OrdinePasso::indicatore, "riprova_home", [this] {
+    if (auto* home = qobject_cast<PaginaHome*>(pagina("nav_home")))
+      home->mostra_riprova(app_.stato_indicatore() == dettatura::Stato::riprova);
+  });
   poll_.aggiungi_passo(OrdinePasso::pulsante_rec, "microfono_assistenza", [this] {
     if (PaginaAssistenza* p = pagina_assistenza())
       p->aggiorna_microfono(app_.registrazione_attiva());
@@ -195,6 +199,8 @@ void Finestra::registra_azioni() {
   poll_.gestisci("apri", [this](const config::Json&) { apri(); });
   poll_.gestisci("esci", [this](const config::Json&) { esci(); });
   poll_.gestisci("detta", [this](const config::Json&) { commuta_dettatura(); });
+  poll_.gestisci("riprova", [this](const config::Json&) { app_.riprova_dettatura(); });
+  poll_.gestisci("scarta", [this](const config::Json&) { app_.scarta_riprova(); });
   poll_.gestisci("aggiornamento", [this](const config::Json&) { aggiornamento_.mostra(); });
   poll_.gestisci("barra", [this](const config::Json&) { presenza_->commuta_barra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
@@ -481,6 +487,8 @@ FunzioniHome Finestra::funzioni_home() {
     }
   };
   f.log = [this](const std::string& riga) { log(riga); };
+  f.riprova = [this] { metti_azione(Azione::parola("riprova")); };
+  f.scarta = [this] { metti_azione(Azione::parola("scarta")); };
   return f;
 }
 
@@ -811,6 +819,7 @@ void Finestra::crea_tray() {
   IconaTray::Collegamenti c;
   c.metti_azione = [this](Azione a) { metti_azione(std::move(a)); };
   c.registrazione_attiva = [this] { return app_.registrazione_attiva(); };
+  c.in_attesa = [this] { return app_.stato_indicatore() == dettatura::Stato::riprova; };
   c.mappa_stile = [this]() -> const Mappa& { return mappe_.stile; };
   tray_ = std::make_unique<IconaTray>(config_, mappe_, std::move(c));
   if (!tray_->avvia() && !tray_assente_segnalato_) {

@@ -1,20 +1,27 @@
 // A dictation a blind or keyboard-only user can follow. What a screen reader hears while the focus
 // stays in the program the user writes in: each step as an object of the notification role that
 // starts showing, the events a screen reader speaks without moving the focus (Qt's own, caught
-// where the AT-SPI bridge gets them). The dictations are the real controller's, against a
+// where the AT-SPI bridge gets them). And a dictation kept aside, sent again from the tray menu and
+// thrown away from the Home page by keyboard. The dictations are the real controller's, against a
 // scripted provider on 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include "stampa_qt.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QFrame>
+#include <QMenu>
+#include <QPushButton>
 
 #include "ambiente_gui.h"
 #include "audio_rec/wav.h"
 #include "fakes/server_finto.h"
 #include "gui/annunci.h"
+#include "gui/pagine/pagina_home.h"
 #include "gui/toast.h"
+#include "gui/tray.h"
 
 namespace vocara::gui {
 namespace {
@@ -125,6 +132,70 @@ TEST(Annunci, AToastIsANotificationNamedByItsTextWithoutTheWarningSign) {
   EXPECT_EQ(i->text(QAccessible::Name), detto);
   EXPECT_EQ(ascolto.uditi, std::vector<QString>{detto});
   delete t;
+}
+
+// The bar's label takes the retry and the discard as clicks only; the tray menu and the Home page
+// offer both while a dictation is kept aside, and only then.
+TEST(Riprova, AKeptDictationIsSentAgainFromTheTrayAndThrownAwayFromHomeByKeyboard) {
+  test::ServerFinto groq;
+  test::VariabileAmbiente url("VOCARA_URL_GROQ", groq.url().c_str());
+  groq.prepara("POST", "/openai/v1/audio/transcriptions", RispostaFinta::chiudi());
+  groq.prepara("POST", "/openai/v1/audio/transcriptions", trascrizione("di nuovo"));
+  groq.prepara("POST", "/openai/v1/audio/transcriptions", RispostaFinta::chiudi());
+  groq.prepara("POST", "/openai/v1/chat/completions", risposta_ai("Di nuovo."));
+  AmbienteFinestra amb(GROQ);
+  prepara_presa(amb);
+  QMenu* menu = amb.finestra->tray()->menu();
+  const auto voce = [&](const char* chiave) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->text() == QString::fromStdString(traduzioni::t(chiave))) return a;
+    return nullptr;
+  };
+  QAction* invia = voce("ripr_invia_voce");
+  QAction* scarta = voce("ripr_scarta_voce");
+  ASSERT_TRUE(invia && scarta);
+  auto* home = qobject_cast<PaginaHome*>(amb.finestra->pagina("nav_home"));
+  ASSERT_NE(home, nullptr);
+  const auto in_attesa = [&] { return amb.app->stato_indicatore() == dettatura::Stato::riprova; };
+
+  emit menu->aboutToShow();
+  EXPECT_FALSE(invia->isVisible());
+  EXPECT_FALSE(scarta->isVisible());
+  amb.tick();
+  EXPECT_FALSE(home->carta_riprova()->isVisibleTo(home));
+
+  amb.app->inizio_pressione();
+  amb.app->fine_pressione();
+  ASSERT_TRUE(amb.attendi(in_attesa));
+  emit menu->aboutToShow();
+  EXPECT_TRUE(invia->isVisible());
+  EXPECT_TRUE(scarta->isVisible());
+  EXPECT_TRUE(home->carta_riprova()->isVisibleTo(home));
+
+  invia->trigger();
+  ASSERT_TRUE(amb.attendi([&] { return amb.app->testi_incollati() == 1; }));
+  ASSERT_TRUE(amb.attendi([&] { return !in_attesa(); }));
+  EXPECT_FALSE(home->carta_riprova()->isVisibleTo(home));
+  std::size_t trascrizioni = 0;
+  for (const auto& r : groq.richieste())
+    trascrizioni += r.percorso == "/openai/v1/audio/transcriptions";
+  EXPECT_EQ(trascrizioni, 2u) << "the kept take went up again";
+
+  // Kept again; this time thrown away from Home: Tab from "send again" to "discard", Return.
+  amb.app->inizio_pressione();
+  amb.app->fine_pressione();
+  ASSERT_TRUE(amb.attendi(in_attesa));
+  amb.finestra->root()->show();
+  amb.finestra->mostra_pagina("nav_home");
+  QTest::qWaitForWindowActive(amb.finestra->root());
+  home->bottone_riprova()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), home->bottone_scarta());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(amb.attendi([&] { return !in_attesa(); }));
+  EXPECT_TRUE(amb.nel_log("[RIPROVA] Dettato in attesa scartato."));
+  EXPECT_EQ(amb.app->testi_incollati(), 1u);
+  EXPECT_FALSE(home->carta_riprova()->isVisibleTo(home));
 }
 
 }  // namespace

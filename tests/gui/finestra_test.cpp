@@ -38,10 +38,11 @@ QPointer<QWidget> pagina_visibile(Finestra& f) {
   return nullptr;
 }
 
+// The entries a user sees.
 std::vector<QString> testi(QMenu* menu) {
   std::vector<QString> r;
   for (QAction* a : menu->actions())
-    r.push_back(a->isSeparator() ? QStringLiteral("---") : a->text());
+    if (a->isVisible()) r.push_back(a->isSeparator() ? QStringLiteral("---") : a->text());
   return r;
 }
 
