@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -727,6 +728,9 @@ void Finestra::cambia_lingua_ui(const std::string& nativo) {
   costruisci();
   crea_tray();
   applica_aspetto();
+  // The menu that had the focus went with the old content: the keyboard stays where the user was,
+  // on the language menu, now in its new language, instead of nowhere.
+  if (rail_) rail_->menu_lingua()->setFocus(Qt::OtherFocusReason);
   log(traduzioni::t("lingua_ui") + ": " + nativo);
 }
 

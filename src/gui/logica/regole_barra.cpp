@@ -145,8 +145,8 @@ std::vector<VoceScelta> voci_scelta(const Mappa& mappa, std::string_view attuale
   std::vector<VoceScelta> voci;
   voci.reserve(mappa.size());
   for (const auto& [etichetta, codice] : mappa) {
-    voci.push_back(
-        {(codice == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + etichetta, codice, etichetta});
+    voci.push_back({(codice == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + etichetta, codice,
+                    etichetta, codice == attuale});
   }
   return voci;
 }
@@ -180,10 +180,12 @@ std::vector<VoceStoria> voci_storia(const std::vector<storia::Voce>& storia) {
 std::vector<VoceScelta> voci_microfono(const std::vector<std::string>& nomi,
                                        std::string_view attuale, const std::string& predefinito) {
   std::vector<VoceScelta> voci;
-  voci.push_back({(attuale.empty() ? SEGNO_ATTUALE : SEGNO_ALTRI) + predefinito, "", predefinito});
+  voci.push_back({(attuale.empty() ? SEGNO_ATTUALE : SEGNO_ALTRI) + predefinito, "", predefinito,
+                  attuale.empty()});
   for (const std::string& nome : nomi) {
     if (nome.empty()) continue;
-    voci.push_back({(nome == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + nome, nome, nome});
+    voci.push_back(
+        {(nome == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + nome, nome, nome, nome == attuale});
   }
   return voci;
 }

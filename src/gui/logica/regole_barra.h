@@ -102,11 +102,13 @@ std::string simbolo_modalita(std::string_view modalita);
 
 // --- Pop-up menu entries ---
 
-// One row of a choice menu: "●  " before the current value, five spaces before the others.
+// One row of a choice menu: "●  " before the current value, five spaces before the others. The
+// mark is for the eye; a screen reader gets the label and the row's checked state.
 struct VoceScelta {
   std::string testo;
   std::string codice;
   std::string etichetta;
+  bool attuale = false;
 };
 std::vector<VoceScelta> voci_scelta(const Mappa& mappa, std::string_view attuale);
 

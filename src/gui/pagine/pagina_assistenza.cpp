@@ -37,6 +37,7 @@ QPlainTextEdit#casella {
 QPushButton#microfono { background: @ACCENTO; color: #ffffff; border: none; border-radius: #24#; }
 QPushButton#microfono:hover { background: @ACCENTO_HOVER; }
 QPushButton#microfono[registrando="true"] { background: @ROSSO_REC; }
+QPushButton#microfono:focus { border: 2px solid @TESTO_CHIARO; }
 QPushButton[ruolo="chip"] {
   background: transparent; color: @TESTO_GRIGIO; border: 1px solid @BORDO_INPUT;
   border-radius: #15#;
@@ -229,8 +230,10 @@ QFrame* PaginaAssistenza::costruisci_carta_dimmi() {
   microfono_->setIconSize(QSize(dp(LATO_FACCIA), dp(LATO_FACCIA)));
   microfono_->setFixedSize(dp(LATO_MICROFONO), dp(LATO_MICROFONO));
   microfono_->setCursor(Qt::PointingHandCursor);
-  // The message box keeps the keyboard: the dictation is pasted where the focus is.
-  microfono_->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it, a click does not take the focus: the dictation goes to the message box, which
+  // a press gives the focus back to before it starts.
+  microfono_->setFocusPolicy(Qt::TabFocus);
+  microfono_->setAccessibleName(tq("detta_avvia"));
   connect(microfono_, &QPushButton::clicked, this, &PaginaAssistenza::detta_nella_casella);
   riga_messaggio->addWidget(microfono_, 0, Qt::AlignTop);
   colonna->addLayout(riga_messaggio);
@@ -384,6 +387,7 @@ void PaginaAssistenza::aggiorna_microfono(bool registrazione_attiva) {
   if (registrazione_attiva == microfono_attivo_) return;
   microfono_attivo_ = registrazione_attiva;
   microfono_->setIcon(faccia_microfono(registrazione_attiva));
+  microfono_->setAccessibleName(tq(registrazione_attiva ? "detta_stop" : "detta_avvia"));
   imposta_stile(microfono_, "registrando", registrazione_attiva);
 }
 

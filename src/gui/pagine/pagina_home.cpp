@@ -255,6 +255,10 @@ void PaginaHome::aggiorna_stato_stile() {
 void PaginaHome::costruisci_sapevi(QVBoxLayout* colonna) {
   auto* carta = new QFrame(this);
   carta->setProperty("ruolo", "sapevi");
+  carta_sapevi_ = carta;
+  carta->installEventFilter(this);
+  // Wherever the focus goes inside the card or leaves it, the rotation is decided again.
+  connect(qApp, &QApplication::focusChanged, this, [this] { riarma_rotazione(); });
   auto* dentro = new QVBoxLayout(carta);
   dentro->setContentsMargins(dp(24), dp(18), dp(24), dp(18));
   dentro->setSpacing(0);
@@ -343,7 +347,29 @@ void PaginaHome::mostra_consiglio() {
     ridipingi(punti_[i]);
   }
   // Every interaction restarts the seven seconds.
-  rotazione_.start();
+  rotazione_.stop();
+  riarma_rotazione();
+}
+
+bool PaginaHome::consiglio_tenuto() const {
+  return puntatore_sul_consiglio_ || carta_sapevi_->isAncestorOf(QApplication::focusWidget());
+}
+
+void PaginaHome::riarma_rotazione() {
+  if (consiglio_tenuto()) {
+    rotazione_.stop();
+  } else if (!rotazione_.isActive()) {
+    rotazione_.start();
+  }
+}
+
+bool PaginaHome::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (oggetto == carta_sapevi_ &&
+      (evento->type() == QEvent::Enter || evento->type() == QEvent::Leave)) {
+    puntatore_sul_consiglio_ = evento->type() == QEvent::Enter;
+    riarma_rotazione();
+  }
+  return Pagina::eventFilter(oggetto, evento);
 }
 
 void PaginaHome::scorri_consiglio(int passo) {

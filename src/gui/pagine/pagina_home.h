@@ -68,12 +68,17 @@ class PaginaHome : public Pagina {
   const std::vector<Consiglio>& consigli() const { return consigli_; }
   std::size_t consiglio_attuale() const { return indice_; }
   QTimer& rotazione() { return rotazione_; }
+  QFrame* carta_sapevi() const { return carta_sapevi_; }
   QPushButton* bottone_azione() const { return azione_; }
   QPushButton* bottone_altro() const { return altro_; }
   QLabel* valore(std::string_view contatore) const;
   QFrame* carta_riprova() const { return carta_riprova_; }
   QPushButton* bottone_riprova() const { return riprova_; }
   QPushButton* bottone_scarta() const { return scarta_; }
+
+ protected:
+  // The pointer over the tip card.
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
  private:
   struct Selettore {
@@ -93,6 +98,10 @@ class PaginaHome : public Pagina {
   void imposta_consigli(std::vector<Consiglio> consigli);
   void mostra_consiglio();
   void scorri_consiglio(int passo);
+  // The seven seconds start again, unless the card is held: a tip that changes under the pointer
+  // or while its button has the focus changes what that button does.
+  void riarma_rotazione();
+  bool consiglio_tenuto() const;
   void esegui_azione(const Consiglio& c);
   void aggiorna_numeri(const ContenutoHome& contenuto);
 
@@ -104,6 +113,8 @@ class PaginaHome : public Pagina {
   QWidget* tasti_ = nullptr;
   QHBoxLayout* riga_tasti_ = nullptr;
   std::vector<Selettore> selettori_;
+  QFrame* carta_sapevi_ = nullptr;
+  bool puntatore_sul_consiglio_ = false;
   QLabel* kicker_sapevi_ = nullptr;
   QLabel* titolo_sapevi_ = nullptr;
   QLabel* testo_sapevi_ = nullptr;
