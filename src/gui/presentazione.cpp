@@ -27,12 +27,6 @@ using pres::Rett;
 
 namespace {
 
-// The sample program's window, its key cap and the recording red are the presentation's own; the
-// rest is the interface's palette.
-constexpr Coppia ROSSO_REC_FINTO{"#c0392b", "#c0392b"};
-constexpr Coppia FINESTRA_FINTA{"#ffffff", "#242426"};
-constexpr Coppia TASTO_FINTO{"#e8e4dc", "#2e2e31"};
-
 Coppia coppia(Colore c) {
   switch (c) {
     case Colore::carta: return SFONDO_CARTA;
@@ -319,7 +313,7 @@ QPushButton#salta_presentazione {
 QPushButton#salta_presentazione:hover { color: %1; }
 QPushButton#salta_presentazione:focus { border: 2px solid %5; }
 )")
-                    .arg(c(TESTO_CHIARO), c(TESTO_GRIGIO), c(ACCENTO), c(ACCENTO_HOVER),
+                    .arg(c(TESTO_CHIARO), c(TESTO_GRIGIO), c(ACCENTO_PIENO), c(ACCENTO_PIENO_HOVER),
                          c(ACCENTO_SCURO))
                     .arg(raggio)
                     .arg(static_cast<int>(std::lround(8 * k_))));

@@ -63,6 +63,16 @@ bool avviso_annulla_attivo(Stato stato, const std::optional<AvvisoBarra>& avviso
   return avviso && avviso->con_click && adesso_s < avviso->scadenza_s && stato == Stato::nascosto;
 }
 
+Coppia coppia_tinta(Tinta tinta) {
+  switch (tinta) {
+    case Tinta::rosso_rec: return {ROSSO_TESTO.chiaro, ROSSO_REC.scuro};
+    case Tinta::giallo_lavoro: return GIALLO_LAVORO;
+    case Tinta::accento: return {ACCENTO_SCURO.chiaro, ACCENTO.scuro};
+    case Tinta::accento_scuro: break;
+  }
+  return ACCENTO_SCURO;
+}
+
 std::optional<TestoStato> etichetta_stato(StatoBarra stato, const std::string& avviso) {
   switch (stato) {
     case StatoBarra::rec: return TestoStato{t("overlay_rec"), Tinta::rosso_rec};

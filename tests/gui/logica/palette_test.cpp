@@ -3,6 +3,7 @@
 #include "gui/logica/accessibilita.h"
 #include "gui/logica/palette.h"
 #include "gui/logica/registro.h"
+#include "gui/logica/regole_barra.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
@@ -28,6 +29,31 @@ TEST(Palette, EveryTextReadsOnItsBackgroundInBothThemes) {
     for (const char* sfondo : {SCURO_PIENO.chiaro, SCURO_PIENO.scuro}) {
       EXPECT_GE(rapporto_contrasto(c.colore, sfondo), CONTRASTO_MINIMO_TESTO) << c.prefisso;
     }
+  }
+}
+
+// A field, an outlined button, a list or a focus ring must be told from the surface it stands on.
+TEST(Palette, EveryControlsEdgeStandsOutFromItsSurfaceInBothThemes) {
+  for (const TestoSuSfondo& p : BORDI_SU_SFONDI) {
+    EXPECT_GE(rapporto_contrasto(p.testo.chiaro, p.sfondo.chiaro), CONTRASTO_MINIMO_BORDO)
+        << p.testo_nome << " on " << p.sfondo_nome << ", light";
+    EXPECT_GE(rapporto_contrasto(p.testo.scuro, p.sfondo.scuro), CONTRASTO_MINIMO_BORDO)
+        << p.testo_nome << " on " << p.sfondo_nome << ", dark";
+  }
+}
+
+// The bar's state label is painted in the state's colour on the bar's card, and the state pill
+// (dark in both themes) paints the same state in the dark member: each must read as text.
+TEST(Palette, TheStateTextsReadOnTheBarsCardAndOnThePill) {
+  for (const Tinta t :
+       {Tinta::rosso_rec, Tinta::giallo_lavoro, Tinta::accento, Tinta::accento_scuro}) {
+    const Coppia c = coppia_tinta(t);
+    EXPECT_GE(rapporto_contrasto(c.chiaro, SFONDO_CARTA.chiaro), CONTRASTO_MINIMO_TESTO)
+        << static_cast<int>(t) << " on the light card";
+    EXPECT_GE(rapporto_contrasto(c.scuro, SFONDO_CARTA.scuro), CONTRASTO_MINIMO_TESTO)
+        << static_cast<int>(t) << " on the dark card";
+    EXPECT_GE(rapporto_contrasto(c.scuro, FONDO_PILLOLA.scuro), CONTRASTO_MINIMO_TESTO)
+        << static_cast<int>(t) << " on the pill";
   }
 }
 
