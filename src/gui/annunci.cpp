@@ -61,6 +61,7 @@ Annunciatore::Annunciatore(QObject* genitore) : QObject(genitore) {
 void Annunciatore::annuncia(const QString& testo) {
   if (testo.isEmpty()) return;
   testo_ = testo;
+  emit detto(testo);
   if (!QAccessible::isActive()) return;
   QAccessibleEvent nome(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&nome);

@@ -22,6 +22,10 @@ class Annunciatore : public QObject {
   // The last sentence said: the name a screen reader reads.
   const QString& testo() const { return testo_; }
 
+ signals:
+  // Each sentence as it is said (what the window's tests follow).
+  void detto(const QString& testo);
+
  private:
   QString testo_;
 };

@@ -57,7 +57,9 @@ struct Azione {
 inline constexpr std::string_view AZIONI_PAROLA[] = {
     "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate",
     // A merge with the account changed the dictionary.
-    "dizionario_unito"};
+    "dizionario_unito",
+    // The dictation kept aside: sent again, or thrown away (the tray, the Home page).
+    "riprova", "scarta"};
 inline constexpr std::string_view AZIONI_COPPIA[] = {
     "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione",
     "accesso_google",

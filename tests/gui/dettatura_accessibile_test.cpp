@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <set>
 
 #include "ambiente_gui.h"
 #include "audio_rec/wav.h"
@@ -29,30 +30,41 @@ namespace {
 using test::AmbienteFinestra;
 using test::RispostaFinta;
 
-// Every notification that starts showing, by name, for as long as it lives.
+QString insieme(const std::vector<QString>& v) {
+  QStringList l(v.begin(), v.end());
+  return l.join(QStringLiteral(" | "));
+}
+
+// What a screen reader is told, in order: the window's sentences and the toasts that show (each
+// checked to be a notification named by its text). Qt sends the AT-SPI events only with a screen
+// reader on the bus, which the unit tests do not have: scripts/e2e/lettore_schermo.sh has one.
 class Ascolto {
  public:
-  Ascolto() : era_attivo_(QAccessible::isActive()) {
-    uditi_ = &uditi;
-    QAccessible::setActive(true);
-    precedente_ = QAccessible::installUpdateHandler(&Ascolto::evento);
+  explicit Ascolto(AmbienteFinestra* amb = nullptr) {
+    // Toasts of earlier tests that are still on screen were said before.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<Toast*>(w)) visti_.insert(w);
+    }
+    if (amb) {
+      QObject::connect(&amb->finestra->annunciatore(), &Annunciatore::detto, &contesto_,
+                       [this](const QString& t) { uditi.push_back(t); });
+    }
   }
-  ~Ascolto() {
-    QAccessible::installUpdateHandler(precedente_);
-    QAccessible::setActive(era_attivo_);
-    uditi_ = nullptr;
+  // The toasts on screen that were not there at the last call, as a screen reader names them.
+  void toast_nuovi() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* t = qobject_cast<Toast*>(w);
+      if (!t || !t->isVisible() || visti_.count(t)) continue;
+      visti_.insert(t);
+      QAccessibleInterface* i = QAccessible::queryAccessibleInterface(t);
+      if (i && i->role() == QAccessible::Notification) uditi.push_back(i->text(QAccessible::Name));
+    }
   }
   std::vector<QString> uditi;
 
  private:
-  static void evento(QAccessibleEvent* e) {
-    if (!uditi_ || e->type() != QAccessible::ObjectShow) return;
-    QAccessibleInterface* i = e->accessibleInterface();
-    if (i && i->role() == QAccessible::Notification) uditi_->push_back(i->text(QAccessible::Name));
-  }
-  inline static std::vector<QString>* uditi_ = nullptr;
-  QAccessible::UpdateHandler precedente_;
-  bool era_attivo_;
+  QObject contesto_;
+  std::set<QWidget*> visti_;
 };
 
 const config::Json GROQ = {
@@ -90,7 +102,7 @@ TEST(Annunci, EachStepOfADictationIsSaidAndAKeptOneBySaysWhy) {
   groq.prepara("POST", "/openai/v1/chat/completions", risposta_ai("Ciao a tutti."));
   AmbienteFinestra amb(GROQ);
   prepara_presa(amb);
-  Ascolto ascolto;
+  Ascolto ascolto(&amb);
 
   amb.app->inizio_pressione();
   amb.tick();
@@ -98,8 +110,11 @@ TEST(Annunci, EachStepOfADictationIsSaidAndAKeptOneBySaysWhy) {
   amb.tick();
   EXPECT_EQ(ascolto.uditi.size(), 1u) << "a step is said once, as it begins";
   amb.app->fine_pressione();
+  EXPECT_EQ(amb.app->stato_indicatore(), dettatura::Stato::lavoro);
+  amb.tick();
   ASSERT_TRUE(amb.attendi([&] { return amb.app->testi_incollati() > 0; }));
-  ASSERT_TRUE(amb.attendi([&] { return ascolto.uditi.size() >= 3; }, 2000));
+  ASSERT_TRUE(amb.attendi([&] { return ascolto.uditi.size() >= 3; }, 2000))
+      << insieme(ascolto.uditi).toStdString();
   EXPECT_EQ(ascolto.uditi[1], QStringLiteral("Transcribing"));
   EXPECT_EQ(ascolto.uditi[2], QStringLiteral("Text pasted"));
   EXPECT_EQ(amb.annunciatore_testo(), QStringLiteral("Text pasted"))
@@ -107,12 +122,20 @@ TEST(Annunci, EachStepOfADictationIsSaidAndAKeptOneBySaysWhy) {
 
   // Connection dropped: the take is kept, and its toast is the notification that says so.
   ascolto.uditi.clear();
+  prepara_presa(amb);  // the first take went once its text was in place
   amb.app->inizio_pressione();
   amb.tick();
   amb.app->fine_pressione();
+  amb.tick();
   ASSERT_TRUE(
       amb.attendi([&] { return amb.app->stato_indicatore() == dettatura::Stato::riprova; }));
-  ASSERT_TRUE(amb.attendi([&] { return ascolto.uditi.size() >= 3; }, 2000));
+  ASSERT_TRUE(amb.attendi(
+      [&] {
+        ascolto.toast_nuovi();
+        return ascolto.uditi.size() >= 3;
+      },
+      2000))
+      << insieme(ascolto.uditi).toStdString();
   EXPECT_EQ(ascolto.uditi[0], QStringLiteral("Recording"));
   EXPECT_EQ(ascolto.uditi[1], QStringLiteral("Transcribing"));
   const QString tenuto = QString::fromStdString(traduzioni::t("toast_dettato_in_attesa"));
@@ -130,6 +153,7 @@ TEST(Annunci, AToastIsANotificationNamedByItsTextWithoutTheWarningSign) {
   EXPECT_EQ(i->role(), QAccessible::Notification);
   const QString detto = QStringLiteral("No internet connection — check your network and try again");
   EXPECT_EQ(i->text(QAccessible::Name), detto);
+  ascolto.toast_nuovi();
   EXPECT_EQ(ascolto.uditi, std::vector<QString>{detto});
   delete t;
 }
@@ -154,15 +178,16 @@ TEST(Riprova, AKeptDictationIsSentAgainFromTheTrayAndThrownAwayFromHomeByKeyboar
   QAction* invia = voce("ripr_invia_voce");
   QAction* scarta = voce("ripr_scarta_voce");
   ASSERT_TRUE(invia && scarta);
-  auto* home = qobject_cast<PaginaHome*>(amb.finestra->pagina("nav_home"));
-  ASSERT_NE(home, nullptr);
+  // Asked again each time: the pages are rebuilt when the window first shows at its scale.
+  const auto home = [&] { return qobject_cast<PaginaHome*>(amb.finestra->pagina("nav_home")); };
+  ASSERT_NE(home(), nullptr);
   const auto in_attesa = [&] { return amb.app->stato_indicatore() == dettatura::Stato::riprova; };
 
   emit menu->aboutToShow();
   EXPECT_FALSE(invia->isVisible());
   EXPECT_FALSE(scarta->isVisible());
   amb.tick();
-  EXPECT_FALSE(home->carta_riprova()->isVisibleTo(home));
+  EXPECT_FALSE(home()->carta_riprova()->isVisibleTo(home()));
 
   amb.app->inizio_pressione();
   amb.app->fine_pressione();
@@ -170,32 +195,44 @@ TEST(Riprova, AKeptDictationIsSentAgainFromTheTrayAndThrownAwayFromHomeByKeyboar
   emit menu->aboutToShow();
   EXPECT_TRUE(invia->isVisible());
   EXPECT_TRUE(scarta->isVisible());
-  EXPECT_TRUE(home->carta_riprova()->isVisibleTo(home));
+  EXPECT_TRUE(home()->carta_riprova()->isVisibleTo(home()));
 
+  // Back online (the network answered something else meanwhile): the retry is not refused. The
+  // failure's own line is the job's last step, after it reported the network down.
+  ASSERT_TRUE(amb.attendi([&] { return amb.nel_log("[STT groq]"); }));
+  amb.connettivita.segnala_successo();
   invia->trigger();
-  ASSERT_TRUE(amb.attendi([&] { return amb.app->testi_incollati() == 1; }));
+  ASSERT_TRUE(amb.attendi([&] { return amb.app->testi_incollati() == 1; })) << [&] {
+    std::string r;
+    for (const std::string& riga : amb.finestra->registro().righe()) r += riga + "\n";
+    for (const std::string& t : AmbienteFinestra::toast_visibili()) r += "toast: " + t + "\n";
+    return r;
+  }();
   ASSERT_TRUE(amb.attendi([&] { return !in_attesa(); }));
-  EXPECT_FALSE(home->carta_riprova()->isVisibleTo(home));
+  EXPECT_FALSE(home()->carta_riprova()->isVisibleTo(home()));
   std::size_t trascrizioni = 0;
   for (const auto& r : groq.richieste())
     trascrizioni += r.percorso == "/openai/v1/audio/transcriptions";
   EXPECT_EQ(trascrizioni, 2u) << "the kept take went up again";
 
   // Kept again; this time thrown away from Home: Tab from "send again" to "discard", Return.
+  prepara_presa(amb);
   amb.app->inizio_pressione();
   amb.app->fine_pressione();
   ASSERT_TRUE(amb.attendi(in_attesa));
   amb.finestra->root()->show();
+  amb.finestra->root()->activateWindow();
   amb.finestra->mostra_pagina("nav_home");
-  QTest::qWaitForWindowActive(amb.finestra->root());
-  home->bottone_riprova()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(amb.finestra->root()));
+  amb.tick();
+  home()->bottone_riprova()->setFocus(Qt::TabFocusReason);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), home->bottone_scarta());
+  ASSERT_EQ(QApplication::focusWidget(), home()->bottone_scarta());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   ASSERT_TRUE(amb.attendi([&] { return !in_attesa(); }));
   EXPECT_TRUE(amb.nel_log("[RIPROVA] Dettato in attesa scartato."));
   EXPECT_EQ(amb.app->testi_incollati(), 1u);
-  EXPECT_FALSE(home->carta_riprova()->isVisibleTo(home));
+  EXPECT_FALSE(home()->carta_riprova()->isVisibleTo(home()));
 }
 
 }  // namespace

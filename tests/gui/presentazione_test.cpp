@@ -144,7 +144,8 @@ TEST(Presentazione, ItTakesTheKeyboardOnlyFromItsOwnWindow) {
   EXPECT_TRUE(p->testAttribute(Qt::WA_ShowWithoutActivating))
       << "shown without asking for the focus";
 
-  finestra_attiva(amb);
+  // The main window activated: the presentation takes the keys from it at once.
+  amb.finestra->root()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(p));
   EXPECT_EQ(QApplication::focusWidget(), p->bottone_prova());
 }
