@@ -36,6 +36,7 @@
 #include "core/lavori.h"
 #include "core/rete.h"
 #include "dettatura/storia.h"
+#include "platform/inject.h"
 
 namespace vocara::dettatura {
 
@@ -67,8 +68,8 @@ struct Tappa {
 
 struct Servizi {
   std::unique_ptr<Registratore> registratore;
-  std::function<bool(const std::string&)> scrivi_testo;  // false: blocked, text on the clipboard
-  std::function<bool()> annulla;                         // undo keystroke
+  std::function<platform::EsitoScrittura(const std::string&)> scrivi_testo;
+  std::function<bool()> annulla;  // undo keystroke
   std::function<bool(const std::string&)> copia_appunti;
   std::function<void()> beep_avvio, beep_stop, beep_errore;
   // The current selection of the program in front; empty where the system has no reader.

@@ -120,9 +120,18 @@ std::string AppDettatura::Tappe::testo() const {
 // --- the steps both jobs share ----------------------------------------------------------------
 
 bool AppDettatura::incolla_o_avvisa(const std::string& testo) {
-  if (servizi_.scrivi_testo(testo)) return true;
-  scrivi_log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti.");
-  mostra_toast("toast_incolla");
+  switch (servizi_.scrivi_testo(testo)) {
+    case platform::EsitoScrittura::incollato: return true;
+    case platform::EsitoScrittura::negli_appunti:
+      scrivi_log("[INCOLLA] Tasti non inviati: testo negli appunti.");
+      mostra_toast("toast_incolla");
+      break;
+    case platform::EsitoScrittura::non_copiato:
+      // Asking for Ctrl+V now would paste whatever the clipboard held before.
+      scrivi_log("[INCOLLA] Ne' incollato ne' copiato negli appunti: testo nella cronologia.");
+      mostra_toast("toast_incolla_non_copiato");
+      break;
+  }
   return false;
 }
 

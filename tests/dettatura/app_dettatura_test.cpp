@@ -627,7 +627,7 @@ TEST_F(Dettatura, TheHistoryIsWrittenAfterThePaste) {
   std::size_t voci_all_incolla = 99;
   incolla = [&](const std::string&) {
     voci_all_incolla = app->storia().size();
-    return true;
+    return platform::EsitoScrittura::incollato;
   };
   avvia();
   trascrive("ciao");
@@ -750,21 +750,41 @@ TEST_F(Dettatura, TwoJobsPasteTheirOwnTextsAndOneCancelDropsBoth) {
   EXPECT_EQ(app->storia().size(), 2u);
 }
 
-TEST_F(Dettatura, ABlockedPasteStillAddsTheHistoryEntry) {
-  incolla = [](const std::string&) { return false; };
+// Only a text that reached the clipboard may be pasted by hand: otherwise Ctrl+V would insert
+// what the clipboard held before.
+struct IncollaMancato {
+  platform::EsitoScrittura esito;
+  const char* toast;
+  const char* riga;
+};
+
+class PasteNotSent : public Dettatura, public ::testing::WithParamInterface<IncollaMancato> {};
+
+TEST_P(PasteNotSent, StillAddsTheHistoryEntryAndSaysWhereTheTextIs) {
+  const IncollaMancato c = GetParam();
+  incolla = [esito = c.esito](const std::string&) { return esito; };
   config->imposta("modalita", "nessuna");
   avvia();
   trascrive("riservato");
   detta();
   EXPECT_EQ(app->storia().size(), 1u);
-  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_incolla")}));
-  EXPECT_TRUE(nel_log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti."));
+  EXPECT_EQ(toast(), (std::vector<std::string>{t(c.toast)}));
+  EXPECT_TRUE(nel_log(c.riga));
 
   app->incolla("di nuovo");
   ASSERT_TRUE(app->attendi_lavori(10s));
   EXPECT_EQ(incollati().back(), "di nuovo");
   EXPECT_EQ(toast().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, PasteNotSent,
+    ::testing::Values(IncollaMancato{platform::EsitoScrittura::negli_appunti, "toast_incolla",
+                                     "[INCOLLA] Tasti non inviati: testo negli appunti."},
+                      IncollaMancato{
+                          platform::EsitoScrittura::non_copiato, "toast_incolla_non_copiato",
+                          "[INCOLLA] Ne' incollato ne' copiato negli appunti: testo nella "
+                          "cronologia."}));
 
 TEST_F(Dettatura, ProvidersAlignToTheFirstWithAKey) {
   config->imposta("stt_attivo", "openai");

@@ -67,7 +67,7 @@ struct AmbienteFinestra {
     s.registratore = std::move(r);
     s.scrivi_testo = [this](const std::string& testo) {
       incollati.push_back(testo);
-      return true;
+      return platform::EsitoScrittura::incollato;
     };
     s.annulla = [] { return true; };
     s.copia_appunti = [](const std::string&) { return true; };
