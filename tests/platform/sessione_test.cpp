@@ -244,6 +244,9 @@ TEST(GuidaScorciatoia, ExactLinesForEachDesktop) {
        "scorc_sway",
        {"bindsym --no-repeat Shift+Super_L exec /usr/bin/vocara --ptt press",
         "bindsym --release Shift+Super_L exec /usr/bin/vocara --ptt release",
+        // Super pressed first
+        "bindsym --no-repeat Mod4+Shift_L exec /usr/bin/vocara --ptt press",
+        "bindsym --release Mod4+Shift_L exec /usr/bin/vocara --ptt release",
         "for_window [app_id=\"vocara\"] floating enable", "no_focus [app_id=\"vocara\"]"}},
       {"sway, a key with modifiers",
        TipoSessione::wayland_wlroots,
