@@ -63,7 +63,8 @@ DEBUG="$LAVORO/debug.log"
 RICHIESTE="$LAVORO/fornitore/richieste"
 DATI="$LAVORO/casa/config/Vocara"
 CONFIG="$DATI/config.json"
-TMP="$LAVORO/tmp"
+# Downloaded updates: the cache folder of the run's home, owner-only.
+AGGIORNAMENTI="$LAVORO/casa/.cache/Vocara/aggiornamenti"
 BROWSER_LOG="$LAVORO/browser.log"
 
 passo() { printf '[e2e account %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
@@ -368,13 +369,14 @@ aspetta 10 "the reason in the log" riga_dopo "$OUT" "$segno" \
   "[AGGIORNAMENTO] Controllo non riuscito: impronta SHA-256 del setup non corrispondente"
 controlla "the site served the mismatching download" \
   eval '[ "$(grep -c "GET /download/$ARTEFATTO 200" "$LAVORO/aggiornamenti/richieste")" -gt "$servite" ]'
-controlla "nothing is left of the refused download" test ! -e "$TMP/$ARTEFATTO" -a ! -e "$TMP/$ARTEFATTO.part"
+controlla "nothing is left of the refused download" test ! -e "$AGGIORNAMENTI/$ARTEFATTO" -a ! -e "$AGGIORNAMENTI/$ARTEFATTO.part"
 [ -z "$(finestre '^New Vocara version ready$')" ] || fallito "a pop-up offered a download whose digest does not match"
 passo "5. the same version, its digest matching"
 manifest "$NUOVA" "$(sha256sum "$SITO/$ARTEFATTO" | cut -d' ' -f1)"
 controlla_aggiornamenti
 aspetta 30 "the update pop-up" eval '[ -n "$(finestre "^New Vocara version ready\$")" ]'
-uguale "the verified download" "$(sha256sum <"$TMP/$ARTEFATTO")" "$(sha256sum <"$SITO/$ARTEFATTO")"
+uguale "the verified download" "$(sha256sum <"$AGGIORNAMENTI/$ARTEFATTO")" "$(sha256sum <"$SITO/$ARTEFATTO")"
+uguale "the download folder's owner and mode" "$(stat -c '%u %a' "$AGGIORNAMENTI")" "$(stat -c %u "$DATI") 700"
 ferma_pid "$PID"
 
 # No marker anywhere the program writes for itself.
