@@ -327,7 +327,7 @@ xdotool key Tab Tab space
 aspetta 30 "the token stored after Google" eval '[ "$(config .account.token)" = "\"$TOKEN\"" ]'
 aspetta 10 "the account window to close after Google" senza_account
 controlla "the browser went to the site's Google flow with the loopback address" \
-  grep -sqE "^$URL_FORNITORE/auth/google\?redirect=http://127\.0\.0\.1:[0-9]+/\$" "$BROWSER_LOG"
+  grep -sqE "^$URL_FORNITORE/auth/google\?redirect=http://127\.0\.0\.1:[0-9]+/[0-9a-f]{32}\$" "$BROWSER_LOG"
 uguale "the code exchanged" "$(jq -c .corpo "$(richieste_di POST /v1/google-token | tail -n 1)")" '{"codice":"codice-google-e2e"}'
 uguale "the address after Google" "$(config .account.email)" "\"$EMAIL\""
 ferma_pid "$PID"
