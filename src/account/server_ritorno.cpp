@@ -60,9 +60,11 @@ class FlussoLimitato : public httplib::Stream {
     return static_cast<ssize_t>(n);
   }
 
+  // A stop cuts what is still being read; an answer already decided (the page of the request that
+  // brought the code, which is what raises the stop) is still written, within the deadline.
   bool attendi(bool scrittura) const {
     constexpr auto PASSO = std::chrono::milliseconds(100);
-    while (!fermo_) {
+    while (scrittura || !fermo_) {
       const auto resto =
           std::chrono::duration_cast<std::chrono::milliseconds>(scadenza_ - Orologio::now());
       if (resto.count() <= 0) return false;

@@ -3,7 +3,7 @@
 // on the machine can reach 127.0.0.1, so the server gives nobody more than a moment and a few
 // bytes: one request per connection, read within LIMITE_CONNESSIONE and within MAX_RICHIESTA_BYTE,
 // then the connection is closed; several connections are served at once, so one slow client never
-// keeps the browser waiting; a stop ends the connections still open at once.
+// keeps the browser waiting; a stop cuts at once the requests still being read.
 
 #include <httplib.h>
 
@@ -21,7 +21,7 @@ inline constexpr std::size_t ADDETTI_RITORNO = 8;
 class ServerRitorno : public httplib::Server {
  public:
   ServerRitorno();
-  // Stops listening and cuts every connection still being read: the sign-in never waits on a
+  // Stops listening and cuts every request still being read: the sign-in never waits on a
   // client to finish.
   void ferma();
 

@@ -39,7 +39,8 @@ class Browser {
       std::scoped_lock l(blocco_);
       aperto_ = indirizzo;
       std::smatch m;
-      static const std::regex ritorno(R"(redirect=http://127\.0\.0\.1:(\d+)(/[0-9a-f]{32})$)");
+      // Wherever the address leads: its shape is checked by the test that looks at it.
+      static const std::regex ritorno(R"(redirect=http://127\.0\.0\.1:(\d+)(/[^?#]*)$)");
       if (!std::regex_search(aperto_, m, ritorno)) return;
       porta_ = std::stoi(m[1]);
       ritorno_ = m[2];
