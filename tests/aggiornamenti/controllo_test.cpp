@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -212,17 +213,21 @@ TEST_F(Controllo, OverlappingChecksDownloadOnceAndBothOfferTheFile) {
 // Whether the file is one only this user can change: a regular file (not a link) of this user's,
 // writable by nobody else, in a folder of this user's that nobody else can enter.
 ::testing::AssertionResult solo_nostro(const std::filesystem::path& file) {
-  struct stat f {
-  }, c{};
+  const auto descrizione = [](const std::filesystem::path& p, const struct stat& s) {
+    char testo[64];
+    std::snprintf(testo, sizeof testo, ": owner %u, mode %o", static_cast<unsigned>(s.st_uid),
+                  static_cast<unsigned>(s.st_mode));
+    return p.string() + testo;
+  };
+  struct stat f {};
+  struct stat c {};
   if (::lstat(file.c_str(), &f) != 0) return ::testing::AssertionFailure() << file << " missing";
   if (!S_ISREG(f.st_mode) || f.st_uid != ::geteuid() || (f.st_mode & 022) != 0) {
-    return ::testing::AssertionFailure()
-           << file << ": owner " << f.st_uid << ", mode " << std::oct << (f.st_mode & 0177777);
+    return ::testing::AssertionFailure() << descrizione(file, f);
   }
   if (::lstat(file.parent_path().c_str(), &c) != 0 || !S_ISDIR(c.st_mode) ||
       c.st_uid != ::geteuid() || (c.st_mode & 077) != 0) {
-    return ::testing::AssertionFailure() << file.parent_path() << ": owner " << c.st_uid
-                                         << ", mode " << std::oct << (c.st_mode & 07777);
+    return ::testing::AssertionFailure() << descrizione(file.parent_path(), c);
   }
   return ::testing::AssertionSuccess();
 }
