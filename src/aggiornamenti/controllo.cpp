@@ -116,7 +116,15 @@ Esito controlla(const std::string& versione_locale, const QuandoPronto& quando_p
 
   const auto artefatto =
       scegli_artefatto(manifest, versione_locale, ambiente.windows, ambiente.formato);
-  if (!artefatto) return Esito::nessuno;
+  if (!artefatto) {
+    // Nothing newer for this copy: an installer still waiting there is the one this copy was
+    // installed from, or older; it goes, with the copy made to install it.
+    std::scoped_lock l(blocco_download);
+    if (!ambiente.cartella.empty() && portabile::stringi_cartella(ambiente.cartella)) {
+      togli_altri(ambiente.cartella, {});
+    }
+    return Esito::nessuno;
+  }
   const fs::path finale = ambiente.cartella / artefatto->nome_file;
 
   {

@@ -107,8 +107,12 @@ TEST_F(Controllo, DownloadsVerifiesAndOffersANewerVersion) {
 TEST_F(Controllo, NothingToDoForTheSameOrAnOlderVersionOrAnotherFormat) {
   Pronti pronti;
   for (const char* versione : {"1.19", "1.2"}) {
+    // What this copy was installed from, and its installation copy, are no longer needed.
+    test::scrivi_file(cartella / "Vocara-v1.19-x86_64.AppImage", INSTALLER);
+    test::scrivi_file(cartella / "installa-Vocara-v1.19-x86_64.AppImage", INSTALLER);
     manifest(versione, impronta);
     EXPECT_EQ(controlla("1.19", pronti.callback(), false, ambiente()), Esito::nessuno) << versione;
+    EXPECT_TRUE(std::filesystem::is_empty(cartella.percorso())) << versione;
   }
   manifest("1.20", impronta);
   EXPECT_EQ(controlla("1.19", pronti.callback(), false, ambiente(Formato::deb)), Esito::nessuno);
