@@ -294,7 +294,7 @@ std::size_t ricevi_corpo(char* dati, std::size_t, std::size_t n, void* u) {
   curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &codice);
   if (!t.richiesta->destinazione.empty() && codice < 400) {
     if (!t.destinazione) {
-      t.destinazione.reset(portabile::apri_file(t.richiesta->destinazione, "wb"));
+      t.destinazione.reset(portabile::crea_file_esclusivo(t.richiesta->destinazione));
       if (!t.destinazione) {
         t.errore_scrittura = true;
         t.errno_scrittura = errno;
@@ -941,7 +941,7 @@ void togli_destinazione(Trasferimento& t) {
 void chiudi_destinazione(Trasferimento& t) {
   const std::filesystem::path& destinazione = t.richiesta->destinazione;
   if (!t.destinazione) {
-    t.destinazione.reset(portabile::apri_file(destinazione, "wb"));
+    t.destinazione.reset(portabile::crea_file_esclusivo(destinazione));
     if (!t.destinazione) throw ErroreFile(testo_file("Impossibile scrivere", destinazione, errno));
     t.destinazione_creata = true;
   }

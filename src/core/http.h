@@ -111,8 +111,9 @@ struct Richiesta {
   Intestazioni intestazioni;
   Corpo corpo;
   Tempi tempi;
-  // When set, a successful answer's body is streamed into this file instead of memory. A failed
-  // call removes what it wrote.
+  // When set, a successful answer's body is streamed into this file instead of memory. The file is
+  // created new, owner-only: anything already at that name, a symbolic link included, makes the
+  // call fail rather than be followed or overwritten. A failed call removes what it wrote.
   std::filesystem::path destinazione;
   // Off by default: a redirect to another host would carry headers such as x-api-key with it.
   bool segui_reindirizzamenti = false;

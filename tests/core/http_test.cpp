@@ -394,6 +394,30 @@ TEST(Http, AnUnwritableDestinationIsAFileFailure) {
                ErroreFile);
 }
 
+// A download makes its file anew: whatever already has the name, a file or a link (even one that
+// points nowhere yet), stays as it was and the download fails instead of writing through it.
+TEST(Http, ADownloadNeverWritesThroughWhatIsAlreadyThere) {
+  CartellaTemporanea cartella;
+  ServerFinto s;
+  s.prepara("GET", "/f", RispostaFinta::testo(200, "scaricato"));
+  test::scrivi_file(cartella / "bersaglio", "da non toccare");
+  test::scrivi_file(cartella / "esistente", "di prima");
+  std::filesystem::create_symlink(cartella / "bersaglio", cartella / "legame");
+  std::filesystem::create_symlink(cartella / "nuovo", cartella / "legame_a_niente");
+  for (const char* nome : {"esistente", "legame", "legame_a_niente"}) {
+    SCOPED_TRACE(nome);
+    EXPECT_THROW(invia({.url = s.url() + "/f", .destinazione = cartella / nome}), ErroreFile);
+  }
+  EXPECT_EQ(test::leggi_file(cartella / "bersaglio"), "da non toccare");
+  EXPECT_EQ(test::leggi_file(cartella / "esistente"), "di prima");
+  EXPECT_FALSE(std::filesystem::exists(cartella / "nuovo"));
+
+  invia({.url = s.url() + "/f", .destinazione = cartella / "nuovo"});
+  EXPECT_EQ(test::leggi_file(cartella / "nuovo"), "scaricato");
+  EXPECT_EQ(std::filesystem::status(cartella / "nuovo").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // ---- time-outs and lost connections -------------------------------------------------------------
 
 TEST(Http, ASilentServerEndsAtTheAnswerTimeOut) {
