@@ -240,9 +240,9 @@ controlla "the take's file is gone once its text is in the window" nessuna_presa
 C1=$(richieste_di $CHAT | head -n 1)
 uguale "chat authorisation" \
   "$(jq -r '.intestazioni[] | select(.[0] | ascii_downcase == "authorization") | .[1]' "$C1")" "Bearer $CHIAVE_GROQ"
-uguale "chat body fields" "$(jq -c '.corpo | keys_unsorted' "$C1")" '["model","max_tokens","messages"]'
+uguale "chat body fields" "$(jq -c '.corpo | keys_unsorted' "$C1")" '["model","max_completion_tokens","messages"]'
 uguale "chat model" "$(jq -r .corpo.model "$C1")" llama-3.3-70b-versatile
-uguale "chat max_tokens" "$(jq -r .corpo.max_tokens "$C1")" 4096
+uguale "chat max_completion_tokens" "$(jq -r .corpo.max_completion_tokens "$C1")" 4096
 uguale "chat roles" "$(jq -c '[.corpo.messages[].role]' "$C1")" '["system","user"]'
 # The model gets the transcript after the local corrections (capital letter at the start).
 controlla "the chat's user message carries the corrected transcript" \

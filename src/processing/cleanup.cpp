@@ -5,6 +5,7 @@
 #include "core/configurazione.h"
 #include "core/indirizzi.h"
 #include "core/utf8.h"
+#include "processing/modelli.h"
 
 namespace vocara::cleanup {
 
@@ -70,7 +71,7 @@ http::Risposta chat_completions(const ChatCompletions& p, const std::string& chi
                                 const std::string& utente, http::Tempi tempi) {
   Json corpo;
   corpo["model"] = modello;
-  corpo["max_tokens"] = MAX_TOKEN_RISPOSTA;
+  corpo[std::string(modelli::campo_token(p.provider))] = MAX_TOKEN_RISPOSTA;
   corpo["messages"] = Json::array(
       {{{"role", "system"}, {"content", sistema}}, {{"role", "user"}, {"content", utente}}});
   return http::esegui({

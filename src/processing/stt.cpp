@@ -5,6 +5,7 @@
 #include "core/configurazione.h"
 #include "core/indirizzi.h"
 #include "core/utf8.h"
+#include "processing/modelli.h"
 
 namespace vocara::stt {
 
@@ -35,9 +36,9 @@ http::Modulo modulo(const Presa& presa, const std::string& modello, std::string_
   return m;
 }
 
-http::Risposta caricamento_openai(const std::string& url, const Presa& presa,
-                                  const std::string& chiave, const std::string& modello,
-                                  std::string_view lingua,
+http::Risposta caricamento_openai(std::string_view provider, const std::string& url,
+                                  const Presa& presa, const std::string& chiave,
+                                  const std::string& modello, std::string_view lingua,
                                   const std::vector<std::string>& vocabolario, http::Tempi tempi,
                                   const http::AlPrimoByte& al_primo_byte) {
   auto richiesta = [&](std::string_view formato) {
@@ -52,12 +53,52 @@ http::Risposta caricamento_openai(const std::string& url, const Presa& presa,
         .al_primo_byte = al_primo_byte,
     });
   };
-  http::Risposta r = richiesta("verbose_json");
-  // Some models refuse the verbose format: one more attempt with the plain one, never a third.
-  if (r.stato == 400) r = richiesta("json");
+  const modelli::Trascrizione accetta = modelli::trascrizione(provider, modello);
+  http::Risposta r = richiesta(accetta.formato == modelli::Formato::json ? "json" : "verbose_json");
+  // A model the table does not know may refuse the verbose format: one more attempt with the
+  // plain one, never a third. A known model's 400 is about something else.
+  if (r.stato == 400 && !accetta.noto) r = richiesta("json");
   http::verifica(r);
   return r;
 }
+
+// The last `quanti` entries: the dictionary grows at its end, so the newest words are kept.
+std::vector<std::string> ultimi(const std::vector<std::string>& voci, std::size_t quanti) {
+  const std::size_t da = voci.size() > quanti ? voci.size() - quanti : 0;
+  return {voci.begin() + static_cast<std::ptrdiff_t>(da), voci.end()};
+}
+
+}  // namespace
+
+std::vector<std::string> parole_singole(const std::vector<std::string>& vocabolario) {
+  std::vector<std::string> parole;
+  for (const std::string& voce : vocabolario) {
+    std::string parola;
+    bool utile = true;
+    const auto chiudi = [&] {
+      if (!parola.empty() && utile &&
+          std::find(parole.begin(), parole.end(), parola) == parole.end()) {
+        parole.push_back(parola);
+      }
+      parola.clear();
+      utile = true;
+    };
+    for (char32_t c : utf8::decodifica(voce)) {
+      if (utf8::e_spazio(c)) {
+        chiudi();
+        continue;
+      }
+      // Digits, punctuation and symbols never help a keyword, so the word that holds one goes.
+      const bool lettera_ascii = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+      if (c < 0x80 && !lettera_ascii) utile = false;
+      utf8::aggiungi(parola, c);
+    }
+    chiudi();
+  }
+  return ultimi(parole, MAX_VOCI_DEEPGRAM);
+}
+
+namespace {
 
 http::Risposta richiesta_deepgram(const Presa& presa, const std::string& chiave,
                                   const std::string& modello, std::string_view lingua,
@@ -69,7 +110,15 @@ http::Risposta richiesta_deepgram(const Presa& presa, const std::string& chiave,
   } else {
     query.emplace_back("detect_language", "true");
   }
-  for (const std::string& voce : vocabolario) query.emplace_back("keywords", voce);
+  if (modelli::trascrizione("deepgram", modello).vocabolario == modelli::Vocabolario::keyterm) {
+    for (const std::string& termine : ultimi(vocabolario, MAX_VOCI_DEEPGRAM)) {
+      query.emplace_back("keyterm", termine);
+    }
+  } else {
+    for (const std::string& parola : parole_singole(vocabolario)) {
+      query.emplace_back("keywords", parola);
+    }
+  }
 
   return http::esegui({
       .metodo = http::Metodo::post,
@@ -124,15 +173,15 @@ std::string trascrivi(const Presa& presa, std::string_view provider, const Json&
 
   if (provider == "groq") {
     return testo_della_risposta(
-        provider,
-        caricamento_openai(indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",
-                           presa, chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
+        provider, caricamento_openai(
+                      provider, indirizzi::base(Servizio::groq) + "/openai/v1/audio/transcriptions",
+                      presa, chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
   }
   if (provider == "openai") {
     return testo_della_risposta(
         provider,
-        caricamento_openai(indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions", presa,
-                           chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
+        caricamento_openai(provider, indirizzi::base(Servizio::openai) + "/v1/audio/transcriptions",
+                           presa, chiave, modello, lingua, vocabolario, tempi, al_primo_byte));
   }
   if (provider == "deepgram") {
     return testo_della_risposta(provider, richiesta_deepgram(presa, chiave, modello, lingua,

@@ -33,12 +33,13 @@ struct Chat {
   const char* provider;
   const char* variabile;
   const char* percorso;
+  const char* campo_token;  // the field each provider documents for the answer's bound
 };
 constexpr Chat CHAT[] = {
-    {"openai", "VOCARA_URL_OPENAI", "/v1/chat/completions"},
-    {"groq", "VOCARA_URL_GROQ", "/openai/v1/chat/completions"},
-    {"deepseek", "VOCARA_URL_DEEPSEEK", "/chat/completions"},
-    {"qwen", "VOCARA_URL_QWEN", "/compatible-mode/v1/chat/completions"},
+    {"openai", "VOCARA_URL_OPENAI", "/v1/chat/completions", "max_completion_tokens"},
+    {"groq", "VOCARA_URL_GROQ", "/openai/v1/chat/completions", "max_completion_tokens"},
+    {"deepseek", "VOCARA_URL_DEEPSEEK", "/chat/completions", "max_tokens"},
+    {"qwen", "VOCARA_URL_QWEN", "/compatible-mode/v1/chat/completions", "max_completion_tokens"},
 };
 
 // Every provider pointed at one fake server.
@@ -58,7 +59,7 @@ class Cleanup : public testing::Test {
   std::vector<std::unique_ptr<test::VariabileAmbiente>> variabili_;
 };
 
-TEST_F(Cleanup, ChatCompletionsSendExactlyModelMaxTokensAndTwoMessages) {
+TEST_F(Cleanup, ChatCompletionsSendExactlyModelTheTokenBoundAndTwoMessages) {
   for (const auto& p : CHAT) {
     test::ServerFinto s;
     test::VariabileAmbiente v(p.variabile, s.url().c_str());
@@ -78,9 +79,9 @@ TEST_F(Cleanup, ChatCompletionsSendExactlyModelMaxTokensAndTwoMessages) {
     const Json corpo = r.json();
     std::vector<std::string> chiavi;
     for (const auto& [k, _] : corpo.items()) chiavi.push_back(k);
-    EXPECT_THAT(chiavi, ElementsAre("model", "max_tokens", "messages")) << p.provider;
+    EXPECT_THAT(chiavi, ElementsAre("model", p.campo_token, "messages")) << p.provider;
     EXPECT_EQ(corpo["model"], "modello-prova");
-    EXPECT_EQ(corpo["max_tokens"], 4096);
+    EXPECT_EQ(corpo[p.campo_token], 4096);
     ASSERT_EQ(corpo["messages"].size(), 2u);
     EXPECT_EQ(corpo["messages"][0]["role"], "system");
     EXPECT_EQ(corpo["messages"][0]["content"].get<std::string>(),
