@@ -60,7 +60,7 @@ class SenzaMotore : public std::runtime_error {
 // A failure that can pass by itself, so the take is worth keeping for a retry: the network, or a
 // service answering that it is overloaded, rate-limited or down for a moment (429 and 5xx). The
 // status of the account service's used-up allowance is a 429 too: kept as well, it can be sent
-// once the allowance is back.
+// once the allowance is back; so is a provider's used-up balance (402), once topped up.
 enum class Passeggero { no, rete, servizio };
 
 Passeggero passeggero(const std::exception_ptr& guasto) {
@@ -71,8 +71,9 @@ Passeggero passeggero(const std::exception_ptr& guasto) {
   } catch (const account::NonAutorizzato&) {
     return Passeggero::no;
   } catch (const http::ErroreStato& e) {
-    return e.stato() == 429 || (e.stato() >= 500 && e.stato() <= 599) ? Passeggero::servizio
-                                                                      : Passeggero::no;
+    return e.stato() == 429 || e.stato() == 402 || (e.stato() >= 500 && e.stato() <= 599)
+               ? Passeggero::servizio
+               : Passeggero::no;
   } catch (const std::exception& e) {
     return errori::classifica(e) == errori::RETE ? Passeggero::rete : Passeggero::no;
   } catch (...) {

@@ -155,6 +155,7 @@ TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
   };
   const Caso casi[] = {
       {429, {t("err_limite_propria")}, "\tlimite\tLLM groq\t"},
+      {402, {t("err_credito_propria")}, "\tlimite\tLLM groq\t"},
       {500, {t("err_servizio_propria")}, "\tservizio\tLLM groq\t"},
   };
   avvia();
@@ -280,6 +281,7 @@ TEST_F(Dettatura, TransientServiceAnswersKeepTheTakeForARetry) {
   };
   const Caso casi[] = {
       {"own key 429", false, 429, {"toast_dettato_in_attesa_servizio", "err_limite_propria"}},
+      {"own key 402", false, 402, {"toast_dettato_in_attesa_servizio", "err_credito_propria"}},
       {"own key 500", false, 500, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
       {"own key 503", false, 503, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
       {"service 429", true, 429, {"toast_dettato_in_attesa_servizio"}},

@@ -116,7 +116,7 @@ TEST(FileCatalogo, WarningSignStartsTheSameToastsInEveryLanguage) {
       }
     }
   }
-  EXPECT_EQ(toast_di_avviso, 12);
+  EXPECT_EQ(toast_di_avviso, 13);
 }
 
 TEST(FileCatalogo, TextsOfTheDictationCoreAndBarAreExactInEnglishAndItalian) {
