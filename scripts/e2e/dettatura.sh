@@ -230,7 +230,7 @@ uguale "transcription form fields in order" "$(jq -c '[.campi[].nome]' "$T1")" \
 uguale "model field" "$(jq -r '.campi[0].valore' "$T1")" whisper-large-v3-turbo
 uguale "response_format field" "$(jq -r '.campi[1].valore' "$T1")" verbose_json
 uguale "language field" "$(jq -r '.campi[2].valore' "$T1")" it
-uguale "prompt field" "$(jq -r '.campi[3].valore' "$T1")" "Glossario: Vocara, Xvfb"
+uguale "prompt field" "$(jq -r '.campi[3].valore' "$T1")" "Vocara, Xvfb"
 uguale "file part name" "$(jq -r '.campi[4].nome_file' "$T1")" audio.wav
 uguale "file part type" "$(jq -r '.campi[4].tipo' "$T1")" audio/wav
 WAV1="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T1")"

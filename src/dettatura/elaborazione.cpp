@@ -255,6 +255,11 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
                                  al_primo_byte)["testo"]
                   .get<std::string>();
     } else {
+      const std::string modello = config::campo_testo(config_.record("stt", nome_stt), "modello");
+      if (const auto p = stt::prompt_trascrizione(vocabolario, nome_stt, modello); p.escluse > 0) {
+        scrivi_log("[STT] Il modello " + modello + " legge solo la fine del prompt: " +
+                   std::to_string(p.escluse) + " voci meno recenti del dizionario non inviate.");
+      }
       testo =
           stt::trascrivi(presa_da_inviare(wav), nome_stt, config_.record("stt", nome_stt), lingua,
                          vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S), al_primo_byte);

@@ -14,23 +14,23 @@ namespace {
 using Json = nlohmann::ordered_json;
 using indirizzi::Servizio;
 
-std::string unisci(const std::vector<std::string>& voci, std::string_view separatore) {
-  std::string uscita;
-  for (std::size_t i = 0; i < voci.size(); ++i) {
-    if (i > 0) uscita += separatore;
-    uscita += voci[i];
-  }
-  return uscita;
+// Tokens a dictionary entry may take in Whisper's prompt, the separator included, erring high: the
+// tokenizer is not at hand, but a token of Latin text holds about four characters, so two ASCII
+// bytes per token is safe, and no token is shorter than a byte whatever the script.
+std::size_t token_stimati(std::string_view voce) {
+  std::size_t ascii = 0, altri = 0;
+  for (unsigned char c : voce) (c < 0x80 ? ascii : altri) += 1;
+  return (ascii + 1) / 2 + altri + 1;
 }
 
-http::Modulo modulo(const Presa& presa, const std::string& modello, std::string_view formato,
-                    std::string_view lingua, const std::vector<std::string>& vocabolario) {
+http::Modulo modulo(std::string_view provider, const Presa& presa, const std::string& modello,
+                    std::string_view formato, std::string_view lingua,
+                    const std::vector<std::string>& vocabolario) {
   http::Modulo m{http::ParteModulo::testo("model", modello),
                  http::ParteModulo::testo("response_format", std::string(formato))};
   if (!lingua.empty()) m.push_back(http::ParteModulo::testo("language", std::string(lingua)));
-  if (!vocabolario.empty()) {
-    m.push_back(http::ParteModulo::testo("prompt", "Glossario: " + unisci(vocabolario, ", ")));
-  }
+  const PromptTrascrizione prompt = prompt_trascrizione(vocabolario, provider, modello);
+  if (!prompt.testo.empty()) m.push_back(http::ParteModulo::testo("prompt", prompt.testo));
   m.push_back(presa.flac ? http::ParteModulo::dati("file", *presa.flac, "audio.flac", "audio/flac")
                          : http::ParteModulo::file("file", presa.wav, "audio.wav", "audio/wav"));
   return m;
@@ -47,7 +47,7 @@ http::Risposta caricamento_openai(std::string_view provider, const std::string& 
         .metodo = http::Metodo::post,
         .url = url,
         .intestazioni = {{"Authorization", "Bearer " + chiave}},
-        .corpo = modulo(presa, modello, formato, lingua, vocabolario),
+        .corpo = modulo(provider, presa, modello, formato, lingua, vocabolario),
         .tempi = tempi,
         .max_corpo_byte = http::MAX_RISPOSTA_SERVIZIO_BYTE,
         .al_primo_byte = al_primo_byte,
@@ -143,6 +143,24 @@ std::string testo_della_risposta(std::string_view provider, const http::Risposta
   }
   if (solo_rumore(risposta)) return {};  // the model invents text over silence
   return utf8::senza_spazi_ai_lati(http::estrai_testo(risposta, {"text"}, r.origine()));
+}
+
+PromptTrascrizione prompt_trascrizione(const std::vector<std::string>& vocabolario,
+                                       std::string_view provider, std::string_view modello) {
+  const std::optional<std::size_t> budget = modelli::trascrizione(provider, modello).token_prompt;
+  // The dictionary grows at its end, so the newest entries are last, where Whisper reads; whole
+  // entries are left out from the start, never a word cut in half by the provider.
+  std::size_t da = vocabolario.size();
+  for (std::size_t usati = 0; da > 0; --da) {
+    usati += token_stimati(vocabolario[da - 1]);
+    if (budget && usati > *budget) break;
+  }
+  PromptTrascrizione p{.escluse = da};
+  for (std::size_t i = da; i < vocabolario.size(); ++i) {
+    if (i > da) p.testo += ", ";
+    p.testo += vocabolario[i];
+  }
+  return p;
 }
 
 bool solo_rumore(const Json& risposta) {

@@ -64,6 +64,18 @@ std::string testo_della_risposta(std::string_view provider, const http::Risposta
 // MAX_VOCI_DEEPGRAM the newest are kept.
 std::vector<std::string> parole_singole(const std::vector<std::string>& vocabolario);
 
+// The transcription prompt made of the personal dictionary: the entries themselves, joined with
+// ", ", with no label in any language (OpenAI's reference: the prompt should match the audio's
+// language; for whisper-1 it is a list of keywords). A model that reads only the last tokens of its
+// prompt (Whisper: 224) gets the newest entries that fit, the dictionary growing at its end;
+// `escluse` counts the older ones left out.
+struct PromptTrascrizione {
+  std::string testo;
+  std::size_t escluse = 0;
+};
+PromptTrascrizione prompt_trascrizione(const std::vector<std::string>& vocabolario,
+                                       std::string_view provider, std::string_view modello);
+
 // Whether a verbose answer is noise only: every one of its segments (there must be some) above
 // PROB_NON_VOCE_MASSIMA, a segment without a probability counting as 0.
 bool solo_rumore(const nlohmann::ordered_json& risposta);

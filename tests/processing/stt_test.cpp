@@ -69,7 +69,7 @@ TEST_F(Stt, GroqSendsTheFieldsInOrderWithTheGlossaryAndTheFilePart) {
   EXPECT_EQ(campo(r, "model"), "whisper-large-v3-turbo");
   EXPECT_EQ(campo(r, "response_format"), "verbose_json");
   EXPECT_EQ(campo(r, "language"), "it");
-  EXPECT_EQ(campo(r, "prompt"), "Glossario: Vocara, Ada Lovelace, k8s");
+  EXPECT_EQ(campo(r, "prompt"), "Vocara, Ada Lovelace, k8s");
   const auto& file = r.parti.back();
   EXPECT_EQ(file.nome_file, "audio.wav");
   EXPECT_EQ(file.tipo, "audio/wav");
@@ -437,6 +437,33 @@ TEST_F(Stt, EachModelGetsTheRequestItAccepts) {
       EXPECT_EQ(r.query, attesi);
     }
   }
+}
+
+TEST(PromptTrascrizione, WhisperGetsTheNewestEntriesThatFitAndNoLabel) {
+  std::vector<std::string> voci;
+  for (int i = 0; i < 200; ++i) voci.push_back("Termine" + std::to_string(i));
+  voci.push_back("Ünïcödé Wörter");
+
+  const auto whisper = prompt_trascrizione(voci, "groq", "whisper-large-v3-turbo");
+  EXPECT_GT(whisper.escluse, 0u);
+  EXPECT_LT(whisper.escluse, voci.size());
+  // Whole entries from the newest back: it starts with an entry and ends with the newest.
+  const std::string primo = voci[whisper.escluse];
+  EXPECT_EQ(whisper.testo.substr(0, primo.size() + 2), primo + ", ");
+  EXPECT_TRUE(whisper.testo.ends_with(", Termine199, Ünïcödé Wörter")) << whisper.testo;
+  // Latin text runs about four characters a token: 448 bytes stay well within the 224 tokens
+  // read, and a good part of the dictionary still goes.
+  EXPECT_LE(whisper.testo.size(), 2 * 224u);
+  EXPECT_LE(whisper.escluse, voci.size() - 20);
+
+  for (const char* modello : {"gpt-4o-transcribe", "gpt-4o-mini-transcribe"}) {
+    const auto intero = prompt_trascrizione(voci, "openai", modello);
+    EXPECT_EQ(intero.escluse, 0u) << modello;
+    EXPECT_TRUE(intero.testo.starts_with("Termine0, Termine1, ")) << modello;
+  }
+  EXPECT_EQ(prompt_trascrizione({"Vocara", "Ada Lovelace"}, "openai", "whisper-1").testo,
+            "Vocara, Ada Lovelace");
+  EXPECT_EQ(prompt_trascrizione({}, "openai", "whisper-1").testo, "");
 }
 
 TEST(ParoleSingole, PhrasesSplitSymbolsAndDigitsGoRepeatsGoTheNewestAreKept) {
