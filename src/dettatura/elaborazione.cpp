@@ -14,7 +14,9 @@
 #include "dettatura/app_dettatura.h"
 #include "platform/debuglog.h"
 #include "processing/cleanup.h"
+#include "processing/modelli.h"
 #include "processing/stt.h"
+#include "traduzioni/traduzioni.h"
 
 namespace vocara::dettatura {
 
@@ -70,6 +72,9 @@ Passeggero passeggero(const std::exception_ptr& guasto) {
     return Passeggero::servizio;
   } catch (const account::NonAutorizzato&) {
     return Passeggero::no;
+  } catch (const modelli::ModelloNonDisponibile&) {
+    // Once another model is chosen in Settings, the same take can be sent again.
+    return Passeggero::servizio;
   } catch (const http::ErroreStato& e) {
     return e.stato() == 429 || e.stato() == 402 || (e.stato() >= 500 && e.stato() <= 599)
                ? Passeggero::servizio
@@ -176,6 +181,17 @@ bool AppDettatura::reagisci(std::exception_ptr guasto, int generazione, const st
     } else {
       segnala(errori::classifica(e), contesto, e);
     }
+  } catch (const modelli::ModelloNonDisponibile& e) {
+    // Its own message, naming the model: the generic one would send the user to the log. The
+    // configuration stays as the user left it; the choice of another model is the user's.
+    if (prima_del_messaggio) prima_del_messaggio(errori::SERVIZIO);
+    errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO, contesto, e);
+    std::string testo = traduzioni::t("err_modello_sconosciuto");
+    testo = traduzioni::riempi(testo, "provider", modelli::nome_provider(e.provider()));
+    testo = traduzioni::riempi(testo, "modello", e.modello());
+    testo = traduzioni::riempi(testo, "vicino", e.vicino());
+    mostra_testo_toast(testo);
+    scrivi_log("[" + contesto + "] " + e.what());
   } catch (const http::ErroreTroppoGrande& e) {
     // A message of its own: the category's would send the user to look at a key or the network.
     if (prima_del_messaggio) prima_del_messaggio(errori::SERVIZIO);

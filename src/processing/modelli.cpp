@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 namespace vocara::modelli {
 
 namespace {
@@ -70,6 +72,12 @@ std::size_t distanza(std::string_view a, std::string_view b) {
   return riga[b.size()];
 }
 
+std::string testo(const nlohmann::json& j, const char* chiave) {
+  if (!j.is_object()) return {};
+  const auto it = j.find(chiave);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 Trascrizione trascrizione(std::string_view provider, std::string_view modello) {
@@ -90,6 +98,17 @@ std::string_view campo_token(std::string_view provider) {
   return "max_tokens";
 }
 
+std::string nome_provider(std::string_view provider) {
+  static constexpr std::pair<std::string_view, std::string_view> NOMI[] = {
+      {"groq", "Groq"},           {"openai", "OpenAI"},     {"deepgram", "Deepgram"},
+      {"anthropic", "Anthropic"}, {"deepseek", "DeepSeek"}, {"qwen", "Qwen"},
+  };
+  for (const auto& [codice, nome] : NOMI) {
+    if (codice == provider) return std::string(nome);
+  }
+  return std::string(provider);
+}
+
 std::vector<std::string> offerti(std::string_view sezione, std::string_view provider) {
   for (const Offerti& o : OFFERTI()) {
     if (o.sezione == sezione && o.provider == provider) return {o.nomi.begin(), o.nomi.end()};
@@ -102,6 +121,7 @@ std::string piu_vicino(std::string_view sezione, std::string_view provider,
   std::string scelto;
   std::size_t migliore = 0;
   for (const std::string& nome : offerti(sezione, provider)) {
+    if (nome == modello) continue;
     const std::size_t d = distanza(modello, nome);
     if (scelto.empty() || d < migliore) {
       scelto = nome;
@@ -109,6 +129,32 @@ std::string piu_vicino(std::string_view sezione, std::string_view provider,
     }
   }
   return scelto;
+}
+
+ModelloNonDisponibile::ModelloNonDisponibile(int stato, std::string provider, std::string modello,
+                                             std::string vicino)
+    : std::runtime_error(std::to_string(stato) + " modello '" + modello +
+                         "' non disponibile presso " + provider +
+                         (vicino.empty() ? "" : "; il piu' vicino offerto: " + vicino)),
+      stato_(stato),
+      provider_(std::move(provider)),
+      modello_(std::move(modello)),
+      vicino_(std::move(vicino)) {}
+
+bool modello_rifiutato(int stato, std::string_view corpo) {
+  if (stato != 400 && stato != 404) return false;
+  const nlohmann::json j = nlohmann::json::parse(corpo, nullptr, false);
+  if (!j.is_object()) return false;
+  const auto errore = j.find("error");
+  const nlohmann::json dettaglio = errore != j.end() ? *errore : nlohmann::json();
+  const std::string codice = testo(dettaglio, "code");
+  if (stato == 404 && (codice == "model_not_found" || codice == "ModelNotFound" ||
+                       testo(j, "code") == "ModelNotFound")) {
+    return true;
+  }
+  if (stato == 400 && codice == "model_decommissioned") return true;
+  return stato == 404 && testo(j, "type") == "error" &&
+         testo(dettaglio, "type") == "not_found_error";
 }
 
 }  // namespace vocara::modelli

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,13 +44,37 @@ Trascrizione trascrizione(std::string_view provider, std::string_view modello);
 // The chat-completions field that bounds the answer: "max_completion_tokens" or "max_tokens".
 std::string_view campo_token(std::string_view provider);
 
+// The provider's name as people write it ("Groq", "OpenAI"); an unknown name as it is.
+std::string nome_provider(std::string_view provider);
+
 // The models offered for a provider in a section ("stt" or "llm"), the program's default first;
 // empty for a provider the program does not know.
 std::vector<std::string> offerti(std::string_view sezione, std::string_view provider);
 
-// The offered model whose name is nearest to `modello` (fewest single-character edits; on a tie
-// the one offered first); empty when the provider offers none.
+// The offered model other than `modello` whose name is nearest to it (fewest single-character
+// edits; on a tie the one offered first); empty when the provider offers no other.
 std::string piu_vicino(std::string_view sezione, std::string_view provider,
                        std::string_view modello);
+
+// A provider refused the configured model as one it does not know or no longer serves. Its text
+// names the status code, the provider, the model and the nearest offered one.
+class ModelloNonDisponibile : public std::runtime_error {
+ public:
+  ModelloNonDisponibile(int stato, std::string provider, std::string modello, std::string vicino);
+  int stato() const { return stato_; }
+  const std::string& provider() const { return provider_; }
+  const std::string& modello() const { return modello_; }
+  const std::string& vicino() const { return vicino_; }
+
+ private:
+  int stato_;
+  std::string provider_, modello_, vicino_;
+};
+
+// Whether an error answer (its status and body) says that the requested model does not exist or
+// was retired: OpenAI's and Groq's `model_not_found`, Groq's `model_decommissioned`, Model
+// Studio's `ModelNotFound`, Anthropic's 404 `not_found_error` (the Messages API's only resource
+// in the request is the model).
+bool modello_rifiutato(int stato, std::string_view corpo);
 
 }  // namespace vocara::modelli

@@ -177,6 +177,13 @@ bool solo_rumore(const Json& risposta) {
   });
 }
 
+namespace {
+std::string trascrivi_con(const Presa& presa, std::string_view provider, const std::string& chiave,
+                          const std::string& modello, std::string_view lingua,
+                          const std::vector<std::string>& vocabolario, http::Tempi tempi,
+                          const http::AlPrimoByte& al_primo_byte);
+}  // namespace
+
 std::string trascrivi(const Presa& presa, std::string_view provider, const Json& cfg_provider,
                       std::string_view lingua, const std::vector<std::string>& vocabolario,
                       http::Tempi tempi, const http::AlPrimoByte& al_primo_byte) {
@@ -189,6 +196,22 @@ std::string trascrivi(const Presa& presa, std::string_view provider, const Json&
   }
   const std::string modello = config::campo_testo(cfg_provider, "modello");
 
+  try {
+    return trascrivi_con(presa, provider, chiave, modello, lingua, vocabolario, tempi,
+                         al_primo_byte);
+  } catch (const http::ErroreStato& e) {
+    if (!modelli::modello_rifiutato(e.stato(), e.corpo())) throw;
+    throw modelli::ModelloNonDisponibile(e.stato(), std::string(provider), modello,
+                                         modelli::piu_vicino("stt", provider, modello));
+  }
+}
+
+namespace {
+
+std::string trascrivi_con(const Presa& presa, std::string_view provider, const std::string& chiave,
+                          const std::string& modello, std::string_view lingua,
+                          const std::vector<std::string>& vocabolario, http::Tempi tempi,
+                          const http::AlPrimoByte& al_primo_byte) {
   if (provider == "groq") {
     return testo_della_risposta(
         provider, caricamento_openai(
@@ -207,5 +230,7 @@ std::string trascrivi(const Presa& presa, std::string_view provider, const Json&
   }
   throw ErroreTrascrizione("Provider STT sconosciuto: " + std::string(provider));
 }
+
+}  // namespace
 
 }  // namespace vocara::stt

@@ -8,6 +8,7 @@
 #include "comune/cartella_temporanea.h"
 #include "core/errori.h"
 #include "fakes/server_finto.h"
+#include "processing/modelli.h"
 
 namespace vocara::cleanup {
 namespace {
@@ -193,6 +194,63 @@ TEST_F(Cleanup, ErrorStatusesFailAtOnceWithTheirCode) {
       }
       EXPECT_EQ(s.numero_richieste(), 1u) << "retried " << provider << " " << c.stato;
     }
+  }
+}
+
+TEST_F(Cleanup, AModelTheProviderDoesNotKnowIsNamedWithTheNearestOffered) {
+  struct Caso {
+    const char* provider;
+    const char* percorso;
+    const char* modello;
+    int stato;
+    Json corpo;
+    const char* vicino;
+  };
+  const Caso casi[] = {
+      {"openai",
+       "/v1/chat/completions",
+       "gpt-4o-mimi",
+       404,
+       {{"error",
+         {{"message", "The model `gpt-4o-mimi` does not exist or you do not have access to it."},
+          {"type", "invalid_request_error"},
+          {"param", nullptr},
+          {"code", "model_not_found"}}}},
+       "gpt-4o-mini"},
+      {"groq",
+       "/openai/v1/chat/completions",
+       "llama-3.1-70b-versatile",
+       400,
+       {{"error",
+         {{"message", "The model `llama-3.1-70b-versatile` has been decommissioned."},
+          {"type", "invalid_request_error"},
+          {"code", "model_decommissioned"}}}},
+       "llama-3.3-70b-versatile"},
+      {"anthropic",
+       "/v1/messages",
+       "claude-haiku-4-6",
+       404,
+       {{"type", "error"},
+        {"error", {{"type", "not_found_error"}, {"message", "model: claude-haiku-4-6"}}}},
+       "claude-haiku-4-5"},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.provider);
+    test::ServerFinto s;
+    test::VariabileAmbiente v1("VOCARA_URL_OPENAI", s.url().c_str());
+    test::VariabileAmbiente v2("VOCARA_URL_GROQ", s.url().c_str());
+    test::VariabileAmbiente v3("VOCARA_URL_ANTHROPIC", s.url().c_str());
+    s.prepara("POST", c.percorso, RispostaFinta::json(c.stato, c.corpo));
+    try {
+      ripulisci("testo", c.provider, cfg("k", c.modello));
+      ADD_FAILURE() << "no failure";
+    } catch (const modelli::ModelloNonDisponibile& e) {
+      EXPECT_EQ(e.stato(), c.stato);
+      EXPECT_EQ(e.provider(), c.provider);
+      EXPECT_EQ(e.modello(), c.modello);
+      EXPECT_EQ(e.vicino(), c.vicino);
+    }
+    EXPECT_EQ(s.numero_richieste(), 1u);
   }
 }
 

@@ -8,14 +8,7 @@
 namespace vocara::gui {
 
 std::string nome_provider(std::string_view provider) {
-  static constexpr std::pair<std::string_view, std::string_view> NOMI[] = {
-      {"groq", "Groq"},           {"openai", "OpenAI"},     {"deepgram", "Deepgram"},
-      {"anthropic", "Anthropic"}, {"deepseek", "DeepSeek"}, {"qwen", "Qwen"},
-  };
-  for (const auto& [codice, nome] : NOMI) {
-    if (codice == provider) return std::string(nome);
-  }
-  return std::string(provider);
+  return modelli::nome_provider(provider);
 }
 
 std::string pulisci_chiave(std::string_view incollata) {
