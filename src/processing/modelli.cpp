@@ -50,8 +50,11 @@ const std::vector<Offerti>& OFFERTI() {
       {"llm", "anthropic", {"claude-haiku-4-5", "claude-sonnet-4-5"}},
       {"llm", "openai", {"gpt-4o-mini", "gpt-4o", "gpt-4.1-mini"}},
       {"llm", "groq", {"llama-3.3-70b-versatile", "llama-3.1-8b-instant"}},
-      {"llm", "deepseek", {"deepseek-v4-flash", "deepseek-chat"}},
-      {"llm", "qwen", {"qwen-plus", "qwen-turbo", "qwen-max"}},
+      // DeepSeek's API documentation names deepseek-flash and deepseek-v4-pro; deepseek-v4-flash
+      // is only accepted as a legacy name, and deepseek-chat is no longer listed.
+      {"llm", "deepseek", {"deepseek-flash", "deepseek-v4-pro"}},
+      // Model Studio retired qwen-turbo on its Beijing and Singapore sites on 2026-10-10.
+      {"llm", "qwen", {"qwen-plus", "qwen-max"}},
   };
   return offerti;
 }
