@@ -178,35 +178,6 @@ bool solo_rumore(const Json& risposta) {
 }
 
 namespace {
-std::string trascrivi_con(const Presa& presa, std::string_view provider, const std::string& chiave,
-                          const std::string& modello, std::string_view lingua,
-                          const std::vector<std::string>& vocabolario, http::Tempi tempi,
-                          const http::AlPrimoByte& al_primo_byte);
-}  // namespace
-
-std::string trascrivi(const Presa& presa, std::string_view provider, const Json& cfg_provider,
-                      std::string_view lingua, const std::vector<std::string>& vocabolario,
-                      http::Tempi tempi, const http::AlPrimoByte& al_primo_byte) {
-  // A key never holds blanks: ones pasted around it would break the header.
-  const std::string chiave =
-      utf8::senza_spazi_ai_lati(config::campo_testo(cfg_provider, "api_key"));
-  if (chiave.empty()) {
-    throw ErroreTrascrizione("API key mancante per STT '" + std::string(provider) +
-                             "' in config.json");
-  }
-  const std::string modello = config::campo_testo(cfg_provider, "modello");
-
-  try {
-    return trascrivi_con(presa, provider, chiave, modello, lingua, vocabolario, tempi,
-                         al_primo_byte);
-  } catch (const http::ErroreStato& e) {
-    if (!modelli::modello_rifiutato(e.stato(), e.corpo())) throw;
-    throw modelli::ModelloNonDisponibile(e.stato(), std::string(provider), modello,
-                                         modelli::piu_vicino("stt", provider, modello));
-  }
-}
-
-namespace {
 
 std::string trascrivi_con(const Presa& presa, std::string_view provider, const std::string& chiave,
                           const std::string& modello, std::string_view lingua,
@@ -232,5 +203,27 @@ std::string trascrivi_con(const Presa& presa, std::string_view provider, const s
 }
 
 }  // namespace
+
+std::string trascrivi(const Presa& presa, std::string_view provider, const Json& cfg_provider,
+                      std::string_view lingua, const std::vector<std::string>& vocabolario,
+                      http::Tempi tempi, const http::AlPrimoByte& al_primo_byte) {
+  // A key never holds blanks: ones pasted around it would break the header.
+  const std::string chiave =
+      utf8::senza_spazi_ai_lati(config::campo_testo(cfg_provider, "api_key"));
+  if (chiave.empty()) {
+    throw ErroreTrascrizione("API key mancante per STT '" + std::string(provider) +
+                             "' in config.json");
+  }
+  const std::string modello = config::campo_testo(cfg_provider, "modello");
+
+  try {
+    return trascrivi_con(presa, provider, chiave, modello, lingua, vocabolario, tempi,
+                         al_primo_byte);
+  } catch (const http::ErroreStato& e) {
+    if (!modelli::modello_rifiutato(e.stato(), e.corpo())) throw;
+    throw modelli::ModelloNonDisponibile(e.stato(), std::string(provider), modello,
+                                         modelli::piu_vicino("stt", provider, modello));
+  }
+}
 
 }  // namespace vocara::stt
