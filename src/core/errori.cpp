@@ -23,7 +23,7 @@ struct Regola {
 
 // Checked in this order: a text naming both a refused key and a connection is a limit.
 constexpr std::array<Regola, 3> REGOLE{{
-    {{"429", "quota", "insufficient", "credit"}, LIMITE},
+    {{"429", "402", "quota", "insufficient", "credit"}, LIMITE},
     {{"401", "403", "api key", "authentication"}, LIMITE},
     {{"connection", "timeout", "temporarily", "dns", "getaddrinfo"}, RETE},
 }};
@@ -68,9 +68,15 @@ std::string_view classifica(const std::exception& e) {
   return classifica(e.what());
 }
 
-std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria) {
+std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria,
+                                  std::string_view testo_errore) {
   if (categoria == AUDIO) return "err_audio";
   if (categoria == RETE) return "err_rete";
+  // A 402 is the provider saying that the balance is used up: the user must top it up before a
+  // retry can pass, which a rate limit's message would not tell.
+  if (categoria == LIMITE && chiave_propria && testo_errore.starts_with("402")) {
+    return "err_credito_propria";
+  }
   if (categoria == LIMITE) return chiave_propria ? "err_limite_propria" : "err_limite_servizio";
   return chiave_propria ? "err_servizio_propria" : "err_servizio";
 }

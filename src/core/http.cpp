@@ -806,6 +806,12 @@ class ListaIntestazioni {
     curl_slist* testa = aggiungi(lista_.get(), valore.empty() ? nome + ";" : nome + ": " + valore);
     if (!lista_) lista_.reset(testa);
   }
+  // Keeps curl from sending a header it would add by itself: for curl, "Name:" with nothing after
+  // the colon removes the header, while "Name;" sends it empty.
+  void togli(const std::string& nome) {
+    curl_slist* testa = aggiungi(lista_.get(), nome + ":");
+    if (!lista_) lista_.reset(testa);
+  }
   curl_slist* lista() const { return lista_.get(); }
 
  private:
@@ -987,7 +993,7 @@ Risposta invia(const Richiesta& r) {
   ListaIntestazioni intestazioni(luogo);
   for (const auto& i : r.intestazioni) intestazioni.aggiungi_una(i.nome, i.valore);
   // No "Expect: 100-continue" round trip before a body.
-  intestazioni.aggiungi_una("Expect", "");
+  intestazioni.togli("Expect");
   ModuloCurl modulo;
   imposta_metodo_e_corpo(c, t, intestazioni, modulo);
   imposta(c, CURLOPT_HTTPHEADER, intestazioni.lista());

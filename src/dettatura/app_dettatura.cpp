@@ -217,7 +217,7 @@ void AppDettatura::segnala(std::string_view categoria, const std::string& contes
                            const std::exception& errore) {
   errori::registra(servizi_.percorso_log_errori, categoria, contesto, errore);
   const bool propria = config_.flag("chiave_utente", true) && !usa_servizio();
-  mostra_toast(errori::chiave_messaggio(categoria, propria));
+  mostra_toast(errori::chiave_messaggio(categoria, propria, errore.what()));
   scrivi_log("[" + contesto + "] " + errore.what());
 }
 

@@ -11,6 +11,7 @@
 
 #include "comune/cartella_temporanea.h"
 #include "core/errori.h"
+#include "fakes/registratore_grezzo.h"
 #include "fakes/server_finto.h"
 #include "fakes/server_tls.h"
 
@@ -131,6 +132,38 @@ TEST(Http, MultipartKeepsFieldOrderFileNameAndTypeAndReadsTheFileWhole) {
   EXPECT_TRUE(q.parti[2].contenuto == audio) << "the file arrived altered";
   EXPECT_EQ(q.parti[3].nome, "prompt");
   EXPECT_EQ(q.parti[3].contenuto, "Glossario: a, b");
+}
+
+// Once, the header meant to remove curl's "Expect: 100-continue" put an empty "Expect:" line on
+// the wire instead: harmless to most servers, but not a header the program means to send.
+TEST(Http, NoExpectLineGoesOutWhateverTheBody) {
+  CartellaTemporanea cartella;
+  // Past the size at which curl asks "Expect: 100-continue" by itself.
+  test::scrivi_file(cartella / "grande.wav", std::string(2 * 1024 * 1024, 'a'));
+  test::RegistratoreGrezzo s;
+  const Richiesta richieste[] = {
+      {.url = s.url() + "/leggi"},
+      {.metodo = Metodo::post, .url = s.url() + "/json", .corpo = corpo_json({{"a", 1}})},
+      {.metodo = Metodo::post,
+       .url = s.url() + "/modulo",
+       .corpo = Modulo{ParteModulo::testo("model", "m"),
+                       ParteModulo::file("file", cartella / "grande.wav", "a.wav", "audio/wav")}},
+      {.metodo = Metodo::put,
+       .url = s.url() + "/file",
+       .corpo = CorpoFile{cartella / "grande.wav", "audio/wav"}},
+  };
+  for (const Richiesta& r : richieste) EXPECT_EQ(esegui(r).stato, 200) << r.url;
+
+  ASSERT_TRUE(s.attendi(4));
+  for (const auto& testa : s.teste()) {
+    ASSERT_FALSE(testa.empty());
+    for (const std::string& riga : testa) {
+      EXPECT_FALSE(riga.size() >= 6 &&
+                   std::equal(riga.begin(), riga.begin() + 6, "expect",
+                              [](char a, char b) { return std::tolower(a) == b; }))
+          << testa[0] << ": " << riga;
+    }
+  }
 }
 
 TEST(Http, RawFileBodyLargerThanAnyBufferIsStreamedByteForByte) {

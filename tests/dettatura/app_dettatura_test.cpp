@@ -155,6 +155,7 @@ TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
   };
   const Caso casi[] = {
       {429, {t("err_limite_propria")}, "\tlimite\tLLM groq\t"},
+      {402, {t("err_credito_propria")}, "\tlimite\tLLM groq\t"},
       {500, {t("err_servizio_propria")}, "\tservizio\tLLM groq\t"},
   };
   avvia();
@@ -204,6 +205,67 @@ TEST_F(Dettatura, TranscriptionFailuresThatWillNotPassPasteNothingAndDropTheTake
     EXPECT_FALSE(app->wav_in_attesa());
     EXPECT_TRUE(prese_su_disco().empty());
   }
+}
+
+// A saved model the provider no longer knows: answered as its documents say (Groq's retired model,
+// OpenAI's unknown one), each gets a message naming the model and the nearest offered one, the
+// transcript still reaches the user or the take is kept, and config.json is left as it was.
+TEST_F(Dettatura, AModelTheProviderRefusesIsNamedAndNothingChangesBehindTheUser) {
+  const Json ritirato{{"error",
+                       {{"message",
+                         "The model `llama-3.1-70b-versatile` has been decommissioned and is no "
+                         "longer supported."},
+                        {"type", "invalid_request_error"},
+                        {"code", "model_decommissioned"}}}};
+  const Json sconosciuto{{"error",
+                          {{"message",
+                            "The model `whisper-large-v4` does not exist or you do not have access "
+                            "to it."},
+                           {"type", "invalid_request_error"},
+                           {"param", nullptr},
+                           {"code", "model_not_found"}}}};
+  config->imposta("modalita", "pulizia");
+  config->imposta_in("/llm/groq/modello", "llama-3.1-70b-versatile");
+  config->salva();
+  const std::string salvata = vocara::test::leggi_file(cartella / "config.json");
+  avvia();
+
+  trascrive("ciao mondo");
+  chat(RispostaFinta::json(400, ritirato));
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao mondo"}));
+  std::string atteso = t("err_modello_sconosciuto");
+  atteso = traduzioni::riempi(atteso, "provider", "Groq");
+  atteso = traduzioni::riempi(atteso, "modello", "llama-3.1-70b-versatile");
+  atteso = traduzioni::riempi(atteso, "vicino", "llama-3.3-70b-versatile");
+  EXPECT_EQ(toast(), (std::vector<std::string>{atteso}));
+  EXPECT_NE(log_errori().find("\tservizio\tLLM groq\t"), std::string::npos);
+
+  registro.con([&] {
+    registro.toast.clear();
+    registro.incollati.clear();
+    return 0;
+  });
+  config->imposta_in("/stt/groq/modello", "whisper-large-v4");
+  config->salva();
+  const std::string salvata_stt = vocara::test::leggi_file(cartella / "config.json");
+  trascrizione(RispostaFinta::json(404, sconosciuto));
+  detta();
+  EXPECT_TRUE(incollati().empty());
+  atteso = t("err_modello_sconosciuto");
+  atteso = traduzioni::riempi(atteso, "provider", "Groq");
+  atteso = traduzioni::riempi(atteso, "modello", "whisper-large-v4");
+  atteso = traduzioni::riempi(atteso, "vicino", "whisper-large-v3");
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_dettato_in_attesa_servizio"), atteso}));
+  // Kept: once another model is chosen, the same take goes again.
+  EXPECT_EQ(app->dettati_in_attesa().size(), 1u);
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+
+  EXPECT_EQ(config->testo_in("/llm/groq/modello"), "llama-3.1-70b-versatile");
+  EXPECT_EQ(config->testo_in("/stt/groq/modello"), "whisper-large-v4");
+  EXPECT_EQ(vocara::test::leggi_file(cartella / "config.json"), salvata_stt);
+  EXPECT_NE(salvata, salvata_stt);
+  app->scarta_riprova();
 }
 
 // Once, a 20 MB transcript was pasted whole, took the activity log most of a minute and landed in
@@ -280,6 +342,7 @@ TEST_F(Dettatura, TransientServiceAnswersKeepTheTakeForARetry) {
   };
   const Caso casi[] = {
       {"own key 429", false, 429, {"toast_dettato_in_attesa_servizio", "err_limite_propria"}},
+      {"own key 402", false, 402, {"toast_dettato_in_attesa_servizio", "err_credito_propria"}},
       {"own key 500", false, 500, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
       {"own key 503", false, 503, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
       {"service 429", true, 429, {"toast_dettato_in_attesa_servizio"}},
