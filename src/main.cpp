@@ -113,9 +113,14 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     };
 
     servizi.microfoni = [](bool rileggi) {
-      // A refresh starts the sound system again, so a microphone plugged in since is listed.
-      if (rileggi) platform::aggiorna_portaudio(std::chrono::seconds(2));
-      return audio::elenco_microfoni();
+      // A refresh starts the sound system again, so a microphone plugged in since is listed; it
+      // runs on a page's worker. Without it the list is read on the interface thread too (the
+      // bar's menu), which must not wait on a sound server that does not answer.
+      if (rileggi) {
+        platform::aggiorna_portaudio(std::chrono::seconds(2));
+        return audio::elenco_microfoni();
+      }
+      return audio::elenco_microfoni(std::chrono::milliseconds(100));
     };
     servizi.guida_scorciatoia = [](std::string_view combo) {
       return platform::guida_di_questa_sessione(combo);

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -98,6 +99,14 @@ inline constexpr double ANNULLA_COMANDO_S = 10.0;
 inline constexpr std::size_t MAX_IN_SOSPESO = 500;
 // The longest transcript or answer written whole to the activity log; the text pasted is never cut.
 inline constexpr std::size_t MAX_TESTO_NEL_LOG = 2000;
+// How long a press waits for the microphone to start before it returns and leaves the start to its
+// worker: a healthy sound system opens it in tens of milliseconds, and the press comes from the
+// hotkey's thread, the control command's or the interface's, none of which may hang on a sound
+// server that does not answer.
+inline constexpr std::chrono::milliseconds ATTESA_AVVIO_MICROFONO{300};
+// From the press, how long the microphone may take to start before the user is told that the sound
+// server does not answer (a first initialisation of the sound system takes well under a second).
+inline constexpr std::chrono::seconds AVVISO_AUDIO_MUTO{3};
 // The longest transcript or processed text taken, in code points: about an hour of fast speech.
 // More is a provider gone wrong, whose text would flood the clipboard, the field and the history.
 inline constexpr std::size_t MAX_CARATTERI_TESTO = 100'000;
@@ -173,8 +182,13 @@ class AppDettatura {
   std::vector<storia::Voce> storia() const { return storia_.copia(); }
   void svuota_storia() { storia_.svuota(); }
 
-  // Waits until no job runs (tests and orderly shutdown); false when the time ran out.
-  bool attendi_lavori(std::chrono::milliseconds limite) const { return lavori_.attendi(limite); }
+  // Waits until no job runs, the microphone's starts included (tests); false when the time ran out.
+  bool attendi_lavori(std::chrono::milliseconds limite) const {
+    const auto fine = std::chrono::steady_clock::now() + limite;
+    return lavori_.attendi(limite) &&
+           lavori_audio_.attendi(std::chrono::duration_cast<std::chrono::milliseconds>(
+               fine - std::chrono::steady_clock::now()));
+  }
 
  private:
   struct Comando {
@@ -194,6 +208,17 @@ class AppDettatura {
   struct Opzioni {
     std::vector<std::string> vocabolario;
     std::string modalita, stile, lingua_uscita;
+  };
+  // A start of the microphone on its worker. The press waits for it a moment; when it takes longer,
+  // its end is handled by the worker itself.
+  struct AvvioMicrofono {
+    std::chrono::steady_clock::time_point pressione;
+    std::mutex blocco;
+    std::condition_variable fine;
+    bool finito = false;
+    std::exception_ptr errore;
+    bool rilasciato = false;  // the keys came up, or the recording was cancelled, before it started
+    bool avvisato = false;    // the user was told that the sound server does not answer
   };
   struct Elaborato {
     std::string testo;
@@ -217,6 +242,13 @@ class AppDettatura {
     std::vector<Tappa> elenco_;
   };
 
+  // On the start's worker: starts the microphone named in the configuration, then, when the press
+  // no longer waits, handles the outcome itself.
+  void avvia_microfono(const std::shared_ptr<AvvioMicrofono>& avvio, const std::string& microfono);
+  // The outcome of a start, under blocco_pressione_; `in_ritardo` when the press had returned.
+  void esito_avvio(AvvioMicrofono& avvio, bool in_ritardo);
+  // Tells the user, once per start, that the sound server does not answer.
+  void avvisa_audio_muto(AvvioMicrofono& avvio);
   Esito elabora(const std::filesystem::path& wav, int generazione, Tappe tappe = Tappe());
   // The job's end: the state, unless the job was cancelled meanwhile.
   void fine_elaborazione(int generazione);
@@ -266,6 +298,8 @@ class AppDettatura {
 
   std::mutex blocco_pressione_;  // press, release and cancel of a recording, one at a time
   std::chrono::steady_clock::time_point pressione_;  // the last press, under blocco_pressione_
+  // The start of the microphone whose outcome nobody has handled yet, under blocco_pressione_.
+  std::shared_ptr<AvvioMicrofono> avvio_;
   std::atomic<Stato> stato_{Stato::nascosto};
   std::atomic<int> generazione_{0};  // raised by a cancel: a job holding an older one is dropped
 
@@ -287,6 +321,9 @@ class AppDettatura {
 
   // Last, so that it goes first: every job ends before a field it may use is gone.
   lavori::Lavori lavori_{std::chrono::minutes(5)};
+  // The microphone's starts and their watch, apart from the jobs an exit waits for. After lavori_:
+  // a start that ends late may hand work to it.
+  lavori::Lavori lavori_audio_{std::chrono::minutes(5)};
 };
 
 }  // namespace vocara::dettatura

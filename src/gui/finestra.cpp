@@ -44,6 +44,7 @@
 #include "gui/testi.h"
 #include "gui/toast.h"
 #include "gui/tray.h"
+#include "platform/debuglog.h"
 #include "platform/finestre.h"
 #include "platform/processi.h"
 #include "platform/sistema.h"
@@ -789,6 +790,7 @@ void Finestra::controlla_aggiornamenti() {
 }
 
 void Finestra::mostra_toast(const std::string& testo) {
+  if (platform::debuglog::attivo()) platform::debuglog::log("TOAST", testo);
   gui::mostra_toast(q(testo), flottanti_);
 }
 
