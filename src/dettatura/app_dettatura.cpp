@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "core/errori.h"
@@ -49,22 +50,43 @@ AppDettatura::AppDettatura(config::Configurazione& config, Servizi servizi)
     : config_(config),
       servizi_(std::move(servizi)),
       rete_(servizi_.connettivita ? *servizi_.connettivita : rete::connettivita()),
-      storia_(servizi_.percorso_storia) {
+      storia_(
+          servizi_.percorso_storia, [] { return std::time(nullptr); }, storia::Caricamento::dopo) {
   stt_attivo_ = testo_o_assente(config_.testo("stt_attivo"));
   llm_attivo_ = testo_o_assente(config_.testo("llm_attivo"));
-  if (const auto& a = storia_.accantonato()) {
-    const std::string nome = a->accantonato.empty() ? a->originale.filename().string()
-                                                    : a->accantonato.filename().string();
-    scrivi_log("[STORIA] " + a->originale.string() + " non leggibile: " +
-               (a->accantonato.empty()
-                    ? "non e' stato possibile spostarlo, resta com'e' e non viene sovrascritto"
-                    : "messo da parte come " + a->accantonato.string()) +
-               "; voci recuperate: " + std::to_string(a->recuperate) + ".");
-    mostra_testo_toast(traduzioni::riempi(traduzioni::t("toast_storia_illeggibile"), "nome", nome));
-  }
+  storia_.al_fallimento([this](const std::string& perche) {
+    errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO, "STORIA",
+                     "cannot write the history: " + perche);
+    scrivi_log("[STORIA] Impossibile scrivere " + servizi_.percorso_storia.string() + ": " +
+               perche + ". Le voci restano in memoria e si riprova alla prossima.");
+    mostra_toast("toast_storia_non_scritta");
+  });
+  // A large history takes seconds to read: the hotkey is ready long before it is.
+  lavori_.avvia([this] { carica_storia(); });
   ritrova_dettati();
   ciclo_dizionario_ = std::thread([this] { ciclo_dizionario(); });
   ricarica_provider();
+}
+
+void AppDettatura::carica_storia() {
+  storia_.carica();
+  std::function<void()> avvisa;
+  {
+    std::scoped_lock l(blocco_hook_);
+    storia_letta_ = true;
+    avvisa = hook_.storia_caricata;
+  }
+  if (avvisa) avvisa();
+  const auto& a = storia_.accantonato();
+  if (!a) return;
+  const std::string nome = a->accantonato.empty() ? a->originale.filename().string()
+                                                  : a->accantonato.filename().string();
+  scrivi_log("[STORIA] " + a->originale.string() + " non leggibile: " +
+             (a->accantonato.empty()
+                  ? "non e' stato possibile spostarlo, resta com'e' e non viene sovrascritto"
+                  : "messo da parte come " + a->accantonato.string()) +
+             "; voci recuperate: " + std::to_string(a->recuperate) + ".");
+  mostra_testo_toast(traduzioni::riempi(traduzioni::t("toast_storia_illeggibile"), "nome", nome));
 }
 
 AppDettatura::~AppDettatura() {
@@ -78,14 +100,17 @@ AppDettatura::~AppDettatura() {
 
 void AppDettatura::collega(Hook hook) {
   std::vector<std::string> righe, toast;
+  std::function<void()> storia_caricata;
   {
     std::scoped_lock l(blocco_hook_);
     hook_ = std::move(hook);
     if (hook_.log) righe.swap(log_in_sospeso_);
     if (hook_.mostra_toast) toast.swap(toast_in_sospeso_);
+    if (storia_letta_) storia_caricata = hook_.storia_caricata;
   }
   for (const auto& riga : righe) scrivi_log(riga);
   for (const auto& testo : toast) mostra_testo_toast(testo);
+  if (storia_caricata) storia_caricata();
 }
 
 namespace {

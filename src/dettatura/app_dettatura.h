@@ -111,6 +111,16 @@ inline constexpr std::chrono::seconds AVVISO_AUDIO_MUTO{3};
 // More is a provider gone wrong, whose text would flood the clipboard, the field and the history.
 inline constexpr std::size_t MAX_CARATTERI_TESTO = 100'000;
 
+// What of the personal dictionary goes with each request (transcription prompt or keywords, the AI
+// step's instructions, the service's processing): the words in the user's order, as many as fit in
+// both bounds; the whole list stays in the configuration. Deepgram documents keyword boosting for
+// up to 100 keywords; Whisper reads only the last 224 tokens of its prompt, which 800 code points
+// of words joined by ", " stay under at the usual three to four characters per token. A word
+// longer than the whole bound is skipped, the ones after it still go.
+inline constexpr std::size_t MAX_PAROLE_INVIATE = 100;
+inline constexpr std::size_t MAX_CARATTERI_INVIATI = 800;
+std::vector<std::string> vocabolario_da_inviare(const std::vector<std::string>& parole);
+
 // A bar notice: text, how long it stays (absent: the bar's default), what a click does.
 using MostraAvviso = std::function<void(const std::string& testo, std::optional<double> durata_s,
                                         std::function<void()> al_click)>;
@@ -121,6 +131,9 @@ struct Hook {
   MostraAvviso mostra_avviso;
   // A merge with the account's copy changed the configuration's dictionary (any thread).
   std::function<void()> dizionario_cambiato;
+  // The history has been read (any thread; at once when it was read before the hook came): what
+  // shows it may have been built on an empty one.
+  std::function<void()> storia_caricata;
 };
 
 class AppDettatura {
@@ -274,6 +287,8 @@ class AppDettatura {
   // A take whose dictation is done: its file goes.
   void chiudi_dettato(const std::filesystem::path& wav) const;
   void ritrova_dettati();
+  // On a job: reads the history and says when its file had to be set aside.
+  void carica_storia();
   void ciclo_dizionario();
   bool corrente(int generazione) const { return generazione == generazione_.load(); }
   std::string token_account() const;
@@ -301,6 +316,7 @@ class AppDettatura {
   // The start of the microphone whose outcome nobody has handled yet, under blocco_pressione_.
   std::shared_ptr<AvvioMicrofono> avvio_;
   std::atomic<Stato> stato_{Stato::nascosto};
+  std::atomic<bool> storia_letta_{false};
   std::atomic<int> generazione_{0};  // raised by a cancel: a job holding an older one is dropped
 
   mutable std::mutex blocco_attesa_;

@@ -226,6 +226,11 @@ void Finestra::registra_azioni() {
   poll_.gestisci("dizionario_unito", [this](const config::Json&) {
     if (auto* diz = qobject_cast<PaginaDizionario*>(pagina("nav_dizionario"))) diz->unione();
   });
+  // The history is read after the window is built: the page on screen (History, Home's count)
+  // shows it once it is there.
+  poll_.gestisci("storia_caricata", [this](const config::Json&) {
+    if (Pagina* p = pagina(pagina_attiva_)) p->aggiorna();
+  });
   poll_.gestisci("avviso", [this](const config::Json& avviso) { popup_avviso(avviso); });
   // Results of the pages' workers: they go to the page on screen now, which after a rebuild is a
   // new one, or nowhere when there is none.
@@ -728,7 +733,8 @@ void Finestra::collega_controllo() {
                        std::function<void()> al_click) {
                   avviso_barra(testo, durata_s, std::move(al_click));
                 },
-                [this] { metti_azione(Azione::parola("dizionario_unito")); }});
+                [this] { metti_azione(Azione::parola("dizionario_unito")); },
+                [this] { metti_azione(Azione::parola("storia_caricata")); }});
 }
 
 void Finestra::commuta_dettatura() {

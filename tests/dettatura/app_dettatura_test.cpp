@@ -756,6 +756,8 @@ TEST_F(Dettatura, TheHistoryIsWrittenAfterThePaste) {
 TEST_F(Dettatura, AnUnreadableHistoryIsSetAsideAndTheUserIsTold) {
   vocara::test::scrivi_file(cartella / "storia.json", "[{\"testo\": \"tronca");
   avvia();
+  // The history is read on a job, off the start.
+  ASSERT_TRUE(app->attendi_lavori(10s));
   const auto file = [&] {
     std::vector<std::string> nomi;
     for (const auto& e : std::filesystem::directory_iterator(cartella.percorso()))
