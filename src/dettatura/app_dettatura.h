@@ -107,6 +107,9 @@ inline constexpr std::chrono::milliseconds ATTESA_AVVIO_MICROFONO{300};
 // From the press, how long the microphone may take to start before the user is told that the sound
 // server does not answer (a first initialisation of the sound system takes well under a second).
 inline constexpr std::chrono::seconds AVVISO_AUDIO_MUTO{3};
+// How long a polite exit (Quit, SIGTERM, SIGINT) waits for the dictation under way to paste and
+// store its entry: a session that logs out gives a program some seconds before it kills it.
+inline constexpr std::chrono::seconds ATTESA_ALLA_CHIUSURA{10};
 // The longest transcript or processed text taken, in code points: about an hour of fast speech.
 // More is a provider gone wrong, whose text would flood the clipboard, the field and the history.
 inline constexpr std::size_t MAX_CARATTERI_TESTO = 100'000;
@@ -202,6 +205,11 @@ class AppDettatura {
            lavori_audio_.attendi(std::chrono::duration_cast<std::chrono::milliseconds>(
                fine - std::chrono::steady_clock::now()));
   }
+  // Waits until the jobs that paste and store what the user said have ended (a polite exit waits
+  // for them, so that the dictation under way keeps its history entry and leaves no half-written
+  // file): not for a start of the microphone, which may hang on a sound server that does not
+  // answer. False when the time ran out.
+  bool attendi_dettature(std::chrono::milliseconds limite) const { return lavori_.attendi(limite); }
 
  private:
   struct Comando {
