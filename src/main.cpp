@@ -89,6 +89,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     http::imposta_proxy_sistema(platform::proxy_sistema);
 
 #ifdef VOCARA_CON_GUI
+    // The controller speaks from its start (kept takes found, an unreadable history): in the
+    // user's language, which the window would otherwise set only after it.
+    traduzioni::imposta_lingua(config->testo("lingua_ui", "en"));
     // Never destroyed: the process ends with _Exit while workers may still hold it.
     auto* app = new dettatura::AppDettatura(
         *config, dettatura::servizi_reali(p.dettati, p.storia, p.log_errori));
