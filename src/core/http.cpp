@@ -678,7 +678,8 @@ ErroreStato::ErroreStato(int stato, Metodo metodo, std::string indirizzo, std::s
 std::string indirizzo_visibile(std::string_view url) {
   const PartiUrl p = analizza(url);
   if (!p.valido) return "(indirizzo non valido)";
-  // The port stays: a service moved to another port (a staging server, a proxy) is told apart by it.
+  // The port stays: a service moved to another port (a staging server, a proxy) is told apart by
+  // it.
   return p.schema + "://" + p.host + (p.porta_scritta.empty() ? "" : ":" + p.porta_scritta) +
          p.percorso;
 }
@@ -970,8 +971,7 @@ Risposta invia(const Richiesta& r) {
   const PartiUrl parti = analizza(r.url);
   Risposta risposta;
   risposta.metodo = r.metodo;
-  risposta.indirizzo = parti.valido ? parti.schema + "://" + parti.host + parti.percorso
-                                    : std::string("(indirizzo non valido)");
+  risposta.indirizzo = indirizzo_visibile(r.url);
   const std::string luogo = std::string(nome_metodo(r.metodo)) + " " + risposta.indirizzo;
   if (!parti.valido || (parti.schema != "http" && parti.schema != "https")) {
     throw Errore("Indirizzo non utilizzabile: " + luogo);
