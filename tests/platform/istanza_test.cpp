@@ -103,8 +103,10 @@ TEST(Istanza, AnOrderlyEndRemovesTheLockFileAndTheSocketAndTheNextCopyStillLocks
   CartellaTemporanea c;
   const auto file = c / "vocara_istanza.lock";
   const auto socket = c / "vocara_comando.sock";
-  int tubo[2];
-  ASSERT_EQ(::pipe(tubo), 0);
+  // One pipe each way: the child says it is done, the parent says when it may end.
+  int fatto[2], fine[2];
+  ASSERT_EQ(::pipe(fatto), 0);
+  ASSERT_EQ(::pipe(fine), 0);
   const pid_t primo = ::fork();
   if (primo == 0) {
     if (prendi_blocco_istanza(file)) _exit(1);
@@ -116,12 +118,12 @@ TEST(Istanza, AnOrderlyEndRemovesTheLockFileAndTheSocketAndTheNextCopyStillLocks
     rilascia_blocco_istanza(socket);
     // Still holding the lock (on the removed file) while the parent looks.
     char x = 0;
-    if (::write(tubo[1], &x, 1) != 1) _exit(3);
-    if (::read(tubo[0], &x, 1) != 1) _exit(4);
+    if (::write(fatto[1], &x, 1) != 1) _exit(3);
+    if (::read(fine[0], &x, 1) != 1) _exit(4);
     _exit(0);
   }
   char x = 0;
-  ASSERT_EQ(::read(tubo[0], &x, 1), 1);
+  ASSERT_EQ(::read(fatto[0], &x, 1), 1);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socket)));
   // A copy that starts now, while the first one is still ending, locks a new file of its own.
@@ -130,11 +132,10 @@ TEST(Istanza, AnOrderlyEndRemovesTheLockFileAndTheSocketAndTheNextCopyStillLocks
   int stato = 0;
   ::waitpid(secondo, &stato, 0);
   EXPECT_EQ(WEXITSTATUS(stato), 0);
-  ASSERT_EQ(::write(tubo[1], &x, 1), 1);
+  ASSERT_EQ(::write(fine[1], &x, 1), 1);
   ::waitpid(primo, &stato, 0);
   EXPECT_EQ(WEXITSTATUS(stato), 0);
-  ::close(tubo[0]);
-  ::close(tubo[1]);
+  for (const int fd : {fatto[0], fatto[1], fine[0], fine[1]}) ::close(fd);
 }
 
 }  // namespace
