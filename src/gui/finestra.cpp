@@ -229,7 +229,12 @@ void Finestra::registra_azioni() {
   // The history is read after the window is built: the page on screen (History, Home's count)
   // shows it once it is there.
   poll_.gestisci("storia_caricata", [this](const config::Json&) {
-    if (Pagina* p = pagina(pagina_attiva_)) p->aggiorna();
+    // Only the pages that show it: refreshing another one would drop what it is showing (the
+    // words a merge just brought to the Dictionary page).
+    for (const std::string_view chiave : {"nav_diario", "nav_home"}) {
+      if (pagina_attiva_ != chiave) continue;
+      if (Pagina* p = pagina(chiave)) p->aggiorna();
+    }
   });
   poll_.gestisci("avviso", [this](const config::Json& avviso) { popup_avviso(avviso); });
   // Results of the pages' workers: they go to the page on screen now, which after a rebuild is a
