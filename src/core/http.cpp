@@ -129,6 +129,7 @@ struct PartiUrl {
   std::string host;  // IPv6 literals keep their brackets
   std::string percorso;
   int porta = 0;
+  std::string porta_scritta;  // as the address gives it; empty when it leaves the default
 };
 
 std::string parte(CURLU* u, CURLUPart quale, unsigned flag = 0) {
@@ -150,6 +151,7 @@ PartiUrl analizza(std::string_view url) {
   p.percorso = parte(u.get(), CURLUPART_PATH);
   const std::string porta = parte(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   p.porta = porta.empty() ? 0 : std::atoi(porta.c_str());
+  p.porta_scritta = parte(u.get(), CURLUPART_PORT);
   p.valido = !p.schema.empty() && !p.host.empty();
   if (p.percorso.empty()) p.percorso = "/";
   return p;
@@ -676,7 +678,10 @@ ErroreStato::ErroreStato(int stato, Metodo metodo, std::string indirizzo, std::s
 std::string indirizzo_visibile(std::string_view url) {
   const PartiUrl p = analizza(url);
   if (!p.valido) return "(indirizzo non valido)";
-  return p.schema + "://" + p.host + p.percorso;
+  // The port stays: a service moved to another port (a staging server, a proxy) is told apart by
+  // it.
+  return p.schema + "://" + p.host + (p.porta_scritta.empty() ? "" : ":" + p.porta_scritta) +
+         p.percorso;
 }
 
 std::string voce_risoluzione(std::string_view host, int porta,
@@ -972,8 +977,7 @@ Risposta invia(const Richiesta& r) {
   const PartiUrl parti = analizza(r.url);
   Risposta risposta;
   risposta.metodo = r.metodo;
-  risposta.indirizzo = parti.valido ? parti.schema + "://" + parti.host + parti.percorso
-                                    : std::string("(indirizzo non valido)");
+  risposta.indirizzo = indirizzo_visibile(r.url);
   const std::string luogo = std::string(nome_metodo(r.metodo)) + " " + risposta.indirizzo;
   if (!parti.valido || (parti.schema != "http" && parti.schema != "https")) {
     throw Errore("Indirizzo non utilizzabile: " + luogo);

@@ -2,6 +2,7 @@
 // signed in (at start-up, after sign-in and every hour). Synchronisation is silent: without
 // network the local list simply waits for the next attempt.
 #include "account/servizio.h"
+#include "core/utf8.h"
 #include "dettatura/app_dettatura.h"
 
 namespace vocara::dettatura {
@@ -19,6 +20,23 @@ std::vector<std::string> unisci(const std::vector<std::string>& account,
 }
 
 }  // namespace
+
+std::vector<std::string> vocabolario_da_inviare(const std::vector<std::string>& parole) {
+  std::vector<std::string> scelte;
+  std::size_t caratteri = 0;
+  for (const auto& parola : parole) {
+    if (scelte.size() == MAX_PAROLE_INVIATE) break;
+    // The separator ", " counts too.
+    const std::size_t costo = utf8::lunghezza(parola) + (scelte.empty() ? 0 : 2);
+    if (caratteri + costo > MAX_CARATTERI_INVIATI) {
+      if (caratteri + 2 + 1 > MAX_CARATTERI_INVIATI) break;  // nothing more can fit
+      continue;
+    }
+    caratteri += costo;
+    scelte.push_back(parola);
+  }
+  return scelte;
+}
 
 bool AppDettatura::salva_dizionario(const std::vector<std::string>& parole) {
   // Saved and uploaded as one step: a synchronisation pass in between would upload a list merged

@@ -148,7 +148,7 @@ AppDettatura::Rotta AppDettatura::rotta() const {
 }
 
 AppDettatura::Opzioni AppDettatura::opzioni() const {
-  return {.vocabolario = config_.lista_testi("vocabolario"),
+  return {.vocabolario = vocabolario_da_inviare(config_.lista_testi("vocabolario")),
           .modalita = config_.testo("modalita", "pulizia"),
           .stile = config_.testo("stile"),
           .lingua_uscita = config_.testo("lingua_uscita")};
@@ -261,7 +261,8 @@ void AppDettatura::fine_elaborazione(int generazione) {
 AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, Tappe tappe) {
   const Rotta via = rotta();
   const std::string token = via.token;
-  const std::vector<std::string> vocabolario = config_.lista_testi("vocabolario");
+  const std::vector<std::string> vocabolario =
+      vocabolario_da_inviare(config_.lista_testi("vocabolario"));
   const std::string durata = audio::durata_wav(wav);
   const std::string nome_stt = via.servizio() ? "vocara" : stt_attivo().value_or("");
   bool tenuto = false;

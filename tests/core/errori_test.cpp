@@ -38,6 +38,12 @@ TEST(Classifica, ReadsTheWordsOfTheFailureInOrder) {
       {"getaddrinfo failed", RETE},
       {"DNS lookup failed", RETE},
       {"500 Internal Server Error", SERVIZIO},
+      // Failure texts keep the port of the address: it is never a status code.
+      {"Connection failed: POST http://127.0.0.1:40123/v1/chat/completions: Couldn't connect",
+       RETE},
+      {"500 Internal Server Error: POST http://127.0.0.1:4291/v1/stt", SERVIZIO},
+      {"Risposta non JSON da GET https://staging.example:4030/v1/quota/401", SERVIZIO},
+      {"took 14290 ms", SERVIZIO},
       {"", SERVIZIO},
   };
   for (const auto& c : casi) EXPECT_EQ(classifica(c.testo), c.categoria) << c.testo;

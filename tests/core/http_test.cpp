@@ -219,18 +219,17 @@ TEST(Http, AHeaderValueWithALineBreakIsRefusedWithoutQuotingIt) {
 TEST(Http, StatusErrorsStartWithTheCodeNameTheAddressAndClassifyByIt) {
   struct Caso {
     int stato;
-    const char* testo;
+    const char* inizio;  // the text before the method and the address
     std::string_view categoria;
   };
   const Caso casi[] = {
-      {429, "429 Too Many Requests: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
-      {401, "401 Unauthorized: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
-      {403, "403 Forbidden: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
-      {400, "400 Bad Request: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
-      {413, "413 Content Too Large: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
-      {500, "500 Internal Server Error: POST http://127.0.0.1/v1/chat/completions",
-       errori::SERVIZIO},
-      {599, "599 Server Error: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
+      {429, "429 Too Many Requests", errori::LIMITE},
+      {401, "401 Unauthorized", errori::LIMITE},
+      {403, "403 Forbidden", errori::LIMITE},
+      {400, "400 Bad Request", errori::SERVIZIO},
+      {413, "413 Content Too Large", errori::SERVIZIO},
+      {500, "500 Internal Server Error", errori::SERVIZIO},
+      {599, "599 Server Error", errori::SERVIZIO},
   };
   for (const auto& c : casi) {
     ServerFinto s;
@@ -243,10 +242,10 @@ TEST(Http, StatusErrorsStartWithTheCodeNameTheAddressAndClassifyByIt) {
                           .query = {{"key", "sk-segreto"}},
                           .intestazioni = {{"Authorization", "Bearer sk-segreto"}},
                           .corpo = corpo_json({{"a", 1}})});
-    EXPECT_STREQ(e.what(), c.testo);
+    EXPECT_EQ(e.what(), std::string(c.inizio) + ": POST " + s.url() + "/v1/chat/completions");
     EXPECT_EQ(e.stato(), c.stato);
     EXPECT_THAT(e.corpo(), HasSubstr("sk-segreto"));  // available to callers that read `detail`
-    EXPECT_EQ(e.indirizzo(), "http://127.0.0.1/v1/chat/completions");
+    EXPECT_EQ(e.indirizzo(), s.url() + "/v1/chat/completions");
     EXPECT_EQ(errori::classifica(e), c.categoria) << e.what();
   }
 }
@@ -268,7 +267,7 @@ TEST(Http, AnAnswerThatIsNotJsonFailsAsAnUnusableAnswer) {
     (void)r.json();
     FAIL() << "parsed";
   } catch (const ErroreRisposta& e) {
-    EXPECT_STREQ(e.what(), "Risposta non JSON da GET http://127.0.0.1/x");
+    EXPECT_EQ(e.what(), "Risposta non JSON da GET " + s.url() + "/x");
     EXPECT_EQ(errori::classifica(e), errori::SERVIZIO);
   }
 }
@@ -299,7 +298,7 @@ TEST(Http, AnAnswerAboveTheRequestsLimitIsRefusedWhetherAnnouncedOrChunked) {
       EXPECT_EQ(r.corpo, mezzo_mib);
     } catch (const ErroreTroppoGrande& e) {
       EXPECT_TRUE(c.rifiutata) << c.limite;
-      const std::string atteso = "Risposta troppo grande da GET http://127.0.0.1" + percorso +
+      const std::string atteso = "Risposta troppo grande da GET " + s.url() + percorso +
                                  ": oltre " + std::string(c.limite == 1024 * 1024 ? "1" : "0.25") +
                                  " MiB";
       EXPECT_EQ(e.what(), atteso);
@@ -394,7 +393,7 @@ TEST(Http, AFailedDownloadLeavesNoFileBehind) {
   const ErroreTrasporto t =
       fallimento_trasporto({.url = s.url() + "/troncato", .destinazione = cartella / "b"});
   EXPECT_EQ(t.tipo(), Tipo::interrotta);
-  EXPECT_THAT(t.what(), HasSubstr("Connection lost: GET http://127.0.0.1/troncato: "));
+  EXPECT_THAT(t.what(), HasSubstr("Connection lost: GET " + s.url() + "/troncato: "));
   EXPECT_EQ(errori::classifica(t), errori::RETE);
   EXPECT_FALSE(std::filesystem::exists(cartella / "b"));
 }
@@ -461,9 +460,8 @@ TEST(Http, ASilentServerEndsAtTheAnswerTimeOut) {
                                                   .corpo = corpo_json({{"a", 1}}),
                                                   .tempi = {5, 0.5}});
   EXPECT_EQ(e.tipo(), Tipo::tempo_risposta);
-  EXPECT_STREQ(
-      e.what(),
-      "Read timeout: POST http://127.0.0.1/v1/audio/transcriptions: nothing received for 0.5 s");
+  EXPECT_EQ(e.what(), "Read timeout: POST " + s.url() +
+                          "/v1/audio/transcriptions: nothing received for 0.5 s");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
   EXPECT_EQ(s.numero_richieste(), 1u);
 }
@@ -491,9 +489,8 @@ TEST(Http, AConnectionThatNeverCompletesEndsAtTheConnectTimeOut) {
   const ErroreTrasporto e =
       fallimento_trasporto({.url = muta.url() + "/v1/login", .tempi = {1.0, 0.2}});
   EXPECT_EQ(e.tipo(), Tipo::tempo_connessione);
-  EXPECT_STREQ(e.what(),
-               "Connection timeout: GET http://127.0.0.1/v1/login: no connection within 1 s "
-               "(Timeout was reached)");
+  EXPECT_EQ(e.what(), "Connection timeout: GET " + muta.url() +
+                          "/v1/login: no connection within 1 s (Timeout was reached)");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
 }
 
@@ -505,9 +502,9 @@ TEST(Http, ARefusedConnectionNamesTheConnection) {
        .query = {{"key", "sk-segreto"}},
        .intestazioni = {{"Authorization", "Bearer sk-segreto"}}});
   EXPECT_EQ(e.tipo(), Tipo::connessione);
-  EXPECT_STREQ(e.what(),
-               "Connection failed: POST http://127.0.0.1/v1/chat/completions: Couldn't connect to "
-               "server (Connection refused)");
+  // The port stays in the text: which service refused is told by it.
+  EXPECT_EQ(e.what(), "Connection failed: POST http://127.0.0.1:" + std::to_string(porta) +
+                          "/v1/chat/completions: Couldn't connect to server (Connection refused)");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
 }
 
@@ -517,9 +514,8 @@ TEST(Http, AConnectionDroppedBeforeTheAnswerIsLost) {
   const ErroreTrasporto e = fallimento_trasporto(
       {.metodo = Metodo::post, .url = s.url() + "/v1/messages", .corpo = corpo_json({{"a", 1}})});
   EXPECT_EQ(e.tipo(), Tipo::interrotta);
-  EXPECT_STREQ(e.what(),
-               "Connection lost: POST http://127.0.0.1/v1/messages: Server returned nothing (no "
-               "headers, no data)");
+  EXPECT_EQ(e.what(), "Connection lost: POST " + s.url() +
+                          "/v1/messages: Server returned nothing (no headers, no data)");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
 }
 
@@ -529,9 +525,8 @@ TEST(Http, AServerWhoseCertificateIsNotTrustedIsRefused) {
                     .intestazioni = {{"Authorization", "Bearer t0k"}}};
   const ErroreTrasporto e = fallimento_trasporto(r);
   EXPECT_EQ(e.tipo(), Tipo::connessione);
-  EXPECT_STREQ(e.what(),
-               "Connection failed: GET https://127.0.0.1/v1/login: SSL peer certificate or SSH "
-               "remote key was not OK");
+  EXPECT_EQ(e.what(), "Connection failed: GET " + server.url("/v1/login") +
+                          ": SSL peer certificate or SSH remote key was not OK");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
   EXPECT_FALSE(prepara_connessione(r));
   EXPECT_EQ(server.raggiunto(), 0);

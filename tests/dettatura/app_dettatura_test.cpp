@@ -1,6 +1,8 @@
 #include "banco_dettatura.h"
 #include "comune/flac_letto.h"
 
+#include <future>
+
 namespace vocara::dettatura::test {
 namespace {
 
@@ -82,6 +84,118 @@ TEST_F(Dettatura, MicrophoneFailureIsWrittenToTheErrorLog) {
   app->inizio_pressione();
   EXPECT_NE(log_errori().find("\taudio\tMICROFONO\truntime_error: Nessun microfono"),
             std::string::npos);
+}
+
+// A start of the microphone held inside the recorder until the test lets it go, as a sound server
+// that accepts the connection and never answers holds it.
+struct AvvioTrattenuto {
+  std::mutex m;
+  std::condition_variable cv;
+  bool libero = false;
+  int avvii = 0;
+  void installa(vocara::test::RegistratoreFinto& r) {
+    r.durante_avvio = [this] {
+      std::unique_lock l(m);
+      ++avvii;
+      cv.wait_for(l, 60s, [&] { return libero; });
+    };
+  }
+  void libera() {
+    {
+      std::scoped_lock l(m);
+      libero = true;
+    }
+    cv.notify_all();
+  }
+};
+
+// Runs a press on a thread of its own: true when it returned within `limite` (a press that waited
+// on the held start would not return before the test lets the start go).
+bool premi_e_torna(AppDettatura& app, std::chrono::milliseconds limite) {
+  auto pressione = std::async(std::launch::async, [&app] { app.inizio_pressione(); });
+  return pressione.wait_for(limite) == std::future_status::ready;
+}
+
+bool attendi_che(Registro& r, const std::function<bool()>& condizione) {
+  std::unique_lock l(r.m);
+  return r.cambiato.wait_for(l, 20s, condizione);
+}
+
+// Once, a sound server that accepted connections and never answered held the first press for
+// minutes on the trigger's own thread: further presses and the control command went unheard, and
+// the end was a wrong "no microphone".
+TEST_F(Dettatura, ASoundServerThatDoesNotAnswerNeverHoldsAPress) {
+  avvia();
+  AvvioTrattenuto avvio;
+  avvio.installa(*registratore);
+  ASSERT_TRUE(premi_e_torna(*app, 10s)) << "the press waited for the sound server";
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  ASSERT_TRUE(attendi_che(registro, [&] { return !registro.toast.empty(); }));
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("err_audio_muto")}));
+  EXPECT_NE(log_errori().find("\taudio\tMICROFONO\tthe sound server does not answer"),
+            std::string::npos);
+  // Another trigger's press returns at once too, starts nothing behind the held one and does not
+  // repeat the message.
+  ASSERT_TRUE(premi_e_torna(*app, 10s));
+  app->fine_pressione();
+  EXPECT_EQ(toast().size(), 1u);
+  EXPECT_EQ(
+      [&] {
+        std::scoped_lock l(avvio.m);
+        return avvio.avvii;
+      }(),
+      1);
+  // The server answers at last: the start that comes too late records nothing and says nothing.
+  avvio.libera();
+  ASSERT_TRUE(attendi_che(registro, [&] {
+    return std::any_of(registro.log.begin(), registro.log.end(), [](auto& r) {
+      return r.starts_with("[REC] Il microfono e' partito solo dopo");
+    });
+  }));
+  EXPECT_FALSE(registratore->is_attivo());
+  EXPECT_EQ(toast().size(), 1u);
+  // And the next press records.
+  trascrive("ciao");
+  risponde_ai("Ciao.");
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao."}));
+  // No error beep for the silent server: it would have gone through it.
+  EXPECT_EQ(beep(), (std::vector<std::string>{"avvio", "stop"}));
+}
+
+TEST_F(Dettatura, ASlowStartStillRecordsWhileTheKeysAreHeldAndALateFailureIsNotMisnamed) {
+  avvia();
+  {
+    SCOPED_TRACE("slow, keys still held");
+    AvvioTrattenuto avvio;
+    avvio.installa(*registratore);
+    ASSERT_TRUE(premi_e_torna(*app, 10s));
+    avvio.libera();
+    ASSERT_TRUE(attendi_che(registro, [&] { return !registro.beep.empty(); }));
+    EXPECT_EQ(app->stato_indicatore(), Stato::rec);
+    EXPECT_TRUE(registratore->is_attivo());
+    trascrive("ciao");
+    risponde_ai("Ciao.");
+    registratore->prossimo = wav();
+    app->fine_pressione();
+    ASSERT_TRUE(app->attendi_lavori(30s));
+    EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao."}));
+  }
+  {
+    SCOPED_TRACE("fails after the user was told the server does not answer");
+    AvvioTrattenuto avvio;
+    avvio.installa(*registratore);
+    registratore->microfono_guasto = true;
+    ASSERT_TRUE(premi_e_torna(*app, 10s));
+    ASSERT_TRUE(attendi_che(registro, [&] { return registro.toast.size() == 1; }));
+    avvio.libera();
+    ASSERT_TRUE(app->attendi_lavori(30s));
+    // Logged for support, but the user keeps the one message that is true.
+    EXPECT_EQ(toast(), (std::vector<std::string>{t("err_audio_muto")}));
+    EXPECT_TRUE(nel_log("[MICROFONO] Dopo "));
+    EXPECT_NE(log_errori().find("\taudio\tMICROFONO\truntime_error: Nessun microfono"),
+              std::string::npos);
+  }
 }
 
 TEST_F(Dettatura, TakeWithoutSpeechAndEmptyTranscriptEndQuietly) {
@@ -705,6 +819,8 @@ TEST_F(Dettatura, TheHistoryIsWrittenAfterThePaste) {
 TEST_F(Dettatura, AnUnreadableHistoryIsSetAsideAndTheUserIsTold) {
   vocara::test::scrivi_file(cartella / "storia.json", "[{\"testo\": \"tronca");
   avvia();
+  // The history is read on a job, off the start.
+  ASSERT_TRUE(app->attendi_lavori(10s));
   const auto file = [&] {
     std::vector<std::string> nomi;
     for (const auto& e : std::filesystem::directory_iterator(cartella.percorso()))
