@@ -116,11 +116,12 @@ inline constexpr std::chrono::seconds ATTESA_ALLA_CHIUSURA{10};
 inline constexpr std::size_t MAX_CARATTERI_TESTO = 100'000;
 
 // What of the personal dictionary goes with each request (transcription prompt or keywords, the AI
-// step's instructions, the service's processing): the words in the user's order, as many as fit in
-// both bounds; the whole list stays in the configuration. Deepgram documents keyword boosting for
-// up to 100 keywords; Whisper reads only the last 224 tokens of its prompt, which 800 code points
-// of words joined by ", " stay under at the usual three to four characters per token. A word
-// longer than the whole bound is skipped, the ones after it still go.
+// step's instructions, the service's processing): the newest words, as many as fit in both
+// bounds, in the user's order; the whole list stays in the configuration. New words are added at
+// the end of the list, and the end is what Whisper reads of its prompt. Deepgram documents keyword
+// boosting for up to 100 keywords; Whisper reads only the last 224 tokens of its prompt, which 800
+// code points of words joined by ", " stay under at the usual three to four characters per token.
+// A word longer than the whole bound is skipped, the ones before it still go.
 inline constexpr std::size_t MAX_PAROLE_INVIATE = 100;
 inline constexpr std::size_t MAX_CARATTERI_INVIATI = 800;
 std::vector<std::string> vocabolario_da_inviare(const std::vector<std::string>& parole);

@@ -131,8 +131,8 @@ TEST_F(Dizionario, AFailedConfigurationWriteReachesThePage) {
 }
 
 // Once, the whole dictionary went with every dictation: 100,000 words, 1.4 MB, in each request.
-TEST(VocabolarioDaInviare, KeepsTheUsersFirstWordsWithinBothBounds) {
-  const std::string lunga(MAX_CARATTERI_INVIATI, 'x');
+TEST(VocabolarioDaInviare, KeepsTheUsersNewestWordsWithinBothBounds) {
+  const std::string lunga(MAX_CARATTERI_INVIATI + 1, 'x');
   std::vector<std::string> molte;
   for (int i = 0; i < 100'000; ++i) molte.push_back("parola" + std::to_string(i));
   const struct {
@@ -142,7 +142,7 @@ TEST(VocabolarioDaInviare, KeepsTheUsersFirstWordsWithinBothBounds) {
   } casi[] = {
       {"short list, whole", {"Zebrafish", "Müller"}, {"Zebrafish", "Müller"}},
       {"empty", {}, {}},
-      {"a word too long for the bound is skipped, the next still goes",
+      {"a word too long for the bound is skipped, the one before still goes",
        {"alfa", lunga, "beta"},
        {"alfa", "beta"}},
       // 100 words of 2 code points and their separators: 398, within both bounds.
@@ -162,7 +162,7 @@ TEST(VocabolarioDaInviare, KeepsTheUsersFirstWordsWithinBothBounds) {
   std::size_t caratteri = 0;
   for (const auto& p : inviate) caratteri += p.size() + 2;
   EXPECT_LE(caratteri - 2, MAX_CARATTERI_INVIATI);
-  EXPECT_TRUE(std::equal(inviate.begin(), inviate.end(), molte.begin()));
+  EXPECT_TRUE(std::equal(inviate.rbegin(), inviate.rend(), molte.rbegin()));
   // Long words fill the characters before the count: 20-letter words, 22 with the separator.
   const auto lunghe = vocabolario_da_inviare(std::vector<std::string>(200, std::string(20, 'w')));
   EXPECT_EQ(lunghe.size(), (MAX_CARATTERI_INVIATI + 2) / 22);
@@ -185,11 +185,12 @@ TEST_F(Dizionario, AHugeDictionaryReachesTheProvidersBounded) {
     }
     if (r.percorso.ends_with("/chat/completions")) chat = r.corpo;
   }
-  EXPECT_NE(prompt.find("Termine0, Termine1"), std::string::npos);
+  // The newest words, last in the list, are the ones sent.
+  EXPECT_TRUE(prompt.ends_with("Termine99998, Termine99999")) << prompt;
   EXPECT_LT(prompt.size(), MAX_CARATTERI_INVIATI + 100);
-  EXPECT_EQ(prompt.find("Termine99999"), std::string::npos);
-  EXPECT_NE(chat.find("Termine0"), std::string::npos);
-  EXPECT_EQ(chat.find("Termine99999"), std::string::npos);
+  EXPECT_EQ(prompt.find("Termine0,"), std::string::npos);
+  EXPECT_NE(chat.find("Termine99999"), std::string::npos);
+  EXPECT_EQ(chat.find("Termine0,"), std::string::npos);
   EXPECT_LT(chat.size(), 20'000u) << "the AI step's request still carries the whole dictionary";
   // The configuration keeps every word.
   EXPECT_EQ(parole(*config).size(), 100'000u);
