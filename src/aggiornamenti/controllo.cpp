@@ -77,8 +77,13 @@ void scarica(const Artefatto& a, const fs::path& finale) {
   // Installers are often served through a content network that redirects.
   q.segui_reindirizzamenti = true;
   http::esegui(q);
-  const File f(portabile::apri_file_proprio(parziale), &std::fclose);
-  if (!f || !stessa_impronta(sha256_aperto(f.get()), a.sha256)) {
+  bool verificato = false;
+  {
+    // Closed before the rename: Windows renames no file that is open.
+    const File f(portabile::apri_file_proprio(parziale), &std::fclose);
+    verificato = f && stessa_impronta(sha256_aperto(f.get()), a.sha256);
+  }
+  if (!verificato) {
     fs::remove(parziale, ec);
     throw std::runtime_error("impronta SHA-256 del setup non corrispondente");
   }

@@ -100,13 +100,14 @@ void installa(const fs::path& percorso, std::string_view sha256_atteso, const Si
   if (!portabile::stringi_cartella(cartella)) {
     throw std::runtime_error("l'installer non e' in una cartella privata: " + utf8(percorso));
   }
-  const File origine(portabile::apri_file_proprio(percorso), &std::fclose);
-  if (!origine) throw std::runtime_error("impossibile leggere " + utf8(percorso));
   const fs::path copia = cartella / ("installa-" + percorso.filename().string());
   std::error_code ec;
   fs::remove(copia, ec);
   std::string impronta;
   {
+    // Both closed before anything is removed or started: Windows removes no file that is open.
+    const File origine(portabile::apri_file_proprio(percorso), &std::fclose);
+    if (!origine) throw std::runtime_error("impossibile leggere " + utf8(percorso));
     const File scritta(portabile::crea_file_esclusivo(copia), &std::fclose);
     if (!scritta) throw std::runtime_error("impossibile scrivere " + utf8(copia));
     try {
