@@ -86,7 +86,7 @@ void dettatura(benchmark::State& stato, bool incolla_su_x11) {
   s.percorso_storia = cartella / "storia.json";
   s.percorso_log_errori = cartella / "errori.log";
   s.scrivi_testo = [incolla_su_x11](const std::string& testo) {
-    return incolla_su_x11 ? platform::scrivi_testo(testo) : true;
+    return incolla_su_x11 ? platform::scrivi_testo(testo) : platform::EsitoScrittura::incollato;
   };
   s.annulla = [] { return true; };
   s.copia_appunti = [](const std::string&) { return true; };

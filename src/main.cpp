@@ -89,6 +89,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     http::imposta_proxy_sistema(platform::proxy_sistema);
 
 #ifdef VOCARA_CON_GUI
+    // The controller speaks from its start (kept takes found, an unreadable history): in the
+    // user's language, which the window would otherwise set only after it.
+    traduzioni::imposta_lingua(config->testo("lingua_ui", "en"));
     // Never destroyed: the process ends with _Exit while workers may still hold it.
     auto* app = new dettatura::AppDettatura(
         *config, dettatura::servizi_reali(p.dettati, p.storia, p.log_errori));
@@ -113,9 +116,14 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     };
 
     servizi.microfoni = [](bool rileggi) {
-      // A refresh starts the sound system again, so a microphone plugged in since is listed.
-      if (rileggi) platform::aggiorna_portaudio(std::chrono::seconds(2));
-      return audio::elenco_microfoni();
+      // A refresh starts the sound system again, so a microphone plugged in since is listed; it
+      // runs on a page's worker. Without it the list is read on the interface thread too (the
+      // bar's menu), which must not wait on a sound server that does not answer.
+      if (rileggi) {
+        platform::aggiorna_portaudio(std::chrono::seconds(2));
+        return audio::elenco_microfoni();
+      }
+      return audio::elenco_microfoni(std::chrono::milliseconds(100));
     };
     servizi.guida_scorciatoia = [](std::string_view combo) {
       return platform::guida_di_questa_sessione(combo);

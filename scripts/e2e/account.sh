@@ -65,7 +65,8 @@ DEBUG="$LAVORO/debug.log"
 RICHIESTE="$LAVORO/fornitore/richieste"
 DATI="$LAVORO/casa/config/Vocara"
 CONFIG="$DATI/config.json"
-TMP="$LAVORO/tmp"
+# Downloaded updates: the cache folder of the run's home, owner-only.
+AGGIORNAMENTI="$LAVORO/casa/.cache/Vocara/aggiornamenti"
 BROWSER_LOG="$LAVORO/browser.log"
 
 passo() { printf '[e2e account %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
@@ -328,7 +329,7 @@ xdotool key Tab Tab space
 aspetta 30 "the token stored after Google" eval '[ "$(config .account.token)" = "\"$TOKEN\"" ]'
 aspetta 10 "the account window to close after Google" senza_account
 controlla "the browser went to the site's Google flow with the loopback address" \
-  grep -sqE "^$URL_FORNITORE/auth/google\?redirect=http://127\.0\.0\.1:[0-9]+/\$" "$BROWSER_LOG"
+  grep -sqE "^$URL_FORNITORE/auth/google\?redirect=http://127\.0\.0\.1:[0-9]+/[0-9a-f]{32}\$" "$BROWSER_LOG"
 uguale "the code exchanged" "$(jq -c .corpo "$(richieste_di POST /v1/google-token | tail -n 1)")" '{"codice":"codice-google-e2e"}'
 uguale "the address after Google" "$(config .account.email)" "\"$EMAIL\""
 ferma_pid "$PID"
@@ -370,13 +371,14 @@ aspetta 10 "the reason in the log" riga_dopo "$OUT" "$segno" \
   "[AGGIORNAMENTO] Controllo non riuscito: impronta SHA-256 del setup non corrispondente"
 controlla "the site served the mismatching download" \
   eval '[ "$(grep -c "GET /download/$ARTEFATTO 200" "$LAVORO/aggiornamenti/richieste")" -gt "$servite" ]'
-controlla "nothing is left of the refused download" test ! -e "$TMP/$ARTEFATTO" -a ! -e "$TMP/$ARTEFATTO.part"
+controlla "nothing is left of the refused download" test ! -e "$AGGIORNAMENTI/$ARTEFATTO" -a ! -e "$AGGIORNAMENTI/$ARTEFATTO.part"
 [ -z "$(finestre '^New Vocara version ready$')" ] || fallito "a pop-up offered a download whose digest does not match"
 passo "5. the same version, its digest matching"
 manifest "$NUOVA" "$(sha256sum "$SITO/$ARTEFATTO" | cut -d' ' -f1)"
 controlla_aggiornamenti
 aspetta 30 "the update pop-up" eval '[ -n "$(finestre "^New Vocara version ready\$")" ]'
-uguale "the verified download" "$(sha256sum <"$TMP/$ARTEFATTO")" "$(sha256sum <"$SITO/$ARTEFATTO")"
+uguale "the verified download" "$(sha256sum <"$AGGIORNAMENTI/$ARTEFATTO")" "$(sha256sum <"$SITO/$ARTEFATTO")"
+uguale "the download folder's owner and mode" "$(stat -c '%u %a' "$AGGIORNAMENTI")" "$(stat -c %u "$DATI") 700"
 ferma_pid "$PID"
 
 # No marker anywhere the program writes for itself.

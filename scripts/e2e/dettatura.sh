@@ -230,7 +230,7 @@ uguale "transcription form fields in order" "$(jq -c '[.campi[].nome]' "$T1")" \
 uguale "model field" "$(jq -r '.campi[0].valore' "$T1")" whisper-large-v3-turbo
 uguale "response_format field" "$(jq -r '.campi[1].valore' "$T1")" verbose_json
 uguale "language field" "$(jq -r '.campi[2].valore' "$T1")" it
-uguale "prompt field" "$(jq -r '.campi[3].valore' "$T1")" "Glossario: Vocara, Xvfb"
+uguale "prompt field" "$(jq -r '.campi[3].valore' "$T1")" "Vocara, Xvfb"
 uguale "file part name" "$(jq -r '.campi[4].nome_file' "$T1")" audio.wav
 uguale "file part type" "$(jq -r '.campi[4].tipo' "$T1")" audio/wav
 WAV1="$RICHIESTE/$(jq -r '.campi[4].salvato' "$T1")"
@@ -240,9 +240,9 @@ controlla "the take's file is gone once its text is in the window" nessuna_presa
 C1=$(richieste_di $CHAT | head -n 1)
 uguale "chat authorisation" \
   "$(jq -r '.intestazioni[] | select(.[0] | ascii_downcase == "authorization") | .[1]' "$C1")" "Bearer $CHIAVE_GROQ"
-uguale "chat body fields" "$(jq -c '.corpo | keys_unsorted' "$C1")" '["model","max_tokens","messages"]'
+uguale "chat body fields" "$(jq -c '.corpo | keys_unsorted' "$C1")" '["model","max_completion_tokens","messages"]'
 uguale "chat model" "$(jq -r .corpo.model "$C1")" llama-3.3-70b-versatile
-uguale "chat max_tokens" "$(jq -r .corpo.max_tokens "$C1")" 4096
+uguale "chat max_completion_tokens" "$(jq -r .corpo.max_completion_tokens "$C1")" 4096
 uguale "chat roles" "$(jq -c '[.corpo.messages[].role]' "$C1")" '["system","user"]'
 # The model gets the transcript after the local corrections (capital letter at the start).
 controlla "the chat's user message carries the corrected transcript" \

@@ -79,6 +79,8 @@ trap 'exit 1' INT TERM
 
 SITO="$LAVORO/sito/download"
 TMP="$LAVORO/tmp"
+# Downloaded updates: the cache folder of the run's home, owner-only.
+AGGIORNAMENTI="$LAVORO/casa/.cache/Vocara/aggiornamenti"
 DATI="$LAVORO/casa/config/Vocara"
 LOCK="$LAVORO/run/vocara_istanza.lock"
 mkdir -p "$SITO" "$LAVORO/bin"
@@ -169,7 +171,7 @@ avvia_e_aspetta_popup() {  # NAME [PROGRAM...]: starts a copy, waits for its tra
 # --- 2. the tray and the offer -----------------------------------------------------------------
 passo "starting /usr/bin/vocara --tray"
 avvia_e_aspetta_popup vocara_1
-SCARICATO="$TMP/$(basename "$DEB_NUOVO")"
+SCARICATO="$AGGIORNAMENTI/$(basename "$DEB_NUOVO")"
 uguale "the downloaded package's digest" "$(impronta "$SCARICATO")" "$(impronta "$DEB_NUOVO")"
 controlla "the site served the package" grep -q "^GET /download/$(basename "$DEB_NUOVO") 200" "$LAVORO/richieste"
 controlla "vocara made its data folder" test -s "$DATI/config.json"
@@ -195,8 +197,9 @@ passo "Restart and update"
 clicca_riavvia
 aspetta 15 "the old copy to end" eval '! in_vita "$VECCHIO_PID"'
 aspetta 180 "apt-get to install $NUOVA" eval '[ "$(versione_installata)" = "$NUOVA" ]'
-controlla "pkexec ran apt-get on the downloaded package" \
-  grep -qF "apt-get install -y --allow-downgrades $SCARICATO" "$LAVORO/pkexec.log"
+# From the copy made while the digest was checked, beside the download.
+controlla "pkexec ran apt-get on the verified copy of the package" \
+  grep -qF "apt-get install -y --allow-downgrades $AGGIORNAMENTI/installa-$(basename "$DEB_NUOVO")" "$LAVORO/pkexec.log"
 # The new copy holds the instance lock with its process id; it was started by the update, not by
 # the test, so it is recorded here to be stopped at the end.
 nuova_copia() {
@@ -221,7 +224,7 @@ richieste_prima=$(righe "$LAVORO/richieste")
 avvia_installata vocara_3 --tray
 aspetta 60 "the download of the mismatching package" \
   riga_dopo "$LAVORO/richieste" "$richieste_prima" "GET /download/$(basename "$DEB_VECCHIO") 200"
-RIFIUTATO="$TMP/vocara-linux_${ANCORA}_${ARCH}.deb"
+RIFIUTATO="$AGGIORNAMENTI/vocara-linux_${ANCORA}_${ARCH}.deb"
 aspetta 15 "the partial file to be deleted" test ! -e "$RIFIUTATO.part"
 # The refusal has no sign of its own: a few seconds in which nothing may appear.
 for ((i = 0; i < 30; i++)); do
@@ -264,7 +267,7 @@ case "$(ambiente_di "$VOCARA_PID" APPDIR)" in
   *) fallito "without FUSE the AppImage should run extracted, APPDIR=$(ambiente_di "$VOCARA_PID" APPDIR)" ;;
 esac
 ESTRATTA=$(ambiente_di "$VOCARA_PID" APPDIR)
-uguale "the downloaded AppImage's digest" "$(impronta "$TMP/$(basename "$AI_NUOVA")")" "$(impronta "$AI_NUOVA")"
+uguale "the downloaded AppImage's digest" "$(impronta "$AGGIORNAMENTI/$(basename "$AI_NUOVA")")" "$(impronta "$AI_NUOVA")"
 VECCHIO_PID=$VOCARA_PID
 prima=$(agganci)
 passo "Restart and update (AppImage)"

@@ -279,12 +279,14 @@ TEMPI+=("portal up: $(($(ora_ms) - inizio)) ms")
 inizio=$(ora_ms)
 avvia_vocara_wayland vocara_portale "$BUS"
 aspetta 30 "the portal to bind vocara's shortcut" riga_dopo "$OUT" 0 \
-  "[HOTKEY] Portale delle scorciatoie: combinazione legata (finto: SHIFT+Super_L)."
+  "[HOTKEY] Portale delle scorciatoie: combinazione legata (finto: SHIFT+LOGO+d)."
 TEMPI+=("portal: vocara start to shortcut bound: $(($(ora_ms) - inizio)) ms")
 aspetta 10 "vocara to log the portal session" riga_dopo "$OUT" 0 \
-  "[HOTKEY] Sessione Wayland con il portale delle scorciatoie, desktop sway."
+  "[HOTKEY] Sessione Wayland con un portale delle scorciatoie, desktop sway."
 uguale "the backend's calls" "$(sed -E 's/ session=.*//; s/description=.* preferred/description=… preferred/' "$LAVORO/portale.registro")" \
-  "$(printf 'CreateSession app_id=\nBindShortcuts id=dettatura description=… preferred_trigger=SHIFT+Super_L')"
+  "$(printf 'CreateSession app_id=\nListShortcuts\nBindShortcuts id=dettatura description=… preferred_trigger=SHIFT+LOGO+d')"
+grep -q '^CreateSession app_id= session=[^ ]* shortcuts=dettatura:SHIFT+LOGO+d$' \
+  "$LAVORO/portale.registro" || fallito "the shortcut was not declared when the session was created"
 grep -q '^BindShortcuts id=dettatura description=Dettatura Vocara (tieni premuto e parla) ' \
   "$LAVORO/portale.registro" || fallito "the shortcut's description is not the catalogue's"
 

@@ -1,14 +1,15 @@
 #include "account/accesso_google.h"
 
-#include <httplib.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
+#include "account/server_ritorno.h"
 #include "account/servizio.h"
 #include "core/indirizzi.h"
+#include "platform/casuale.h"
 #include "platform/processi.h"
 
 namespace vocara::account {
@@ -26,8 +27,23 @@ const std::string& pagina_ritorno_google() {
 
 namespace {
 
+// The secret of one sign-in: 128 random bits in the path of the address the browser comes back
+// to. Only the browser, sent there by the site, knows it; any other local program that finds the
+// port can only guess.
+constexpr std::size_t BYTE_SEGRETO = 16;
+
+// Compared in a time that does not depend on where the first difference lies.
+bool stesso_segreto(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diversi = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    diversi |= static_cast<unsigned char>(a[i] ^ b[i]);
+  }
+  return diversi == 0;
+}
+
 // What the browser brought back. The first request that carries a code or an error is the one
-// that counts: the browser asking for the page's icon afterwards must not wipe it.
+// that counts: the browser asking for the page again must not wipe it.
 struct Ritorno {
   std::mutex blocco;
   std::condition_variable segnale;
@@ -51,11 +67,22 @@ struct Ritorno {
 }  // namespace
 
 AccessoGoogle accedi_google(const OpzioniGoogle& opzioni) {
+  const std::string percorso = "/" + platform::esadecimale_casuale(BYTE_SEGRETO);
   Ritorno ritorno;
-  httplib::Server server;
-  server.Get(".*", [&ritorno](const httplib::Request& q, httplib::Response& r) {
-    ritorno.ricevi(q);
-    r.set_content(pagina_ritorno_google(), "text/html; charset=utf-8");
+  ServerRitorno server;
+  // Everything is decided before a body is read: only a GET on the secret path counts; any other
+  // request is answered and forgotten, and neither ends nor disturbs the wait.
+  server.set_pre_routing_handler([&](const httplib::Request& q, httplib::Response& r) {
+    if (q.method != "GET") {
+      r.status = 405;
+      r.set_header("Allow", "GET");
+    } else if (!stesso_segreto(q.path, percorso)) {
+      r.status = 404;
+    } else {
+      ritorno.ricevi(q);
+      r.set_content(pagina_ritorno_google(), "text/html; charset=utf-8");
+    }
+    return httplib::Server::HandlerResponse::Handled;
   });
   // Loopback only: no other host may hand us a code.
   const int porta = server.bind_to_any_port("127.0.0.1");
@@ -64,18 +91,21 @@ AccessoGoogle accedi_google(const OpzioniGoogle& opzioni) {
 
   bool arrivato = false;
   try {
-    const std::string ritorno_locale = "http://127.0.0.1:" + std::to_string(porta) + "/";
+    // The site sends the browser back to this address with "?codice=" or "?errore=" appended.
+    // Hex digits, ':' and '/' stand in a query as they are, so it goes unencoded, as the site
+    // expects it.
+    const std::string ritorno_locale = "http://127.0.0.1:" + std::to_string(porta) + percorso;
     if (opzioni.apri_browser) {
       opzioni.apri_browser(indirizzi::url_sito() + "/auth/google?redirect=" + ritorno_locale);
     }
     std::unique_lock l(ritorno.blocco);
     arrivato = ritorno.segnale.wait_for(l, opzioni.attesa, [&] { return ritorno.arrivato; });
   } catch (...) {
-    server.stop();
+    server.ferma();
     servitore.join();
     throw;
   }
-  server.stop();
+  server.ferma();
   servitore.join();
 
   if (!arrivato) throw std::runtime_error("login Google: tempo scaduto");

@@ -1,6 +1,8 @@
 #include "aggiornamenti/controllo.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -9,6 +11,7 @@
 #include "aggiornamenti/impronta.h"
 #include "core/http.h"
 #include "core/indirizzi.h"
+#include "core/portabile.h"
 #include "platform/consumo.h"
 #include "platform/sistema.h"
 
@@ -25,18 +28,48 @@ constexpr http::Tempi TIMEOUT_DOWNLOAD_S{5.0, 600.0};
 // waits for it and then finds the installer ready, so no two threads ever write one ".part" file.
 std::mutex blocco_download;
 
-bool gia_pronto(const fs::path& file, const std::string& atteso) {
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// Installers live in a folder of this user's alone: in the shared temporary folder anyone could
+// leave a file or a link at the name the updater will use, or change the file between its check
+// and its installation. The folder is created owner-only; one that is a link, belongs to someone
+// else or cannot be made owner-only is refused, and with it the update.
+void prepara_cartella(const fs::path& cartella) {
+  if (cartella.empty()) throw std::runtime_error("nessuna cartella per gli aggiornamenti");
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return false;
+  fs::create_directories(cartella.parent_path(), ec);
+  if (!portabile::crea_cartella_privata(cartella) || !portabile::stringi_cartella(cartella)) {
+    throw std::runtime_error("la cartella degli aggiornamenti non e' privata: " +
+                             cartella.string());
+  }
+}
+
+// Only a file this user made and nobody else can write counts as an installer already downloaded;
+// its digest is taken from the file that passed that check.
+bool gia_pronto(const fs::path& file, const std::string& atteso) {
+  const File f(portabile::apri_file_proprio(file), &std::fclose);
+  if (!f) return false;
   try {
-    return stessa_impronta(sha256_file(file), atteso);
+    return stessa_impronta(sha256_aperto(f.get()), atteso);
   } catch (...) {
     return false;
   }
 }
 
+// Installers of earlier versions and copies made for an installation that has since run: the
+// folder keeps only the installer just verified.
+void togli_altri(const fs::path& cartella, const fs::path& tenuto) {
+  std::error_code ec;
+  for (const auto& voce : fs::directory_iterator(cartella, ec)) {
+    if (voce.path().filename() != tenuto.filename()) fs::remove(voce.path(), ec);
+  }
+}
+
 void scarica(const Artefatto& a, const fs::path& finale) {
   const fs::path parziale = fs::path(finale.string() + ".part");
+  // What an interrupted download of ours left; the download itself creates its file anew.
+  std::error_code ec;
+  fs::remove(parziale, ec);
   http::Richiesta q;
   q.url = a.url;
   q.tempi = TIMEOUT_DOWNLOAD_S;
@@ -44,12 +77,18 @@ void scarica(const Artefatto& a, const fs::path& finale) {
   // Installers are often served through a content network that redirects.
   q.segui_reindirizzamenti = true;
   http::esegui(q);
-  if (!stessa_impronta(sha256_file(parziale), a.sha256)) {
-    std::error_code ec;
+  bool verificato = false;
+  {
+    // Closed before the rename: Windows renames no file that is open.
+    const File f(portabile::apri_file_proprio(parziale), &std::fclose);
+    verificato = f && stessa_impronta(sha256_aperto(f.get()), a.sha256);
+  }
+  if (!verificato) {
     fs::remove(parziale, ec);
     throw std::runtime_error("impronta SHA-256 del setup non corrispondente");
   }
-  fs::rename(parziale, finale);
+  portabile::sostituisci(parziale, finale);
+  togli_altri(finale.parent_path(), finale);
 }
 
 Formato formato_di_questa_copia() {
@@ -63,9 +102,8 @@ Formato formato_di_questa_copia() {
 Ambiente ambiente_reale() {
   Ambiente a;
   a.url_manifest = indirizzi::url_sito() + "/download/latest.json";
-  std::error_code ec;
-  a.cartella = fs::temp_directory_path(ec);
-  if (ec) a.cartella = "/tmp";
+  const fs::path cache = platform::cartella_cache_utente();
+  if (!cache.empty()) a.cartella = cache / "Vocara" / "aggiornamenti";
   a.windows = platform::WINDOWS;
   if (!a.windows) a.formato = formato_di_questa_copia();
   a.a_consumo = platform::connessione_a_consumo;
@@ -83,11 +121,20 @@ Esito controlla(const std::string& versione_locale, const QuandoPronto& quando_p
 
   const auto artefatto =
       scegli_artefatto(manifest, versione_locale, ambiente.windows, ambiente.formato);
-  if (!artefatto) return Esito::nessuno;
+  if (!artefatto) {
+    // Nothing newer for this copy: an installer still waiting there is the one this copy was
+    // installed from, or older; it goes, with the copy made to install it.
+    std::scoped_lock l(blocco_download);
+    if (!ambiente.cartella.empty() && portabile::stringi_cartella(ambiente.cartella)) {
+      togli_altri(ambiente.cartella, {});
+    }
+    return Esito::nessuno;
+  }
   const fs::path finale = ambiente.cartella / artefatto->nome_file;
 
   {
     std::scoped_lock l(blocco_download);
+    prepara_cartella(ambiente.cartella);
     if (!gia_pronto(finale, artefatto->sha256)) {
       if (!anche_a_consumo && ambiente.a_consumo && ambiente.a_consumo()) return Esito::nessuno;
       scarica(*artefatto, finale);

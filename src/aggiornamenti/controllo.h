@@ -1,6 +1,6 @@
 #pragma once
-// Checking for a new version, downloading its installer into the temporary folder and verifying
-// its SHA-256 digest. Nothing is installed without the user's click (installazione.h).
+// Checking for a new version, downloading its installer into a folder of the user's own and
+// verifying its SHA-256 digest. Nothing is installed without the user's click (installazione.h).
 
 #include <chrono>
 #include <filesystem>
@@ -23,8 +23,10 @@ using QuandoEsito = std::function<void(const std::string& esito, const std::stri
 
 // What a check depends on, replaceable in tests.
 struct Ambiente {
-  std::string url_manifest;        // URL_VERSIONE
-  std::filesystem::path cartella;  // where installers are downloaded
+  std::string url_manifest;  // URL_VERSIONE
+  // Where installers are downloaded: owner-only, created so when missing (the user's cache folder,
+  // Vocara/aggiornamenti). Anything else refuses the update.
+  std::filesystem::path cartella;
   bool windows = false;
   Formato formato = Formato::altro;
   std::function<bool()> a_consumo;  // whether the connection is metered (absent: never)

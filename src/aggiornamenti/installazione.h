@@ -34,14 +34,16 @@ void avvia_script(const Sistema& sistema, const std::string& script,
                   const std::vector<std::string>& argomenti);
 
 // Starts the installer and ends the process; a failure to start reaches the caller as an
-// exception whose text tells the user what to do. The file must already have been verified.
+// exception whose text tells the user what to do. The file must already have been verified and sit
+// where nobody else can change it.
 void installa(const std::filesystem::path& percorso_setup, const Sistema& sistema);
 
-// The same after checking the file's SHA-256 once more against the manifest's: the installer may
-// have waited hours in a temporary folder that other users can write to, and it is about to run
-// with the administrator's rights. A file that no longer matches is deleted (the next check
-// downloads it again) and the installation fails with "impronta SHA-256 del setup non
-// corrispondente".
+// The same for an installer that waited, maybe for hours, for the user's click: it must be this
+// user's own file (not a link, writable by nobody else) in an owner-only folder. It is copied
+// beside itself while its SHA-256 is checked once more against the manifest's, and the copy is
+// what starts, with the administrator's rights for a Debian package. A file that no longer
+// matches is deleted (the next check downloads it again) and the installation fails with
+// "impronta SHA-256 del setup non corrispondente".
 void installa(const std::filesystem::path& percorso_setup, std::string_view sha256_atteso,
               const Sistema& sistema);
 void installa(const std::filesystem::path& percorso_setup, std::string_view sha256_atteso);

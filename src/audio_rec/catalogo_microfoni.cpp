@@ -68,9 +68,14 @@ int frequenza_cattura(bool accetta_16000, std::optional<double> frequenza_predef
   return static_cast<int>(*frequenza_predefinita);
 }
 
-std::vector<std::string> elenco_microfoni() {
-  platform::UsoPortAudio uso;
-  if (!uso.pronto()) return {};
+std::vector<std::string> elenco_microfoni(std::optional<std::chrono::milliseconds> attesa) {
+  std::optional<platform::UsoPortAudio> uso;
+  if (attesa) {
+    uso.emplace(*attesa);
+  } else {
+    uso.emplace();
+  }
+  if (!uso->pronto()) return {};
   const auto e = leggi_elenco();
   return microfoni_da_dispositivi(e.dispositivi, e.host_api_predefinita);
 }

@@ -4,6 +4,7 @@
 // DirectSound, WASAPI...): the list keeps to the host API of the system's default input, so each
 // name appears once.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,10 @@ int frequenza_cattura(bool accetta_16000, std::optional<double> frequenza_predef
 
 // Names of the input devices of the default host API, each once, in PortAudio's order; empty when
 // there is no audio system. The list is the one PortAudio read when it was last initialised.
-std::vector<std::string> elenco_microfoni();
+// With `attesa` (the interface thread), PortAudio is waited for that long at most and never
+// initialised here: empty when it is not ready.
+std::vector<std::string> elenco_microfoni(
+    std::optional<std::chrono::milliseconds> attesa = std::nullopt);
 
 // The device with this name (any host API, the default one first); absent for "" and for a name no
 // device has (any more): the default input then records.

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 #include <array>
+#include <cctype>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -23,7 +24,7 @@ struct Regola {
 
 // Checked in this order: a text naming both a refused key and a connection is a limit.
 constexpr std::array<Regola, 3> REGOLE{{
-    {{"429", "quota", "insufficient", "credit"}, LIMITE},
+    {{"429", "402", "quota", "insufficient", "credit"}, LIMITE},
     {{"401", "403", "api key", "authentication"}, LIMITE},
     {{"connection", "timeout", "temporarily", "dns", "getaddrinfo"}, RETE},
 }};
@@ -54,11 +55,44 @@ std::string nome_tipo(const std::exception& e) {
 
 }  // namespace
 
+namespace {
+
+// The text without the addresses it names: a port or a path ("http://127.0.0.1:40123/...") must
+// not read as a status code.
+std::string senza_indirizzi(std::string testo) {
+  for (const std::string_view schema : {"http://", "https://"}) {
+    for (std::size_t da = testo.find(schema); da != std::string::npos; da = testo.find(schema, da)) {
+      std::size_t a = da;
+      while (a < testo.size() && testo[a] != ' ' && testo[a] != '\t' && testo[a] != '\n') ++a;
+      // The colon that ends "METHOD address: detail" is not part of it.
+      if (a > da && testo[a - 1] == ':') --a;
+      testo.erase(da, a - da);
+    }
+  }
+  return testo;
+}
+
+// A word found in `testo`; a number only as a number of its own, not inside a longer one.
+bool contiene(const std::string& testo, std::string_view parola) {
+  const bool numero = std::isdigit(static_cast<unsigned char>(parola.front())) != 0;
+  for (std::size_t da = testo.find(parola); da != std::string::npos;
+       da = testo.find(parola, da + 1)) {
+    if (!numero) return true;
+    const auto cifra = [&](std::size_t i) {
+      return i < testo.size() && std::isdigit(static_cast<unsigned char>(testo[i])) != 0;
+    };
+    if (!(da > 0 && cifra(da - 1)) && !cifra(da + parola.size())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string_view classifica(std::string_view testo) {
-  const std::string basso = utf8::in_minuscolo(testo);
+  const std::string basso = senza_indirizzi(utf8::in_minuscolo(testo));
   for (const Regola& r : REGOLE) {
     for (std::string_view parola : r.parole) {
-      if (!parola.empty() && basso.find(parola) != std::string::npos) return r.categoria;
+      if (!parola.empty() && contiene(basso, parola)) return r.categoria;
     }
   }
   return SERVIZIO;
@@ -68,9 +102,15 @@ std::string_view classifica(const std::exception& e) {
   return classifica(e.what());
 }
 
-std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria) {
+std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria,
+                                  std::string_view testo_errore) {
   if (categoria == AUDIO) return "err_audio";
   if (categoria == RETE) return "err_rete";
+  // A 402 is the provider saying that the balance is used up: the user must top it up before a
+  // retry can pass, which a rate limit's message would not tell.
+  if (categoria == LIMITE && chiave_propria && testo_errore.starts_with("402")) {
+    return "err_credito_propria";
+  }
   if (categoria == LIMITE) return chiave_propria ? "err_limite_propria" : "err_limite_servizio";
   return chiave_propria ? "err_servizio_propria" : "err_servizio";
 }

@@ -23,8 +23,10 @@ std::string_view classifica(std::string_view testo_errore);
 std::string_view classifica(const std::exception& errore);
 
 // Catalogue key of the toast that explains a category; `chiave_propria` is true when the user's
-// own provider key is in use.
-std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria);
+// own provider key is in use; `testo_errore` is the failure's text, which tells a used-up balance
+// (status 402) from the other limits.
+std::string_view chiave_messaggio(std::string_view categoria, bool chiave_propria,
+                                  std::string_view testo_errore = {});
 
 // "Type: message" for a failure (the type alone when the message is empty).
 std::string descrivi(const std::exception& errore);

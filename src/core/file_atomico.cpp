@@ -50,7 +50,8 @@ bool e_copia_temporanea(std::string_view nome) {
          std::all_of(cifre.begin(), cifre.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::filesystem::path> rimuovi_copie_temporanee(const std::filesystem::path& cartella) {
+std::vector<std::filesystem::path> rimuovi_copie_temporanee(
+    const std::filesystem::path& cartella, const std::function<bool(std::string_view)>& nostro) {
   std::vector<std::filesystem::path> rimossi;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(cartella, ec), fine; !ec && it != fine;
@@ -58,7 +59,10 @@ std::vector<std::filesystem::path> rimuovi_copie_temporanee(const std::filesyste
     const auto& voce = *it;
     std::error_code ec_voce;
     if (!voce.is_regular_file(ec_voce) || voce.is_symlink(ec_voce)) continue;
-    if (!e_copia_temporanea(voce.path().filename().string())) continue;
+    const std::string nome = voce.path().filename().string();
+    if (!e_copia_temporanea(nome)) continue;
+    if (!nostro || !nostro(std::string_view(nome).substr(0, nome.rfind(SUFFISSO_TEMPORANEO))))
+      continue;
     if (std::filesystem::remove(voce.path(), ec_voce)) rimossi.push_back(voce.path());
   }
   return rimossi;

@@ -4,6 +4,7 @@
 // one, so a crash or a full disk never leaves half a file behind.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,11 @@ std::optional<std::string> leggi_testo(const std::filesystem::path& percorso);
 bool e_copia_temporanea(std::string_view nome);
 
 // Removes the temporary copies that a write cut short by a crash or a kill left in `cartella`
-// (never the files themselves); the names of those removed. Call it only while no other write
+// (never the files themselves); the names of those removed. Only the copies of files `nostro`
+// accepts (given the file's name, "config.json" for "config.json.tmp123") go: another program's
+// file that happens to end the same way is not ours to delete. Call it only while no other write
 // can be running there (at start, once the single-instance lock is held).
-std::vector<std::filesystem::path> rimuovi_copie_temporanee(const std::filesystem::path& cartella);
+std::vector<std::filesystem::path> rimuovi_copie_temporanee(
+    const std::filesystem::path& cartella, const std::function<bool(std::string_view)>& nostro);
 
 }  // namespace vocara::file

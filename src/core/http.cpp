@@ -129,6 +129,7 @@ struct PartiUrl {
   std::string host;  // IPv6 literals keep their brackets
   std::string percorso;
   int porta = 0;
+  std::string porta_scritta;  // as the address gives it; empty when it leaves the default
 };
 
 std::string parte(CURLU* u, CURLUPart quale, unsigned flag = 0) {
@@ -150,6 +151,7 @@ PartiUrl analizza(std::string_view url) {
   p.percorso = parte(u.get(), CURLUPART_PATH);
   const std::string porta = parte(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   p.porta = porta.empty() ? 0 : std::atoi(porta.c_str());
+  p.porta_scritta = parte(u.get(), CURLUPART_PORT);
   p.valido = !p.schema.empty() && !p.host.empty();
   if (p.percorso.empty()) p.percorso = "/";
   return p;
@@ -294,7 +296,7 @@ std::size_t ricevi_corpo(char* dati, std::size_t, std::size_t n, void* u) {
   curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &codice);
   if (!t.richiesta->destinazione.empty() && codice < 400) {
     if (!t.destinazione) {
-      t.destinazione.reset(portabile::apri_file(t.richiesta->destinazione, "wb"));
+      t.destinazione.reset(portabile::crea_file_esclusivo(t.richiesta->destinazione));
       if (!t.destinazione) {
         t.errore_scrittura = true;
         t.errno_scrittura = errno;
@@ -676,7 +678,10 @@ ErroreStato::ErroreStato(int stato, Metodo metodo, std::string indirizzo, std::s
 std::string indirizzo_visibile(std::string_view url) {
   const PartiUrl p = analizza(url);
   if (!p.valido) return "(indirizzo non valido)";
-  return p.schema + "://" + p.host + p.percorso;
+  // The port stays: a service moved to another port (a staging server, a proxy) is told apart by
+  // it.
+  return p.schema + "://" + p.host + (p.porta_scritta.empty() ? "" : ":" + p.porta_scritta) +
+         p.percorso;
 }
 
 std::string voce_risoluzione(std::string_view host, int porta,
@@ -804,6 +809,12 @@ class ListaIntestazioni {
     }
     // curl_slist_append returns the same head once the list exists.
     curl_slist* testa = aggiungi(lista_.get(), valore.empty() ? nome + ";" : nome + ": " + valore);
+    if (!lista_) lista_.reset(testa);
+  }
+  // Keeps curl from sending a header it would add by itself: for curl, "Name:" with nothing after
+  // the colon removes the header, while "Name;" sends it empty.
+  void togli(const std::string& nome) {
+    curl_slist* testa = aggiungi(lista_.get(), nome + ":");
     if (!lista_) lista_.reset(testa);
   }
   curl_slist* lista() const { return lista_.get(); }
@@ -941,7 +952,7 @@ void togli_destinazione(Trasferimento& t) {
 void chiudi_destinazione(Trasferimento& t) {
   const std::filesystem::path& destinazione = t.richiesta->destinazione;
   if (!t.destinazione) {
-    t.destinazione.reset(portabile::apri_file(destinazione, "wb"));
+    t.destinazione.reset(portabile::crea_file_esclusivo(destinazione));
     if (!t.destinazione) throw ErroreFile(testo_file("Impossibile scrivere", destinazione, errno));
     t.destinazione_creata = true;
   }
@@ -966,8 +977,7 @@ Risposta invia(const Richiesta& r) {
   const PartiUrl parti = analizza(r.url);
   Risposta risposta;
   risposta.metodo = r.metodo;
-  risposta.indirizzo = parti.valido ? parti.schema + "://" + parti.host + parti.percorso
-                                    : std::string("(indirizzo non valido)");
+  risposta.indirizzo = indirizzo_visibile(r.url);
   const std::string luogo = std::string(nome_metodo(r.metodo)) + " " + risposta.indirizzo;
   if (!parti.valido || (parti.schema != "http" && parti.schema != "https")) {
     throw Errore("Indirizzo non utilizzabile: " + luogo);
@@ -987,7 +997,7 @@ Risposta invia(const Richiesta& r) {
   ListaIntestazioni intestazioni(luogo);
   for (const auto& i : r.intestazioni) intestazioni.aggiungi_una(i.nome, i.valore);
   // No "Expect: 100-continue" round trip before a body.
-  intestazioni.aggiungi_una("Expect", "");
+  intestazioni.togli("Expect");
   ModuloCurl modulo;
   imposta_metodo_e_corpo(c, t, intestazioni, modulo);
   imposta(c, CURLOPT_HTTPHEADER, intestazioni.lista());

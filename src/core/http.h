@@ -111,8 +111,9 @@ struct Richiesta {
   Intestazioni intestazioni;
   Corpo corpo;
   Tempi tempi;
-  // When set, a successful answer's body is streamed into this file instead of memory. A failed
-  // call removes what it wrote.
+  // When set, a successful answer's body is streamed into this file instead of memory. The file is
+  // created new, owner-only: anything already at that name, a symbolic link included, makes the
+  // call fail rather than be followed or overwritten. A failed call removes what it wrote.
   std::filesystem::path destinazione;
   // Off by default: a redirect to another host would carry headers such as x-api-key with it.
   bool segui_reindirizzamenti = false;
@@ -247,7 +248,8 @@ bool prepara_connessione(const Richiesta& modello);
 using ProxySistema = std::function<std::optional<std::string>(const std::string& url)>;
 void imposta_proxy_sistema(ProxySistema proxy);
 
-// scheme://host/path of an address: what failure texts show of it.
+// scheme://host[:port]/path of an address (the port when the address gives one): what failure
+// texts show of it. Never the query or credentials, which may hold a key.
 std::string indirizzo_visibile(std::string_view url);
 
 // The entry handed to curl for a host's addresses, IPv4 first: "host:443:192.0.2.1,[2001:db8::1]".

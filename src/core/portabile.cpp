@@ -1,6 +1,8 @@
 #include "core/portabile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,9 +16,13 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 #else
 #include <fcntl.h>
 #include <locale.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +127,48 @@ std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
   return std::fopen(percorso.c_str(), modo);
 }
 
+std::FILE* crea_file_esclusivo(const std::filesystem::path& percorso) {
+  // O_EXCL with O_CREAT never follows a link at the name; O_NOFOLLOW says so once more.
+  const int fd =
+      ::open(percorso.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(percorso.c_str());
+    errno = e;
+  }
+  return f;
+}
+
+std::FILE* apri_file_proprio(const std::filesystem::path& percorso) {
+  const int fd = ::open(percorso.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  // Checked on what was opened, not on the name, which could change hands in between.
+  struct stat st {};
+  const bool proprio = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                       (st.st_mode & 022) == 0;
+  std::FILE* f = proprio ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    ::close(fd);
+    errno = proprio ? errno : EPERM;
+  }
+  return f;
+}
+
+bool attendi_socket(Socket s, bool scrittura, int attesa_ms) {
+  const auto fine = std::chrono::steady_clock::now() + std::chrono::milliseconds(attesa_ms);
+  for (;;) {
+    const auto resto = std::chrono::duration_cast<std::chrono::milliseconds>(
+        fine - std::chrono::steady_clock::now());
+    pollfd p{s, static_cast<short>(scrittura ? POLLOUT : POLLIN), 0};
+    const int n = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(resto.count(), 0)));
+    if (n >= 0) return n > 0;
+    if (errno != EINTR) return false;
+  }
+}
+
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine) {
   return ::fseeko(f, static_cast<off_t>(posizione), origine);
 }
@@ -201,6 +249,57 @@ void rendi_privato(const std::filesystem::path&) {}
 std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo) {
   const std::wstring modo_largo(modo, modo + std::char_traits<char>::length(modo));
   return ::_wfopen(percorso.c_str(), modo_largo.c_str());
+}
+
+std::FILE* crea_file_esclusivo(const std::filesystem::path& percorso) {
+  // CREATE_NEW fails on any existing name, a link included, instead of opening its target.
+  HANDLE h = CreateFileW(percorso.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    DeleteFileW(percorso.c_str());
+    return nullptr;
+  }
+  std::FILE* f = _fdopen(fd, "wb");
+  if (!f) {
+    _close(fd);
+    DeleteFileW(percorso.c_str());
+  }
+  return f;
+}
+
+std::FILE* apri_file_proprio(const std::filesystem::path& percorso) {
+  // Opened without following a reparse point, then checked on the handle: a plain file.
+  HANDLE h = CreateFileW(percorso.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool semplice =
+      GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+  const int fd =
+      semplice ? _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY) : -1;
+  if (fd < 0) {
+    CloseHandle(h);
+    errno = EPERM;
+    return nullptr;
+  }
+  std::FILE* f = _fdopen(fd, "rb");
+  if (!f) _close(fd);
+  return f;
+}
+
+bool attendi_socket(Socket s, bool scrittura, int attesa_ms) {
+  WSAPOLLFD p{s, static_cast<SHORT>(scrittura ? POLLOUT : POLLIN), 0};
+  return WSAPoll(&p, 1, attesa_ms) > 0;
 }
 
 bool stringi_cartella(const std::filesystem::path& cartella) {

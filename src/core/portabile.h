@@ -52,6 +52,17 @@ void rendi_privato(const std::filesystem::path& file);
 // the name in the ANSI code page and cannot open a file under a user name outside it.
 std::FILE* apri_file(const std::filesystem::path& percorso, const char* modo);
 
+// A new file opened for writing ("wb"), owner-only from its first moment, created only when
+// nothing has that name: an existing file or a symbolic link planted there (even one that points
+// nowhere) makes it fail instead of being followed or truncated. nullptr with errno otherwise.
+std::FILE* crea_file_esclusivo(const std::filesystem::path& percorso);
+
+// A file opened for reading ("rb") only when it is this user's own: a regular file, not a
+// symbolic link, owned by this user and writable by nobody else. What is read comes from the file
+// that was checked, whatever happens to its name afterwards. nullptr otherwise. On Windows the
+// link is refused; who may write is left to the folder's inherited permissions.
+std::FILE* apri_file_proprio(const std::filesystem::path& percorso);
+
 // The folder itself, not a link to one, made owner-only (0700) when it is looser; false when it is
 // not a folder of its own or cannot be changed. Windows keeps its own inheritance.
 bool stringi_cartella(const std::filesystem::path& cartella);
@@ -59,6 +70,15 @@ bool stringi_cartella(const std::filesystem::path& cartella);
 // The whole content of a regular file, opened without following a symbolic link at its last
 // component; absent when it cannot be read, is a link or is not a regular file.
 std::optional<std::string> leggi_file(const std::filesystem::path& percorso);
+
+#ifdef _WIN32
+using Socket = SOCKET;
+#else
+using Socket = int;
+#endif
+// Waits until the socket can be read (or, with `scrittura`, written) or `attesa_ms` passes; true
+// when it is ready. A signal that interrupts the wait is not a failure: the wait goes on.
+bool attendi_socket(Socket s, bool scrittura, int attesa_ms);
 
 // fseek with a 64-bit offset; 0 on success.
 int riposiziona(std::FILE* f, std::int64_t posizione, int origine);

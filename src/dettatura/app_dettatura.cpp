@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "core/errori.h"
@@ -49,22 +50,43 @@ AppDettatura::AppDettatura(config::Configurazione& config, Servizi servizi)
     : config_(config),
       servizi_(std::move(servizi)),
       rete_(servizi_.connettivita ? *servizi_.connettivita : rete::connettivita()),
-      storia_(servizi_.percorso_storia) {
+      storia_(
+          servizi_.percorso_storia, [] { return std::time(nullptr); }, storia::Caricamento::dopo) {
   stt_attivo_ = testo_o_assente(config_.testo("stt_attivo"));
   llm_attivo_ = testo_o_assente(config_.testo("llm_attivo"));
-  if (const auto& a = storia_.accantonato()) {
-    const std::string nome = a->accantonato.empty() ? a->originale.filename().string()
-                                                    : a->accantonato.filename().string();
-    scrivi_log("[STORIA] " + a->originale.string() + " non leggibile: " +
-               (a->accantonato.empty()
-                    ? "non e' stato possibile spostarlo, resta com'e' e non viene sovrascritto"
-                    : "messo da parte come " + a->accantonato.string()) +
-               "; voci recuperate: " + std::to_string(a->recuperate) + ".");
-    mostra_testo_toast(traduzioni::riempi(traduzioni::t("toast_storia_illeggibile"), "nome", nome));
-  }
+  storia_.al_fallimento([this](const std::string& perche) {
+    errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO, "STORIA",
+                     "cannot write the history: " + perche);
+    scrivi_log("[STORIA] Impossibile scrivere " + servizi_.percorso_storia.string() + ": " +
+               perche + ". Le voci restano in memoria e si riprova alla prossima.");
+    mostra_toast("toast_storia_non_scritta");
+  });
+  // A large history takes seconds to read: the hotkey is ready long before it is.
+  lavori_.avvia([this] { carica_storia(); });
   ritrova_dettati();
   ciclo_dizionario_ = std::thread([this] { ciclo_dizionario(); });
   ricarica_provider();
+}
+
+void AppDettatura::carica_storia() {
+  storia_.carica();
+  std::function<void()> avvisa;
+  {
+    std::scoped_lock l(blocco_hook_);
+    storia_letta_ = true;
+    avvisa = hook_.storia_caricata;
+  }
+  if (avvisa) avvisa();
+  const auto& a = storia_.accantonato();
+  if (!a) return;
+  const std::string nome = a->accantonato.empty() ? a->originale.filename().string()
+                                                  : a->accantonato.filename().string();
+  scrivi_log("[STORIA] " + a->originale.string() + " non leggibile: " +
+             (a->accantonato.empty()
+                  ? "non e' stato possibile spostarlo, resta com'e' e non viene sovrascritto"
+                  : "messo da parte come " + a->accantonato.string()) +
+             "; voci recuperate: " + std::to_string(a->recuperate) + ".");
+  mostra_testo_toast(traduzioni::riempi(traduzioni::t("toast_storia_illeggibile"), "nome", nome));
 }
 
 AppDettatura::~AppDettatura() {
@@ -78,14 +100,17 @@ AppDettatura::~AppDettatura() {
 
 void AppDettatura::collega(Hook hook) {
   std::vector<std::string> righe, toast;
+  std::function<void()> storia_caricata;
   {
     std::scoped_lock l(blocco_hook_);
     hook_ = std::move(hook);
     if (hook_.log) righe.swap(log_in_sospeso_);
     if (hook_.mostra_toast) toast.swap(toast_in_sospeso_);
+    if (storia_letta_) storia_caricata = hook_.storia_caricata;
   }
   for (const auto& riga : righe) scrivi_log(riga);
   for (const auto& testo : toast) mostra_testo_toast(testo);
+  if (storia_caricata) storia_caricata();
 }
 
 namespace {
@@ -217,7 +242,7 @@ void AppDettatura::segnala(std::string_view categoria, const std::string& contes
                            const std::exception& errore) {
   errori::registra(servizi_.percorso_log_errori, categoria, contesto, errore);
   const bool propria = config_.flag("chiave_utente", true) && !usa_servizio();
-  mostra_toast(errori::chiave_messaggio(categoria, propria));
+  mostra_toast(errori::chiave_messaggio(categoria, propria, errore.what()));
   scrivi_log("[" + contesto + "] " + errore.what());
 }
 
@@ -259,15 +284,12 @@ void AppDettatura::ritrova_dettati() {
 }
 
 void AppDettatura::prepara_microfono() {
-  std::optional<int> dispositivo;
-  try {
-    dispositivo = servizi_.registratore->indice_microfono(config_.testo("microfono"));
-  } catch (...) {
-  }
   auto* registratore = servizi_.registratore.get();
-  lavori_.avvia([registratore, dispositivo] {
+  // The device is looked up on the job too: reading PortAudio's list may first initialise it,
+  // which waits on the sound server.
+  lavori_audio_.avvia([registratore, microfono = config_.testo("microfono")] {
     try {
-      registratore->prepara(dispositivo);
+      registratore->prepara(registratore->indice_microfono(microfono));
     } catch (...) {
       // The press that needs the microphone reports what is wrong with it.
     }
@@ -281,6 +303,11 @@ void AppDettatura::inizio_pressione() {
   pressione_ = std::chrono::steady_clock::now();
   auto& registratore = *servizi_.registratore;
   if (registratore.is_attivo()) return;
+  if (avvio_) {
+    // The last press's start still waits for the sound server: a new one would only queue behind.
+    avvisa_audio_muto(*avvio_);
+    return;
+  }
   if (!rete_.connessa()) {
     servizi_.beep_errore();
     scrivi_log("[RETE] Nessuna connessione: dettatura non disponibile.");
@@ -292,17 +319,120 @@ void AppDettatura::inizio_pressione() {
     mostra_toast("toast_serve_chiave");
     return;
   }
+  // Opening the microphone talks to the sound server, which may never answer: it runs on a worker,
+  // and the press waits for it only a moment.
+  auto avvio = std::make_shared<AvvioMicrofono>();
+  avvio->pressione = pressione_;
   try {
-    registratore.avvia(registratore.indice_microfono(config_.testo("microfono")));
-  } catch (const std::exception& e) {
+    lavori_audio_.avvia([this, avvio, microfono = config_.testo("microfono")] {
+      avvia_microfono(avvio, microfono);
+    });
+  } catch (const std::system_error& e) {
     servizi_.beep_errore();
     segnala(errori::AUDIO, "MICROFONO", e);
+    return;
+  }
+  avvio_ = avvio;
+  bool finito;
+  {
+    std::unique_lock la(avvio->blocco);
+    finito = avvio->fine.wait_for(la, ATTESA_AVVIO_MICROFONO, [&] { return avvio->finito; });
+  }
+  if (finito) {
+    esito_avvio(*avvio, false);
+    return;
+  }
+  // The worker handles the start when it ends; meanwhile the user hears from us in a few seconds.
+  try {
+    lavori_audio_.avvia([this, avvio] {
+      {
+        std::unique_lock la(avvio->blocco);
+        if (avvio->fine.wait_until(la, avvio->pressione + AVVISO_AUDIO_MUTO,
+                                   [&] { return avvio->finito; }))
+          return;
+      }
+      std::scoped_lock lp(blocco_pressione_);
+      if (avvio_ == avvio) avvisa_audio_muto(*avvio);
+    });
+  } catch (const std::system_error&) {
+    // No thread for the warning: the start's own outcome still reaches the user.
+  }
+}
+
+void AppDettatura::avvia_microfono(const std::shared_ptr<AvvioMicrofono>& avvio,
+                                   const std::string& microfono) {
+  auto& registratore = *servizi_.registratore;
+  std::exception_ptr errore;
+  try {
+    registratore.avvia(registratore.indice_microfono(microfono));
+  } catch (...) {
+    errore = std::current_exception();
+  }
+  {
+    std::scoped_lock la(avvio->blocco);
+    avvio->finito = true;
+    avvio->errore = errore;
+  }
+  avvio->fine.notify_all();
+  std::scoped_lock l(blocco_pressione_);
+  // Still ours when the press stopped waiting for it.
+  if (avvio_ == avvio) esito_avvio(*avvio, true);
+}
+
+void AppDettatura::esito_avvio(AvvioMicrofono& avvio, bool in_ritardo) {
+  avvio_.reset();
+  bool rilasciato, avvisato;
+  std::exception_ptr errore;
+  {
+    std::scoped_lock la(avvio.blocco);
+    rilasciato = avvio.rilasciato;
+    avvisato = avvio.avvisato;
+    errore = avvio.errore;
+  }
+  const double secondi =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - avvio.pressione).count();
+  char dopo[48];
+  std::snprintf(dopo, sizeof dopo, "%.1f s", secondi);
+  if (errore) {
+    try {
+      std::rethrow_exception(errore);
+    } catch (const std::exception& e) {
+      if (avvisato) {
+        // The user already knows the sound server did not answer; what it finally said is for
+        // the logs only.
+        errori::registra(servizi_.percorso_log_errori, errori::AUDIO, "MICROFONO", e);
+        scrivi_log(std::string("[MICROFONO] Dopo ") + dopo + ": " + e.what());
+      } else {
+        servizi_.beep_errore();
+        segnala(errori::AUDIO, "MICROFONO", e);
+      }
+    } catch (...) {
+    }
+    return;
+  }
+  if (in_ritardo && (rilasciato || avvisato)) {
+    servizi_.registratore->scarta();
+    scrivi_log(std::string("[REC] Il microfono e' partito solo dopo ") + dopo +
+               ", a tasti gia' rilasciati o dopo l'avviso: registrazione scartata.");
     return;
   }
   stato_ = Stato::rec;
   servizi_.beep_avvio();
   scrivi_log("[REC] Sto registrando... parla, poi molla i tasti.");
   prepara_connessioni();
+}
+
+void AppDettatura::avvisa_audio_muto(AvvioMicrofono& avvio) {
+  {
+    std::scoped_lock la(avvio.blocco);
+    if (avvio.avvisato) return;
+    avvio.avvisato = true;
+  }
+  // No error beep: it would go through the very sound server that does not answer.
+  errori::registra(servizi_.percorso_log_errori, errori::AUDIO, "MICROFONO",
+                   "the sound server does not answer: the microphone did not start");
+  scrivi_log("[MICROFONO] Il server audio non risponde: il microfono non parte.");
+  mostra_toast("err_audio_muto");
 }
 
 namespace {
@@ -357,6 +487,12 @@ void annota_primo_campione(std::chrono::steady_clock::time_point pressione,
 
 void AppDettatura::fine_pressione() {
   std::scoped_lock l(blocco_pressione_);
+  if (avvio_) {
+    // Released before the microphone started: the start, when it ends, records nothing.
+    std::scoped_lock la(avvio_->blocco);
+    avvio_->rilasciato = true;
+    return;
+  }
   Tappe tappe;
   auto& registratore = *servizi_.registratore;
   if (!registratore.is_attivo()) return;
@@ -388,6 +524,11 @@ void AppDettatura::fine_pressione() {
 
 void AppDettatura::annulla_registrazione() {
   std::scoped_lock l(blocco_pressione_);
+  if (avvio_) {
+    std::scoped_lock la(avvio_->blocco);
+    avvio_->rilasciato = true;
+    return;
+  }
   if (!servizi_.registratore->is_attivo()) return;
   servizi_.registratore->scarta();
   stato_ = Stato::nascosto;

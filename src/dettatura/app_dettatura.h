@@ -23,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "core/lavori.h"
 #include "core/rete.h"
 #include "dettatura/storia.h"
+#include "platform/inject.h"
 
 namespace vocara::dettatura {
 
@@ -68,8 +70,8 @@ struct Tappa {
 
 struct Servizi {
   std::unique_ptr<Registratore> registratore;
-  std::function<bool(const std::string&)> scrivi_testo;  // false: blocked, text on the clipboard
-  std::function<bool()> annulla;                         // undo keystroke
+  std::function<platform::EsitoScrittura(const std::string&)> scrivi_testo;
+  std::function<bool()> annulla;  // undo keystroke
   std::function<bool(const std::string&)> copia_appunti;
   std::function<void()> beep_avvio, beep_stop, beep_errore;
   // The current selection of the program in front; empty where the system has no reader.
@@ -99,9 +101,31 @@ inline constexpr double ANNULLA_COMANDO_S = 10.0;
 inline constexpr std::size_t MAX_IN_SOSPESO = 500;
 // The longest transcript or answer written whole to the activity log; the text pasted is never cut.
 inline constexpr std::size_t MAX_TESTO_NEL_LOG = 2000;
+// How long a press waits for the microphone to start before it returns and leaves the start to its
+// worker: a healthy sound system opens it in tens of milliseconds, and the press comes from the
+// hotkey's thread, the control command's or the interface's, none of which may hang on a sound
+// server that does not answer.
+inline constexpr std::chrono::milliseconds ATTESA_AVVIO_MICROFONO{300};
+// From the press, how long the microphone may take to start before the user is told that the sound
+// server does not answer (a first initialisation of the sound system takes well under a second).
+inline constexpr std::chrono::seconds AVVISO_AUDIO_MUTO{3};
+// How long a polite exit (Quit, SIGTERM, SIGINT) waits for the dictation under way to paste and
+// store its entry: a session that logs out gives a program some seconds before it kills it.
+inline constexpr std::chrono::seconds ATTESA_ALLA_CHIUSURA{10};
 // The longest transcript or processed text taken, in code points: about an hour of fast speech.
 // More is a provider gone wrong, whose text would flood the clipboard, the field and the history.
 inline constexpr std::size_t MAX_CARATTERI_TESTO = 100'000;
+
+// What of the personal dictionary goes with each request (transcription prompt or keywords, the AI
+// step's instructions, the service's processing): the newest words, as many as fit in both
+// bounds, in the user's order; the whole list stays in the configuration. New words are added at
+// the end of the list, and the end is what Whisper reads of its prompt. Deepgram documents keyword
+// boosting for up to 100 keywords; Whisper reads only the last 224 tokens of its prompt, which 800
+// code points of words joined by ", " stay under at the usual three to four characters per token.
+// A word longer than the whole bound is skipped, the ones before it still go.
+inline constexpr std::size_t MAX_PAROLE_INVIATE = 100;
+inline constexpr std::size_t MAX_CARATTERI_INVIATI = 800;
+std::vector<std::string> vocabolario_da_inviare(const std::vector<std::string>& parole);
 
 // A bar notice: text, how long it stays (absent: the bar's default), what a click does.
 using MostraAvviso = std::function<void(const std::string& testo, std::optional<double> durata_s,
@@ -113,6 +137,9 @@ struct Hook {
   MostraAvviso mostra_avviso;
   // A merge with the account's copy changed the configuration's dictionary (any thread).
   std::function<void()> dizionario_cambiato;
+  // The history has been read (any thread; at once when it was read before the hook came): what
+  // shows it may have been built on an empty one.
+  std::function<void()> storia_caricata;
 };
 
 class AppDettatura {
@@ -177,8 +204,18 @@ class AppDettatura {
   std::vector<storia::Voce> storia() const { return storia_.copia(); }
   void svuota_storia() { storia_.svuota(); }
 
-  // Waits until no job runs (tests and orderly shutdown); false when the time ran out.
-  bool attendi_lavori(std::chrono::milliseconds limite) const { return lavori_.attendi(limite); }
+  // Waits until no job runs, the microphone's starts included (tests); false when the time ran out.
+  bool attendi_lavori(std::chrono::milliseconds limite) const {
+    const auto fine = std::chrono::steady_clock::now() + limite;
+    return lavori_.attendi(limite) &&
+           lavori_audio_.attendi(std::chrono::duration_cast<std::chrono::milliseconds>(
+               fine - std::chrono::steady_clock::now()));
+  }
+  // Waits until the jobs that paste and store what the user said have ended (a polite exit waits
+  // for them, so that the dictation under way keeps its history entry and leaves no half-written
+  // file): not for a start of the microphone, which may hang on a sound server that does not
+  // answer. False when the time ran out.
+  bool attendi_dettature(std::chrono::milliseconds limite) const { return lavori_.attendi(limite); }
 
  private:
   struct Comando {
@@ -198,6 +235,17 @@ class AppDettatura {
   struct Opzioni {
     std::vector<std::string> vocabolario;
     std::string modalita, stile, lingua_uscita;
+  };
+  // A start of the microphone on its worker. The press waits for it a moment; when it takes longer,
+  // its end is handled by the worker itself.
+  struct AvvioMicrofono {
+    std::chrono::steady_clock::time_point pressione;
+    std::mutex blocco;
+    std::condition_variable fine;
+    bool finito = false;
+    std::exception_ptr errore;
+    bool rilasciato = false;  // the keys came up, or the recording was cancelled, before it started
+    bool avvisato = false;    // the user was told that the sound server does not answer
   };
   struct Elaborato {
     std::string testo;
@@ -221,6 +269,13 @@ class AppDettatura {
     std::vector<Tappa> elenco_;
   };
 
+  // On the start's worker: starts the microphone named in the configuration, then, when the press
+  // no longer waits, handles the outcome itself.
+  void avvia_microfono(const std::shared_ptr<AvvioMicrofono>& avvio, const std::string& microfono);
+  // The outcome of a start, under blocco_pressione_; `in_ritardo` when the press had returned.
+  void esito_avvio(AvvioMicrofono& avvio, bool in_ritardo);
+  // Tells the user, once per start, that the sound server does not answer.
+  void avvisa_audio_muto(AvvioMicrofono& avvio);
   Esito elabora(const std::filesystem::path& wav, int generazione, Tappe tappe = Tappe());
   // The job's end: the state, unless the job was cancelled meanwhile.
   void fine_elaborazione(int generazione);
@@ -246,6 +301,8 @@ class AppDettatura {
   // A take whose dictation is done: its file goes.
   void chiudi_dettato(const std::filesystem::path& wav) const;
   void ritrova_dettati();
+  // On a job: reads the history and says when its file had to be set aside.
+  void carica_storia();
   void ciclo_dizionario();
   bool corrente(int generazione) const { return generazione == generazione_.load(); }
   std::string token_account() const;
@@ -270,7 +327,10 @@ class AppDettatura {
 
   std::mutex blocco_pressione_;  // press, release and cancel of a recording, one at a time
   std::chrono::steady_clock::time_point pressione_;  // the last press, under blocco_pressione_
+  // The start of the microphone whose outcome nobody has handled yet, under blocco_pressione_.
+  std::shared_ptr<AvvioMicrofono> avvio_;
   std::atomic<Stato> stato_{Stato::nascosto};
+  std::atomic<bool> storia_letta_{false};
   std::atomic<int> generazione_{0};  // raised by a cancel: a job holding an older one is dropped
   std::atomic<std::uint64_t> incollati_{0};
 
@@ -292,6 +352,9 @@ class AppDettatura {
 
   // Last, so that it goes first: every job ends before a field it may use is gone.
   lavori::Lavori lavori_{std::chrono::minutes(5)};
+  // The microphone's starts and their watch, apart from the jobs an exit waits for. After lavori_:
+  // a start that ends late may hand work to it.
+  lavori::Lavori lavori_audio_{std::chrono::minutes(5)};
 };
 
 }  // namespace vocara::dettatura

@@ -33,7 +33,7 @@ const Json& config_default() {
       "anthropic": {"api_key": "", "modello": "claude-haiku-4-5"},
       "openai": {"api_key": "", "modello": "gpt-4o-mini"},
       "groq": {"api_key": "", "modello": "llama-3.3-70b-versatile"},
-      "deepseek": {"api_key": "", "modello": "deepseek-v4-flash"},
+      "deepseek": {"api_key": "", "modello": "deepseek-flash"},
       "qwen": {"api_key": "", "modello": "qwen-plus"}
     }
   })");

@@ -1,7 +1,10 @@
 // The personal dictionary: kept in the configuration, and in step with the account's copy when
 // signed in (at start-up, after sign-in and every hour). Synchronisation is silent: without
 // network the local list simply waits for the next attempt.
+#include <algorithm>
+
 #include "account/servizio.h"
+#include "core/utf8.h"
 #include "dettatura/app_dettatura.h"
 
 namespace vocara::dettatura {
@@ -19,6 +22,24 @@ std::vector<std::string> unisci(const std::vector<std::string>& account,
 }
 
 }  // namespace
+
+std::vector<std::string> vocabolario_da_inviare(const std::vector<std::string>& parole) {
+  std::vector<std::string> scelte;
+  std::size_t caratteri = 0;
+  // From the newest word back, without gaps: the page adds new words at the end.
+  for (auto it = parole.rbegin(); it != parole.rend(); ++it) {
+    if (scelte.size() == MAX_PAROLE_INVIATE) break;
+    const std::size_t lunghezza = utf8::lunghezza(*it);
+    if (lunghezza > MAX_CARATTERI_INVIATI) continue;  // could never go
+    // The separator ", " counts too.
+    const std::size_t costo = lunghezza + (scelte.empty() ? 0 : 2);
+    if (caratteri + costo > MAX_CARATTERI_INVIATI) break;
+    caratteri += costo;
+    scelte.push_back(*it);
+  }
+  std::reverse(scelte.begin(), scelte.end());
+  return scelte;
+}
 
 bool AppDettatura::salva_dizionario(const std::vector<std::string>& parole) {
   // Saved and uploaded as one step: a synchronisation pass in between would upload a list merged

@@ -14,7 +14,9 @@
 #include "dettatura/app_dettatura.h"
 #include "platform/debuglog.h"
 #include "processing/cleanup.h"
+#include "processing/modelli.h"
 #include "processing/stt.h"
+#include "traduzioni/traduzioni.h"
 
 namespace vocara::dettatura {
 
@@ -60,7 +62,7 @@ class SenzaMotore : public std::runtime_error {
 // A failure that can pass by itself, so the take is worth keeping for a retry: the network, or a
 // service answering that it is overloaded, rate-limited or down for a moment (429 and 5xx). The
 // status of the account service's used-up allowance is a 429 too: kept as well, it can be sent
-// once the allowance is back.
+// once the allowance is back; so is a provider's used-up balance (402), once topped up.
 enum class Passeggero { no, rete, servizio };
 
 Passeggero passeggero(const std::exception_ptr& guasto) {
@@ -70,9 +72,13 @@ Passeggero passeggero(const std::exception_ptr& guasto) {
     return Passeggero::servizio;
   } catch (const account::NonAutorizzato&) {
     return Passeggero::no;
+  } catch (const modelli::ModelloNonDisponibile&) {
+    // Once another model is chosen in Settings, the same take can be sent again.
+    return Passeggero::servizio;
   } catch (const http::ErroreStato& e) {
-    return e.stato() == 429 || (e.stato() >= 500 && e.stato() <= 599) ? Passeggero::servizio
-                                                                      : Passeggero::no;
+    return e.stato() == 429 || e.stato() == 402 || (e.stato() >= 500 && e.stato() <= 599)
+               ? Passeggero::servizio
+               : Passeggero::no;
   } catch (const std::exception& e) {
     return errori::classifica(e) == errori::RETE ? Passeggero::rete : Passeggero::no;
   } catch (...) {
@@ -120,12 +126,20 @@ std::string AppDettatura::Tappe::testo() const {
 // --- the steps both jobs share ----------------------------------------------------------------
 
 bool AppDettatura::incolla_o_avvisa(const std::string& testo) {
-  if (servizi_.scrivi_testo(testo)) {
-    ++incollati_;
-    return true;
+  switch (servizi_.scrivi_testo(testo)) {
+    case platform::EsitoScrittura::incollato:
+      ++incollati_;
+      return true;
+    case platform::EsitoScrittura::negli_appunti:
+      scrivi_log("[INCOLLA] Tasti non inviati: testo negli appunti.");
+      mostra_toast("toast_incolla");
+      break;
+    case platform::EsitoScrittura::non_copiato:
+      // Asking for Ctrl+V now would paste whatever the clipboard held before.
+      scrivi_log("[INCOLLA] Ne' incollato ne' copiato negli appunti: testo nella cronologia.");
+      mostra_toast("toast_incolla_non_copiato");
+      break;
   }
-  scrivi_log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti.");
-  mostra_toast("toast_incolla");
   return false;
 }
 
@@ -136,7 +150,7 @@ AppDettatura::Rotta AppDettatura::rotta() const {
 }
 
 AppDettatura::Opzioni AppDettatura::opzioni() const {
-  return {.vocabolario = config_.lista_testi("vocabolario"),
+  return {.vocabolario = vocabolario_da_inviare(config_.lista_testi("vocabolario")),
           .modalita = config_.testo("modalita", "pulizia"),
           .stile = config_.testo("stile"),
           .lingua_uscita = config_.testo("lingua_uscita")};
@@ -178,6 +192,17 @@ bool AppDettatura::reagisci(std::exception_ptr guasto, int generazione, const st
     } else {
       segnala(errori::classifica(e), contesto, e);
     }
+  } catch (const modelli::ModelloNonDisponibile& e) {
+    // Its own message, naming the model: the generic one would send the user to the log. The
+    // configuration stays as the user left it; the choice of another model is the user's.
+    if (prima_del_messaggio) prima_del_messaggio(errori::SERVIZIO);
+    errori::registra(servizi_.percorso_log_errori, errori::SERVIZIO, contesto, e);
+    std::string testo = traduzioni::t("err_modello_sconosciuto");
+    testo = traduzioni::riempi(testo, "provider", modelli::nome_provider(e.provider()));
+    testo = traduzioni::riempi(testo, "modello", e.modello());
+    testo = traduzioni::riempi(testo, "vicino", e.vicino());
+    mostra_testo_toast(testo);
+    scrivi_log("[" + contesto + "] " + e.what());
   } catch (const http::ErroreTroppoGrande& e) {
     // A message of its own: the category's would send the user to look at a key or the network.
     if (prima_del_messaggio) prima_del_messaggio(errori::SERVIZIO);
@@ -238,7 +263,8 @@ void AppDettatura::fine_elaborazione(int generazione) {
 AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, Tappe tappe) {
   const Rotta via = rotta();
   const std::string token = via.token;
-  const std::vector<std::string> vocabolario = config_.lista_testi("vocabolario");
+  const std::vector<std::string> vocabolario =
+      vocabolario_da_inviare(config_.lista_testi("vocabolario"));
   const std::string durata = audio::durata_wav(wav);
   const std::string nome_stt = via.servizio() ? "vocara" : stt_attivo().value_or("");
   bool tenuto = false;
@@ -257,6 +283,11 @@ AppDettatura::Esito AppDettatura::elabora(const fs::path& wav, int generazione, 
                                  al_primo_byte)["testo"]
                   .get<std::string>();
     } else {
+      const std::string modello = config::campo_testo(config_.record("stt", nome_stt), "modello");
+      if (const auto p = stt::prompt_trascrizione(vocabolario, nome_stt, modello); p.escluse > 0) {
+        scrivi_log("[STT] Il modello " + modello + " legge solo la fine del prompt: " +
+                   std::to_string(p.escluse) + " voci meno recenti del dizionario non inviate.");
+      }
       testo =
           stt::trascrivi(presa_da_inviare(wav), nome_stt, config_.record("stt", nome_stt), lingua,
                          vocabolario, servizi_.tempi_rete.value_or(stt::TIMEOUT_S), al_primo_byte);

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/file_atomico.h"
 #include "core/portabile.h"
@@ -108,8 +110,19 @@ std::vector<std::string> metti_in_ordine(const Percorsi& p) {
     portabile::rendi_privato(file);
     if (aperto && !aperto_ad_altri(file)) ristretto(file);
   }
-  for (const fs::path& cartella : {p.cartella_dati, p.dettati}) {
-    for (const fs::path& copia : file::rimuovi_copie_temporanee(cartella)) {
+  // Only the copies of the files the program writes there: the data folder may be shared with
+  // what the user keeps in it.
+  const auto dei_dati = [&](std::string_view nome) {
+    return nome == p.config.filename().string() || nome == p.storia.filename().string() ||
+           nome == p.log_errori.filename().string();
+  };
+  const auto delle_prese = [](std::string_view nome) {
+    return nome.starts_with("dettat") && nome.ends_with(".wav");
+  };
+  for (const auto& [cartella, nostro] :
+       {std::pair<fs::path, std::function<bool(std::string_view)>>{p.cartella_dati, dei_dati},
+        {p.dettati, delle_prese}}) {
+    for (const fs::path& copia : file::rimuovi_copie_temporanee(cartella, nostro)) {
       fatto.push_back("[AVVIO] Copia temporanea rimasta da un salvataggio interrotto rimossa: " +
                       copia.filename().string());
     }

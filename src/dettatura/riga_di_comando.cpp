@@ -22,10 +22,14 @@ std::string testo_versione() {
 std::string testo_aiuto() {
   // Terminal text, in English like the options themselves.
   return "Usage: vocara [--tray]\n"
+         "       vocara --ptt press|release|toggle\n"
          "Push-to-talk dictation: hold the hotkey, speak, release; the text is pasted where the\n"
          "cursor is.\n"
          "\n"
          "  --tray         start hidden in the tray (used by start at login)\n"
+         "  --ptt ACTION   tell the running Vocara that the dictation key went down (press),\n"
+         "                 up (release), or either (toggle): for a desktop's own shortcut\n"
+         "                 settings, where no key can be heard otherwise\n"
          "  -h, --help     show this help and exit\n"
          "  -V, --version  show the version and exit\n"
          "\n"

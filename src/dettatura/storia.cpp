@@ -50,26 +50,47 @@ Voce da_json(const Json& j) {
   return v;
 }
 
-Storia::Storia(std::filesystem::path percorso, Orologio orologio)
+Storia::Storia(std::filesystem::path percorso, Orologio orologio, Caricamento caricamento)
     : percorso_(std::move(percorso)), orologio_(std::move(orologio)) {
-  carica();
+  if (caricamento == Caricamento::subito) carica();
 }
 
 void Storia::carica() {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(percorso_, ec))) return;
-  const auto testo = file::leggi_testo(percorso_);
-  Json dati = testo ? Json::parse(*testo, nullptr, false) : Json();
-  bool intatto = dati.is_array();
-  // One broken byte must not cost every entry: read it with the byte replaced, and keep the file
-  // as it was beside the new one.
-  if (testo && !intatto && !utf8::valido(*testo))
-    dati = Json::parse(utf8::ripara(*testo), nullptr, false);
-  if (dati.is_array()) {
-    for (const Json& j : dati) voci_.push_back(da_json(j));
-    if (voci_.size() > MAX_STORIA) voci_.erase(voci_.begin(), voci_.end() - MAX_STORIA);
+  {
+    std::scoped_lock l(blocco_);
+    if (caricata_) return;
   }
-  if (!intatto) metti_da_parte(voci_.size());
+  // Read without the lock, so that the interface's copies never wait for a large file. Nothing
+  // writes the file meanwhile: aggiungi waits for the end of this, svuota leaves its write to it.
+  std::vector<Voce> lette;
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(percorso_, ec))) {
+    const auto testo = file::leggi_testo(percorso_);
+    Json dati = testo ? Json::parse(*testo, nullptr, false) : Json();
+    const bool intatto = dati.is_array();
+    // One broken byte must not cost every entry: read it with the byte replaced, and keep the
+    // file as it was beside the new one.
+    if (testo && !intatto && !utf8::valido(*testo))
+      dati = Json::parse(utf8::ripara(*testo), nullptr, false);
+    if (dati.is_array()) {
+      // Only the last MAX_STORIA are kept: the others are not even converted.
+      const std::size_t salta = dati.size() > MAX_STORIA ? dati.size() - MAX_STORIA : 0;
+      for (std::size_t i = salta; i < dati.size(); ++i) lette.push_back(da_json(dati[i]));
+    }
+    if (!intatto) metti_da_parte(lette.size());
+  }
+  std::optional<std::string> fallimento;
+  {
+    std::scoped_lock l(blocco_);
+    if (svuota_dopo_) {
+      fallimento = scrivi();
+    } else {
+      voci_ = std::move(lette);
+    }
+    caricata_ = true;
+  }
+  caricata_cv_.notify_all();
+  riferisci(fallimento);
 }
 
 void Storia::metti_da_parte(std::size_t recuperate) {
@@ -105,16 +126,30 @@ void Storia::aggiungi(const NuovaVoce& n) {
          n.durata_s,
          n.istruzione,
          n.sorgente};
-  std::scoped_lock l(blocco_);
-  voci_.push_back(std::move(v));
-  if (voci_.size() > MAX_STORIA) voci_.erase(voci_.begin(), voci_.end() - MAX_STORIA);
-  scrivi();
+  std::optional<std::string> fallimento;
+  {
+    std::unique_lock l(blocco_);
+    caricata_cv_.wait(l, [this] { return caricata_; });
+    voci_.push_back(std::move(v));
+    if (voci_.size() > MAX_STORIA) voci_.erase(voci_.begin(), voci_.end() - MAX_STORIA);
+    fallimento = scrivi();
+  }
+  riferisci(fallimento);
 }
 
 void Storia::svuota() {
-  std::scoped_lock l(blocco_);
-  voci_.clear();
-  scrivi();
+  std::optional<std::string> fallimento;
+  {
+    std::scoped_lock l(blocco_);
+    voci_.clear();
+    if (!caricata_) {
+      // The interface thread must not wait for a large file: what it holds is dropped when read.
+      svuota_dopo_ = true;
+      return;
+    }
+    fallimento = scrivi();
+  }
+  riferisci(fallimento);
 }
 
 std::vector<Voce> Storia::copia() const {
@@ -122,15 +157,31 @@ std::vector<Voce> Storia::copia() const {
   return voci_;
 }
 
-void Storia::scrivi() const {
-  if (!scrivibile_) return;
+std::optional<std::string> Storia::scrivi() {
+  if (!scrivibile_) return std::nullopt;
   Json lista = Json::array();
   for (const Voce& v : voci_) lista.push_back(a_json(v));
   try {
     file::scrivi_atomico(percorso_, lista.dump(1, ' ', false, Json::error_handler_t::replace));
-  } catch (...) {
+    fallita_ = false;
+    return std::nullopt;
+  } catch (const std::exception& e) {
     // Folder gone or disk full: the history stays in memory and goes out with the next entry.
+    // Said once, not at every entry while the disk stays full.
+    if (fallita_) return std::nullopt;
+    fallita_ = true;
+    return std::string(e.what());
   }
+}
+
+void Storia::riferisci(const std::optional<std::string>& fallimento) const {
+  if (!fallimento) return;
+  ScritturaFallita quando;
+  {
+    std::scoped_lock l(blocco_);
+    quando = scrittura_fallita_;
+  }
+  if (quando) quando(*fallimento);
 }
 
 }  // namespace vocara::storia

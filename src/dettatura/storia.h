@@ -8,6 +8,7 @@
 // again, so that whatever it still holds can be recovered by hand. When it cannot even be moved,
 // the history of this session stays in memory and the file is left exactly as it was.
 
+#include <condition_variable>
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
@@ -59,30 +60,53 @@ struct FileAccantonato {
   std::size_t recuperate = 0;
 };
 
+// `subito`: the constructor loads the file. `dopo`: the owner calls carica() on a thread of its
+// choice, since a large file takes seconds to read and nothing at start may wait for it.
+enum class Caricamento { subito, dopo };
+
 class Storia {
  public:
   using Orologio = std::function<std::time_t()>;
+  // Told, once per failure and then again once a write succeeded, that the file could not be
+  // written (a full disk): the text says why. Called on the writer's thread, under no lock.
+  using ScritturaFallita = std::function<void(const std::string& perche)>;
 
-  // Loads the file. A missing file gives an empty history; one that cannot be read, is not JSON or
-  // not a list is set aside (see above).
+  // A missing file gives an empty history; one that cannot be read, is not JSON or not a list is
+  // set aside (see above).
   explicit Storia(
-      std::filesystem::path percorso, Orologio orologio = [] { return std::time(nullptr); });
+      std::filesystem::path percorso, Orologio orologio = [] { return std::time(nullptr); },
+      Caricamento caricamento = Caricamento::subito);
+
+  // Reads the file, once. Until it is read, copia() gives the entries there are (none), aggiungi()
+  // waits for it, and svuota() takes effect when it is read (the file's entries are then dropped).
+  void carica();
 
   void aggiungi(const NuovaVoce& voce);
   void svuota();
   std::vector<Voce> copia() const;
 
-  // Set when loading had to put the file aside.
+  void al_fallimento(ScritturaFallita quando) {
+    std::scoped_lock l(blocco_);
+    scrittura_fallita_ = std::move(quando);
+  }
+
+  // Set when loading had to put the file aside; read it after carica() has returned.
   const std::optional<FileAccantonato>& accantonato() const { return accantonato_; }
 
  private:
-  void carica();
   void metti_da_parte(std::size_t recuperate);
-  void scrivi() const;
+  // Writes the list; with the lock held. The failure to report, if one is due.
+  std::optional<std::string> scrivi();
+  void riferisci(const std::optional<std::string>& fallimento) const;
 
   std::filesystem::path percorso_;
   Orologio orologio_;
   mutable std::mutex blocco_;
+  std::condition_variable caricata_cv_;
+  bool caricata_ = false;
+  bool svuota_dopo_ = false;  // cleared while the file was being read
+  bool fallita_ = false;      // the last write failed and the user was told
+  ScritturaFallita scrittura_fallita_;
   std::vector<Voce> voci_;
   std::optional<FileAccantonato> accantonato_;
   bool scrivibile_ = true;  // false while an unreadable file that could not be moved is in place

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/istanza.h"
+
 namespace vocara::gui {
 
 namespace {
@@ -35,6 +37,11 @@ void esegui_interfaccia(int argc, char** argv, config::Configurazione& config,
   auto* finestra = new Finestra(config, app, std::move(servizi), chiede_tray(argc, argv));
   if (dopo_la_finestra) dopo_la_finestra(*finestra);
   const int esito = finestra->avvia();
+  // A dictation under way pastes and stores its entry first: cut short, its history entry would
+  // be lost and a half-written copy of the history left behind.
+  if (!app.attendi_dettature(dettatura::ATTESA_ALLA_CHIUSURA))
+    std::fputs("[CHIUSURA] Una dettatura in corso non ha finito in tempo.\n", stdout);
+  platform::rilascia_istanza();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(esito);

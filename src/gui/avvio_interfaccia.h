@@ -11,9 +11,10 @@ namespace vocara::gui {
 
 // Creates the application and the interface around the controller (--tray in argv starts it
 // hidden), lets `dopo_la_finestra` go on with the start-up (the hotkey watcher, the update
-// checker, the first log lines), runs the event loop, and when it returns flushes the standard
-// streams and ends the process at once (std::_Exit), so that a worker still waiting on the network
-// never races the static destructors. Never returns.
+// checker, the first log lines), runs the event loop, and when it returns waits (bounded) for the
+// dictation under way, removes the instance's files, flushes the standard streams and ends the
+// process at once (std::_Exit), so that a worker still waiting on the network never races the
+// static destructors. Never returns.
 [[noreturn]] void esegui_interfaccia(int argc, char** argv, config::Configurazione& config,
                                      dettatura::AppDettatura& app, ServiziFinestra servizi,
                                      const std::function<void(Finestra&)>& dopo_la_finestra);

@@ -56,8 +56,8 @@ struct Azione {
 // kind is none of these is the configuration-key form (key, code).
 inline constexpr std::string_view AZIONI_PAROLA[] = {
     "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate",
-    // A merge with the account changed the dictionary.
-    "dizionario_unito",
+    // A merge with the account changed the dictionary; the history was read after the start.
+    "dizionario_unito", "storia_caricata",
     // The dictation kept aside: sent again, or thrown away (the tray, the Home page).
     "riprova", "scarta"};
 inline constexpr std::string_view AZIONI_COPPIA[] = {

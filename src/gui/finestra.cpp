@@ -46,6 +46,7 @@
 #include "gui/testi.h"
 #include "gui/toast.h"
 #include "gui/tray.h"
+#include "platform/debuglog.h"
 #include "platform/finestre.h"
 #include "platform/processi.h"
 #include "platform/sistema.h"
@@ -235,6 +236,16 @@ void Finestra::registra_azioni() {
   });
   poll_.gestisci("dizionario_unito", [this](const config::Json&) {
     if (auto* diz = qobject_cast<PaginaDizionario*>(pagina("nav_dizionario"))) diz->unione();
+  });
+  // The history is read after the window is built: the page on screen (History, Home's count)
+  // shows it once it is there.
+  poll_.gestisci("storia_caricata", [this](const config::Json&) {
+    // Only the pages that show it: refreshing another one would drop what it is showing (the
+    // words a merge just brought to the Dictionary page).
+    for (const std::string_view chiave : {"nav_diario", "nav_home"}) {
+      if (pagina_attiva_ != chiave) continue;
+      if (Pagina* p = pagina(chiave)) p->aggiorna();
+    }
   });
   poll_.gestisci("avviso", [this](const config::Json& avviso) { popup_avviso(avviso); });
   // Results of the pages' workers: they go to the page on screen now, which after a rebuild is a
@@ -754,7 +765,8 @@ void Finestra::collega_controllo() {
                        std::function<void()> al_click) {
                   avviso_barra(testo, durata_s, std::move(al_click));
                 },
-                [this] { metti_azione(Azione::parola("dizionario_unito")); }});
+                [this] { metti_azione(Azione::parola("dizionario_unito")); },
+                [this] { metti_azione(Azione::parola("storia_caricata")); }});
 }
 
 void Finestra::commuta_dettatura() {
@@ -816,6 +828,7 @@ void Finestra::controlla_aggiornamenti() {
 }
 
 void Finestra::mostra_toast(const std::string& testo) {
+  if (platform::debuglog::attivo()) platform::debuglog::log("TOAST", testo);
   gui::mostra_toast(q(testo), flottanti_);
 }
 

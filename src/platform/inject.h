@@ -10,9 +10,14 @@
 
 namespace vocara::platform {
 
-// True when the paste was sent, or when `testo` is empty (then nothing is touched). False when it
-// was not sent or failed: the text is then on the clipboard if it could be put there.
-bool scrivi_testo(const std::string& testo);
+// What became of a text to paste.
+enum class EsitoScrittura {
+  incollato,      // Ctrl+V was sent, or `testo` was empty (then nothing is touched)
+  negli_appunti,  // on the clipboard, but no key could be sent: the user pastes it
+  non_copiato,    // not even the clipboard took it
+};
+
+EsitoScrittura scrivi_testo(const std::string& testo);
 
 // Simulates Ctrl+Z in the focused field, without touching the clipboard. True when the keys were
 // sent.

@@ -18,4 +18,10 @@ class ErroreIstanza : public std::runtime_error {
 // Throws ErroreIstanza when the marker cannot be created or locked for another reason.
 bool istanza_gia_attiva();
 
+// Before an orderly end: removes the files that mark this copy (Linux: the lock file and the
+// socket of `vocara --ptt`) while still holding the marker, so that nothing of a copy that ended
+// stays behind. The lock itself is released when the process ends. Nothing on Windows, whose
+// named mutex goes with the process.
+void rilascia_istanza() noexcept;
+
 }  // namespace vocara::platform

@@ -25,6 +25,11 @@ constexpr std::string_view nome_sistema() {
 // none (no APPDATA, no HOME).
 std::filesystem::path cartella_dati_utente();
 
+// The folder that holds the user's per-program caches, kept on this machine only:
+// %LOCALAPPDATA% on Windows; $XDG_CACHE_HOME, or ~/.cache when it is unset or empty, on Linux.
+// Empty when the system gives none.
+std::filesystem::path cartella_cache_utente();
+
 // Full path of the program's executable.
 std::filesystem::path percorso_eseguibile();
 

@@ -42,6 +42,10 @@ class UsoPortAudio {
   // Initialises PortAudio on first use (quietly: the probing of the sound systems writes nothing
   // on standard error) and waits while a refresh of the device list runs.
   UsoPortAudio();
+  // For a thread that must not wait on the sound server (the interface's): waits at most `attesa`
+  // and never initialises PortAudio itself. Not ready when PortAudio is not initialised, or is
+  // being initialised or refreshed (which may wait minutes on a sound server that does not answer).
+  explicit UsoPortAudio(std::chrono::milliseconds attesa);
   ~UsoPortAudio();
   UsoPortAudio(const UsoPortAudio&) = delete;
   UsoPortAudio& operator=(const UsoPortAudio&) = delete;

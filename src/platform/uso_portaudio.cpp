@@ -96,6 +96,17 @@ UsoPortAudio::UsoPortAudio() {
   }
 }
 
+UsoPortAudio::UsoPortAudio(std::chrono::milliseconds attesa) {
+  auto& s = stato();
+  vita_ = std::shared_lock(s.vita, std::defer_lock);
+  if (!vita_.try_lock_for(attesa)) {
+    errore_ = "the sound system is being started";
+    return;
+  }
+  pronto_ = s.inizializzato;
+  errore_ = s.inizializzato ? "" : "the sound system is not started";
+}
+
 UsoPortAudio::~UsoPortAudio() = default;
 
 std::unique_lock<std::mutex> UsoPortAudio::chiamata() const {

@@ -5,6 +5,7 @@
 #include "core/configurazione.h"
 #include "core/indirizzi.h"
 #include "core/utf8.h"
+#include "processing/modelli.h"
 
 namespace vocara::cleanup {
 
@@ -70,7 +71,7 @@ http::Risposta chat_completions(const ChatCompletions& p, const std::string& chi
                                 const std::string& utente, http::Tempi tempi) {
   Json corpo;
   corpo["model"] = modello;
-  corpo["max_tokens"] = MAX_TOKEN_RISPOSTA;
+  corpo[std::string(modelli::campo_token(p.provider))] = MAX_TOKEN_RISPOSTA;
   corpo["messages"] = Json::array(
       {{{"role", "system"}, {"content", sistema}}, {{"role", "user"}, {"content", utente}}});
   return http::esegui({
@@ -122,16 +123,21 @@ std::string ripulisci(std::string_view testo, std::string_view provider, const J
   const std::string sistema = testo_sistema(modalita, lingua_uscita, stile, vocabolario);
   const std::string utente = messaggio_utente(testo);
 
-  if (provider == "anthropic") {
-    return testo_della_risposta(provider, messages_api(chiave, modello, sistema, utente, tempi));
-  }
-  for (const ChatCompletions& p : CHAT) {
-    if (p.provider == provider) {
-      return testo_della_risposta(provider,
-                                  chat_completions(p, chiave, modello, sistema, utente, tempi));
+  const auto invia = [&]() -> http::Risposta {
+    if (provider == "anthropic") return messages_api(chiave, modello, sistema, utente, tempi);
+    for (const ChatCompletions& p : CHAT) {
+      if (p.provider == provider)
+        return chat_completions(p, chiave, modello, sistema, utente, tempi);
     }
+    throw ErroreElaborazione("Provider LLM sconosciuto: " + std::string(provider));
+  };
+  try {
+    return testo_della_risposta(provider, invia());
+  } catch (const http::ErroreStato& e) {
+    if (!modelli::modello_rifiutato(e.stato(), e.corpo())) throw;
+    throw modelli::ModelloNonDisponibile(e.stato(), std::string(provider), modello,
+                                         modelli::piu_vicino("llm", provider, modello));
   }
-  throw ErroreElaborazione("Provider LLM sconosciuto: " + std::string(provider));
 }
 
 std::string testo_della_risposta(std::string_view provider, const http::Risposta& r) {

@@ -25,6 +25,9 @@ inline constexpr http::Tempi TIMEOUT_S{5.0, 120.0};
 // A segment whose no-speech probability is above this is noise.
 inline constexpr double PROB_NON_VOCE_MASSIMA = 0.7;
 
+// Deepgram takes at most this many keywords or keyterms in one request.
+inline constexpr std::size_t MAX_VOCI_DEEPGRAM = 100;
+
 // A failure of this module's own (missing key, unknown provider).
 class ErroreTrascrizione : public std::runtime_error {
  public:
@@ -54,6 +57,24 @@ std::string trascrivi(const Presa& presa, std::string_view provider,
 // text when a verbose answer is noise only. http::ErroreRisposta when the body is not that
 // provider's answer (not JSON, the text missing or not a text).
 std::string testo_della_risposta(std::string_view provider, const http::Risposta& risposta);
+
+// The dictionary as Deepgram's `keywords` take it, one word each: a phrase is split into its words
+// (Deepgram does the same and boosts each one), a word holding a digit, punctuation or a symbol is
+// left out (Deepgram says those do not work as keywords), repeats go, and of more than
+// MAX_VOCI_DEEPGRAM the newest are kept.
+std::vector<std::string> parole_singole(const std::vector<std::string>& vocabolario);
+
+// The transcription prompt made of the personal dictionary: the entries themselves, joined with
+// ", ", with no label in any language (OpenAI's reference: the prompt should match the audio's
+// language; for whisper-1 it is a list of keywords). A model that reads only the last tokens of its
+// prompt (Whisper: 224) gets the newest entries that fit, the dictionary growing at its end;
+// `escluse` counts the older ones left out.
+struct PromptTrascrizione {
+  std::string testo;
+  std::size_t escluse = 0;
+};
+PromptTrascrizione prompt_trascrizione(const std::vector<std::string>& vocabolario,
+                                       std::string_view provider, std::string_view modello);
 
 // Whether a verbose answer is noise only: every one of its segments (there must be some) above
 // PROB_NON_VOCE_MASSIMA, a segment without a probability counting as 0.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "aggiornamenti/impronta.h"
@@ -147,13 +148,58 @@ TEST(Installazione, TheInstallerIsVerifiedOnceMoreRightBeforeItStarts) {
   EXPECT_THROW(installa(deb, impronta, sparito.sistema()), std::runtime_error);
   EXPECT_TRUE(sparito.avviati.empty());
 
-  // Unchanged (the digest compared ignoring case): it starts.
+  // Unchanged (the digest compared ignoring case): it starts, from the copy made while the digest
+  // was computed, beside the downloaded file.
   test::scrivi_file(deb, "il pacchetto verificato");
+  std::filesystem::permissions(deb, std::filesystem::perms(0600));
   SistemaFinto integro;
   installa(deb, impronta, integro.sistema());
   ASSERT_EQ(integro.avviati.size(), 1u);
-  EXPECT_EQ(integro.avviati[0].argomenti.back(), deb.string());
+  const std::filesystem::path copia = integro.avviati[0].argomenti.back();
+  EXPECT_EQ(copia, cartella / "installa-vocara-linux_1.20_amd64.deb");
+  EXPECT_EQ(test::leggi_file(copia), "il pacchetto verificato");
   EXPECT_TRUE(integro.terminato);
+}
+
+TEST(Installazione, OnlyAFileOfThisUsersOwnInAFolderOfItsOwnIsInstalled) {
+  namespace fs = std::filesystem;
+  test::CartellaTemporanea cartella;
+  const auto deb = cartella / "vocara-linux_1.20_amd64.deb";
+  test::scrivi_file(cartella / "vero.deb", "il pacchetto verificato");
+  const std::string impronta = sha256_file(cartella / "vero.deb");
+  struct Caso {
+    const char* cosa;
+    std::function<fs::path()> prepara;
+  };
+  const Caso casi[] = {
+      {"a link to the right bytes",
+       [&] {
+         fs::create_symlink(cartella / "vero.deb", deb);
+         return deb;
+       }},
+      {"a file others may write",
+       [&] {
+         test::scrivi_file(deb, "il pacchetto verificato");
+         fs::permissions(deb, fs::perms(0666));
+         return deb;
+       }},
+      {"a link in place of its folder",
+       [&] {
+         fs::create_directory(cartella / "altra");
+         test::scrivi_file(cartella / "altra" / "v.deb", "il pacchetto verificato");
+         fs::permissions(cartella / "altra" / "v.deb", fs::perms(0600));
+         fs::create_directory_symlink(cartella / "altra", cartella / "legame");
+         return cartella / "legame" / "v.deb";
+       }},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.cosa);
+    fs::remove(deb);
+    SistemaFinto f;
+    EXPECT_THROW(installa(caso.prepara(), impronta, f.sistema()), std::runtime_error);
+    EXPECT_TRUE(f.avviati.empty());
+    EXPECT_FALSE(f.terminato);
+  }
 }
 
 }  // namespace

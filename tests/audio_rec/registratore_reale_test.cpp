@@ -8,12 +8,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -128,6 +133,78 @@ TEST(SenzaAudio, StartFailsWithAClearTextAndLeavesNothingOpen) {
   }
   // No output either: the beep gives up quietly.
   EXPECT_FALSE(platform::suona(platform::sintetizza_tono(440, 120)));
+}
+
+// A sound server that accepts every connection and never answers, as a hung PulseAudio does.
+class ServerMuto {
+ public:
+  explicit ServerMuto(const std::filesystem::path& socket) : socket_(socket) {
+    ascolto_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
+    if (::bind(ascolto_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(ascolto_, 64) != 0) {
+      ::close(ascolto_);
+      ascolto_ = -1;
+      return;
+    }
+    filo_ = std::thread([this] {
+      for (;;) {
+        const int c = ::accept4(ascolto_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0) return;
+        std::scoped_lock l(m_);
+        tenute_.push_back(c);
+      }
+    });
+  }
+  // The server goes away: its connections close, and the clients waiting on them fail at once.
+  ~ServerMuto() {
+    if (ascolto_ < 0) return;
+    ::shutdown(ascolto_, SHUT_RDWR);
+    filo_.join();
+    ::close(ascolto_);
+    std::scoped_lock l(m_);
+    for (const int c : tenute_) ::close(c);
+    ::unlink(socket_.c_str());
+  }
+  bool pronto() const { return ascolto_ >= 0; }
+  std::size_t connessioni() {
+    std::scoped_lock l(m_);
+    return tenute_.size();
+  }
+
+ private:
+  std::filesystem::path socket_;
+  int ascolto_ = -1;
+  std::thread filo_;
+  std::mutex m_;
+  std::vector<int> tenute_;
+};
+
+// Once, the bar's microphone menu read the list on the interface thread while PortAudio waited on a
+// sound server that never answered: the whole window froze.
+TEST(ServerAudioMuto, TheInterfacesListOfMicrophonesNeverWaitsForIt) {
+  CartellaTemporanea c;
+  const auto socket = c / "native";
+  auto server = std::make_unique<ServerMuto>(socket);
+  ASSERT_TRUE(server->pronto());
+  VariabileAmbiente muto("PULSE_SERVER", ("unix:" + socket.string()).c_str());
+  // The sound system started again, as at a refresh: it waits on the server.
+  auto avvio = std::async(std::launch::async, [] { return platform::aggiorna_portaudio(5s); });
+  ASSERT_TRUE(attendi([&] { return server->connessioni() > 0; }, 30s))
+      << "PortAudio never reached the silent server";
+  auto elenco = std::async(std::launch::async, [] { return elenco_microfoni(100ms); });
+  ASSERT_EQ(elenco.wait_for(10s), std::future_status::ready)
+      << "the bounded list waited for the sound server";
+  EXPECT_TRUE(elenco.get().empty());
+  EXPECT_EQ(avvio.wait_for(0s), std::future_status::timeout)
+      << "the server was not silent after all";
+  // The server goes: the sound system's start ends, and the bounded list reads what it found.
+  server.reset();
+  ASSERT_EQ(avvio.wait_for(120s), std::future_status::ready);
+  avvio.get();
+  EXPECT_EQ(elenco_microfoni(100ms), elenco_microfoni());
 }
 
 class ConMicrofono : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,8 +19,12 @@ class RegistratoreFinto : public dettatura::Registratore {
   std::optional<std::filesystem::path> prossimo;  // what ferma hands over
   std::filesystem::path cartella_prese;
   bool microfono_guasto = false;
+  // Runs inside the start, on the controller's worker: a test blocks it there as a sound server
+  // that does not answer would.
+  std::function<void()> durante_avvio;
   std::optional<int> indice_microfono(const std::string&) override { return std::nullopt; }
   void avvia(std::optional<int>) override {
+    if (durante_avvio) durante_avvio();
     if (microfono_guasto) throw std::runtime_error("Nessun microfono: Invalid device");
     attivo_ = true;
   }

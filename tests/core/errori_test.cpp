@@ -25,6 +25,7 @@ TEST(Classifica, ReadsTheWordsOfTheFailureInOrder) {
   const Caso casi[] = {
       {"429 Client Error: Too Many Requests", LIMITE},
       {"insufficient_quota", LIMITE},
+      {"402 Payment Required: POST https://api.deepseek.com/chat/completions", LIMITE},
       {"Your credit balance is too low", LIMITE},
       {"401 Unauthorized", LIMITE},
       {"Invalid API Key", LIMITE},
@@ -37,6 +38,12 @@ TEST(Classifica, ReadsTheWordsOfTheFailureInOrder) {
       {"getaddrinfo failed", RETE},
       {"DNS lookup failed", RETE},
       {"500 Internal Server Error", SERVIZIO},
+      // Failure texts keep the port of the address: it is never a status code.
+      {"Connection failed: POST http://127.0.0.1:40123/v1/chat/completions: Couldn't connect",
+       RETE},
+      {"500 Internal Server Error: POST http://127.0.0.1:4291/v1/stt", SERVIZIO},
+      {"Risposta non JSON da GET https://staging.example:4030/v1/quota/401", SERVIZIO},
+      {"took 14290 ms", SERVIZIO},
       {"", SERVIZIO},
   };
   for (const auto& c : casi) EXPECT_EQ(classifica(c.testo), c.categoria) << c.testo;
@@ -62,6 +69,17 @@ TEST(Classifica, PicksTheToastByCategoryAndWhoPays) {
       {"sconosciuta", false, "err_servizio"},
   };
   for (const auto& c : casi) EXPECT_EQ(chiave_messaggio(c.categoria, c.propria), c.chiave);
+}
+
+TEST(Classifica, AUsedUpBalanceHasItsOwnToastOnTheOwnKeyRoute) {
+  const char* credito = "402 Payment Required: POST https://api.anthropic.com/v1/messages";
+  EXPECT_EQ(chiave_messaggio(classifica(credito), true, credito), "err_credito_propria");
+  // The service route never names the provider's balance; other limits keep their toast.
+  EXPECT_EQ(chiave_messaggio(classifica(credito), false, credito), "err_limite_servizio");
+  EXPECT_EQ(chiave_messaggio(LIMITE, true, "429 Too Many Requests: POST https://h/p"),
+            "err_limite_propria");
+  EXPECT_EQ(chiave_messaggio(LIMITE, true, "401 Unauthorized: POST https://h/402"),
+            "err_limite_propria");
 }
 
 std::vector<std::string> righe(const std::string& s) {

@@ -94,7 +94,8 @@ TEST(FileAtomico, AKillInTheMiddleOfASaveLeavesAWholeVersionAndTheCleanUpTheRest
                         << letto->size() << " bytes)";
 
     // What the next start does once it holds the lock.
-    rimuovi_copie_temporanee(c.percorso());
+    rimuovi_copie_temporanee(c.percorso(),
+                             [](std::string_view nome) { return nome == "config.json"; });
     std::vector<std::string> rimasti;
     for (const auto& e : std::filesystem::directory_iterator(c.percorso()))
       rimasti.push_back(e.path().filename().string());

@@ -11,6 +11,7 @@
 
 #include "comune/cartella_temporanea.h"
 #include "core/errori.h"
+#include "fakes/registratore_grezzo.h"
 #include "fakes/server_finto.h"
 #include "fakes/server_tls.h"
 
@@ -133,6 +134,38 @@ TEST(Http, MultipartKeepsFieldOrderFileNameAndTypeAndReadsTheFileWhole) {
   EXPECT_EQ(q.parti[3].contenuto, "Glossario: a, b");
 }
 
+// Once, the header meant to remove curl's "Expect: 100-continue" put an empty "Expect:" line on
+// the wire instead: harmless to most servers, but not a header the program means to send.
+TEST(Http, NoExpectLineGoesOutWhateverTheBody) {
+  CartellaTemporanea cartella;
+  // Past the size at which curl asks "Expect: 100-continue" by itself.
+  test::scrivi_file(cartella / "grande.wav", std::string(2 * 1024 * 1024, 'a'));
+  test::RegistratoreGrezzo s;
+  const Richiesta richieste[] = {
+      {.url = s.url() + "/leggi"},
+      {.metodo = Metodo::post, .url = s.url() + "/json", .corpo = corpo_json({{"a", 1}})},
+      {.metodo = Metodo::post,
+       .url = s.url() + "/modulo",
+       .corpo = Modulo{ParteModulo::testo("model", "m"),
+                       ParteModulo::file("file", cartella / "grande.wav", "a.wav", "audio/wav")}},
+      {.metodo = Metodo::put,
+       .url = s.url() + "/file",
+       .corpo = CorpoFile{cartella / "grande.wav", "audio/wav"}},
+  };
+  for (const Richiesta& r : richieste) EXPECT_EQ(esegui(r).stato, 200) << r.url;
+
+  ASSERT_TRUE(s.attendi(4));
+  for (const auto& testa : s.teste()) {
+    ASSERT_FALSE(testa.empty());
+    for (const std::string& riga : testa) {
+      EXPECT_FALSE(riga.size() >= 6 &&
+                   std::equal(riga.begin(), riga.begin() + 6, "expect",
+                              [](char a, char b) { return std::tolower(a) == b; }))
+          << testa[0] << ": " << riga;
+    }
+  }
+}
+
 TEST(Http, RawFileBodyLargerThanAnyBufferIsStreamedByteForByte) {
   CartellaTemporanea cartella;
   // Many times curl's upload buffer (64 KiB), and not a multiple of it.
@@ -186,18 +219,17 @@ TEST(Http, AHeaderValueWithALineBreakIsRefusedWithoutQuotingIt) {
 TEST(Http, StatusErrorsStartWithTheCodeNameTheAddressAndClassifyByIt) {
   struct Caso {
     int stato;
-    const char* testo;
+    const char* inizio;  // the text before the method and the address
     std::string_view categoria;
   };
   const Caso casi[] = {
-      {429, "429 Too Many Requests: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
-      {401, "401 Unauthorized: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
-      {403, "403 Forbidden: POST http://127.0.0.1/v1/chat/completions", errori::LIMITE},
-      {400, "400 Bad Request: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
-      {413, "413 Content Too Large: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
-      {500, "500 Internal Server Error: POST http://127.0.0.1/v1/chat/completions",
-       errori::SERVIZIO},
-      {599, "599 Server Error: POST http://127.0.0.1/v1/chat/completions", errori::SERVIZIO},
+      {429, "429 Too Many Requests", errori::LIMITE},
+      {401, "401 Unauthorized", errori::LIMITE},
+      {403, "403 Forbidden", errori::LIMITE},
+      {400, "400 Bad Request", errori::SERVIZIO},
+      {413, "413 Content Too Large", errori::SERVIZIO},
+      {500, "500 Internal Server Error", errori::SERVIZIO},
+      {599, "599 Server Error", errori::SERVIZIO},
   };
   for (const auto& c : casi) {
     ServerFinto s;
@@ -210,10 +242,10 @@ TEST(Http, StatusErrorsStartWithTheCodeNameTheAddressAndClassifyByIt) {
                           .query = {{"key", "sk-segreto"}},
                           .intestazioni = {{"Authorization", "Bearer sk-segreto"}},
                           .corpo = corpo_json({{"a", 1}})});
-    EXPECT_STREQ(e.what(), c.testo);
+    EXPECT_EQ(e.what(), std::string(c.inizio) + ": POST " + s.url() + "/v1/chat/completions");
     EXPECT_EQ(e.stato(), c.stato);
     EXPECT_THAT(e.corpo(), HasSubstr("sk-segreto"));  // available to callers that read `detail`
-    EXPECT_EQ(e.indirizzo(), "http://127.0.0.1/v1/chat/completions");
+    EXPECT_EQ(e.indirizzo(), s.url() + "/v1/chat/completions");
     EXPECT_EQ(errori::classifica(e), c.categoria) << e.what();
   }
 }
@@ -235,7 +267,7 @@ TEST(Http, AnAnswerThatIsNotJsonFailsAsAnUnusableAnswer) {
     (void)r.json();
     FAIL() << "parsed";
   } catch (const ErroreRisposta& e) {
-    EXPECT_STREQ(e.what(), "Risposta non JSON da GET http://127.0.0.1/x");
+    EXPECT_EQ(e.what(), "Risposta non JSON da GET " + s.url() + "/x");
     EXPECT_EQ(errori::classifica(e), errori::SERVIZIO);
   }
 }
@@ -266,7 +298,7 @@ TEST(Http, AnAnswerAboveTheRequestsLimitIsRefusedWhetherAnnouncedOrChunked) {
       EXPECT_EQ(r.corpo, mezzo_mib);
     } catch (const ErroreTroppoGrande& e) {
       EXPECT_TRUE(c.rifiutata) << c.limite;
-      const std::string atteso = "Risposta troppo grande da GET http://127.0.0.1" + percorso +
+      const std::string atteso = "Risposta troppo grande da GET " + s.url() + percorso +
                                  ": oltre " + std::string(c.limite == 1024 * 1024 ? "1" : "0.25") +
                                  " MiB";
       EXPECT_EQ(e.what(), atteso);
@@ -361,7 +393,7 @@ TEST(Http, AFailedDownloadLeavesNoFileBehind) {
   const ErroreTrasporto t =
       fallimento_trasporto({.url = s.url() + "/troncato", .destinazione = cartella / "b"});
   EXPECT_EQ(t.tipo(), Tipo::interrotta);
-  EXPECT_THAT(t.what(), HasSubstr("Connection lost: GET http://127.0.0.1/troncato: "));
+  EXPECT_THAT(t.what(), HasSubstr("Connection lost: GET " + s.url() + "/troncato: "));
   EXPECT_EQ(errori::classifica(t), errori::RETE);
   EXPECT_FALSE(std::filesystem::exists(cartella / "b"));
 }
@@ -394,6 +426,30 @@ TEST(Http, AnUnwritableDestinationIsAFileFailure) {
                ErroreFile);
 }
 
+// A download makes its file anew: whatever already has the name, a file or a link (even one that
+// points nowhere yet), stays as it was and the download fails instead of writing through it.
+TEST(Http, ADownloadNeverWritesThroughWhatIsAlreadyThere) {
+  CartellaTemporanea cartella;
+  ServerFinto s;
+  s.prepara("GET", "/f", RispostaFinta::testo(200, "scaricato"));
+  test::scrivi_file(cartella / "bersaglio", "da non toccare");
+  test::scrivi_file(cartella / "esistente", "di prima");
+  std::filesystem::create_symlink(cartella / "bersaglio", cartella / "legame");
+  std::filesystem::create_symlink(cartella / "nuovo", cartella / "legame_a_niente");
+  for (const char* nome : {"esistente", "legame", "legame_a_niente"}) {
+    SCOPED_TRACE(nome);
+    EXPECT_THROW(invia({.url = s.url() + "/f", .destinazione = cartella / nome}), ErroreFile);
+  }
+  EXPECT_EQ(test::leggi_file(cartella / "bersaglio"), "da non toccare");
+  EXPECT_EQ(test::leggi_file(cartella / "esistente"), "di prima");
+  EXPECT_FALSE(std::filesystem::exists(cartella / "nuovo"));
+
+  invia({.url = s.url() + "/f", .destinazione = cartella / "nuovo"});
+  EXPECT_EQ(test::leggi_file(cartella / "nuovo"), "scaricato");
+  EXPECT_EQ(std::filesystem::status(cartella / "nuovo").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // ---- time-outs and lost connections -------------------------------------------------------------
 
 TEST(Http, ASilentServerEndsAtTheAnswerTimeOut) {
@@ -404,9 +460,8 @@ TEST(Http, ASilentServerEndsAtTheAnswerTimeOut) {
                                                   .corpo = corpo_json({{"a", 1}}),
                                                   .tempi = {5, 0.5}});
   EXPECT_EQ(e.tipo(), Tipo::tempo_risposta);
-  EXPECT_STREQ(
-      e.what(),
-      "Read timeout: POST http://127.0.0.1/v1/audio/transcriptions: nothing received for 0.5 s");
+  EXPECT_EQ(e.what(), "Read timeout: POST " + s.url() +
+                          "/v1/audio/transcriptions: nothing received for 0.5 s");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
   EXPECT_EQ(s.numero_richieste(), 1u);
 }
@@ -434,9 +489,8 @@ TEST(Http, AConnectionThatNeverCompletesEndsAtTheConnectTimeOut) {
   const ErroreTrasporto e =
       fallimento_trasporto({.url = muta.url() + "/v1/login", .tempi = {1.0, 0.2}});
   EXPECT_EQ(e.tipo(), Tipo::tempo_connessione);
-  EXPECT_STREQ(e.what(),
-               "Connection timeout: GET http://127.0.0.1/v1/login: no connection within 1 s "
-               "(Timeout was reached)");
+  EXPECT_EQ(e.what(), "Connection timeout: GET " + muta.url() +
+                          "/v1/login: no connection within 1 s (Timeout was reached)");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
 }
 
@@ -448,9 +502,9 @@ TEST(Http, ARefusedConnectionNamesTheConnection) {
        .query = {{"key", "sk-segreto"}},
        .intestazioni = {{"Authorization", "Bearer sk-segreto"}}});
   EXPECT_EQ(e.tipo(), Tipo::connessione);
-  EXPECT_STREQ(e.what(),
-               "Connection failed: POST http://127.0.0.1/v1/chat/completions: Couldn't connect to "
-               "server (Connection refused)");
+  // The port stays in the text: which service refused is told by it.
+  EXPECT_EQ(e.what(), "Connection failed: POST http://127.0.0.1:" + std::to_string(porta) +
+                          "/v1/chat/completions: Couldn't connect to server (Connection refused)");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
 }
 
@@ -460,9 +514,8 @@ TEST(Http, AConnectionDroppedBeforeTheAnswerIsLost) {
   const ErroreTrasporto e = fallimento_trasporto(
       {.metodo = Metodo::post, .url = s.url() + "/v1/messages", .corpo = corpo_json({{"a", 1}})});
   EXPECT_EQ(e.tipo(), Tipo::interrotta);
-  EXPECT_STREQ(e.what(),
-               "Connection lost: POST http://127.0.0.1/v1/messages: Server returned nothing (no "
-               "headers, no data)");
+  EXPECT_EQ(e.what(), "Connection lost: POST " + s.url() +
+                          "/v1/messages: Server returned nothing (no headers, no data)");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
 }
 
@@ -472,9 +525,8 @@ TEST(Http, AServerWhoseCertificateIsNotTrustedIsRefused) {
                     .intestazioni = {{"Authorization", "Bearer t0k"}}};
   const ErroreTrasporto e = fallimento_trasporto(r);
   EXPECT_EQ(e.tipo(), Tipo::connessione);
-  EXPECT_STREQ(e.what(),
-               "Connection failed: GET https://127.0.0.1/v1/login: SSL peer certificate or SSH "
-               "remote key was not OK");
+  EXPECT_EQ(e.what(), "Connection failed: GET " + server.url("/v1/login") +
+                          ": SSL peer certificate or SSH remote key was not OK");
   EXPECT_EQ(errori::classifica(e), errori::RETE);
   EXPECT_FALSE(prepara_connessione(r));
   EXPECT_EQ(server.raggiunto(), 0);

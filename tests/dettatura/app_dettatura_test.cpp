@@ -1,6 +1,8 @@
 #include "banco_dettatura.h"
 #include "comune/flac_letto.h"
 
+#include <future>
+
 namespace vocara::dettatura::test {
 namespace {
 
@@ -84,6 +86,118 @@ TEST_F(Dettatura, MicrophoneFailureIsWrittenToTheErrorLog) {
             std::string::npos);
 }
 
+// A start of the microphone held inside the recorder until the test lets it go, as a sound server
+// that accepts the connection and never answers holds it.
+struct AvvioTrattenuto {
+  std::mutex m;
+  std::condition_variable cv;
+  bool libero = false;
+  int avvii = 0;
+  void installa(vocara::test::RegistratoreFinto& r) {
+    r.durante_avvio = [this] {
+      std::unique_lock l(m);
+      ++avvii;
+      cv.wait_for(l, 60s, [&] { return libero; });
+    };
+  }
+  void libera() {
+    {
+      std::scoped_lock l(m);
+      libero = true;
+    }
+    cv.notify_all();
+  }
+};
+
+// Runs a press on a thread of its own: true when it returned within `limite` (a press that waited
+// on the held start would not return before the test lets the start go).
+bool premi_e_torna(AppDettatura& app, std::chrono::milliseconds limite) {
+  auto pressione = std::async(std::launch::async, [&app] { app.inizio_pressione(); });
+  return pressione.wait_for(limite) == std::future_status::ready;
+}
+
+bool attendi_che(Registro& r, const std::function<bool()>& condizione) {
+  std::unique_lock l(r.m);
+  return r.cambiato.wait_for(l, 20s, condizione);
+}
+
+// Once, a sound server that accepted connections and never answered held the first press for
+// minutes on the trigger's own thread: further presses and the control command went unheard, and
+// the end was a wrong "no microphone".
+TEST_F(Dettatura, ASoundServerThatDoesNotAnswerNeverHoldsAPress) {
+  avvia();
+  AvvioTrattenuto avvio;
+  avvio.installa(*registratore);
+  ASSERT_TRUE(premi_e_torna(*app, 10s)) << "the press waited for the sound server";
+  EXPECT_EQ(app->stato_indicatore(), Stato::nascosto);
+  ASSERT_TRUE(attendi_che(registro, [&] { return !registro.toast.empty(); }));
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("err_audio_muto")}));
+  EXPECT_NE(log_errori().find("\taudio\tMICROFONO\tthe sound server does not answer"),
+            std::string::npos);
+  // Another trigger's press returns at once too, starts nothing behind the held one and does not
+  // repeat the message.
+  ASSERT_TRUE(premi_e_torna(*app, 10s));
+  app->fine_pressione();
+  EXPECT_EQ(toast().size(), 1u);
+  EXPECT_EQ(
+      [&] {
+        std::scoped_lock l(avvio.m);
+        return avvio.avvii;
+      }(),
+      1);
+  // The server answers at last: the start that comes too late records nothing and says nothing.
+  avvio.libera();
+  ASSERT_TRUE(attendi_che(registro, [&] {
+    return std::any_of(registro.log.begin(), registro.log.end(), [](auto& r) {
+      return r.starts_with("[REC] Il microfono e' partito solo dopo");
+    });
+  }));
+  EXPECT_FALSE(registratore->is_attivo());
+  EXPECT_EQ(toast().size(), 1u);
+  // And the next press records.
+  trascrive("ciao");
+  risponde_ai("Ciao.");
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao."}));
+  // No error beep for the silent server: it would have gone through it.
+  EXPECT_EQ(beep(), (std::vector<std::string>{"avvio", "stop"}));
+}
+
+TEST_F(Dettatura, ASlowStartStillRecordsWhileTheKeysAreHeldAndALateFailureIsNotMisnamed) {
+  avvia();
+  {
+    SCOPED_TRACE("slow, keys still held");
+    AvvioTrattenuto avvio;
+    avvio.installa(*registratore);
+    ASSERT_TRUE(premi_e_torna(*app, 10s));
+    avvio.libera();
+    ASSERT_TRUE(attendi_che(registro, [&] { return !registro.beep.empty(); }));
+    EXPECT_EQ(app->stato_indicatore(), Stato::rec);
+    EXPECT_TRUE(registratore->is_attivo());
+    trascrive("ciao");
+    risponde_ai("Ciao.");
+    registratore->prossimo = wav();
+    app->fine_pressione();
+    ASSERT_TRUE(app->attendi_lavori(30s));
+    EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao."}));
+  }
+  {
+    SCOPED_TRACE("fails after the user was told the server does not answer");
+    AvvioTrattenuto avvio;
+    avvio.installa(*registratore);
+    registratore->microfono_guasto = true;
+    ASSERT_TRUE(premi_e_torna(*app, 10s));
+    ASSERT_TRUE(attendi_che(registro, [&] { return registro.toast.size() == 1; }));
+    avvio.libera();
+    ASSERT_TRUE(app->attendi_lavori(30s));
+    // Logged for support, but the user keeps the one message that is true.
+    EXPECT_EQ(toast(), (std::vector<std::string>{t("err_audio_muto")}));
+    EXPECT_TRUE(nel_log("[MICROFONO] Dopo "));
+    EXPECT_NE(log_errori().find("\taudio\tMICROFONO\truntime_error: Nessun microfono"),
+              std::string::npos);
+  }
+}
+
 TEST_F(Dettatura, TakeWithoutSpeechAndEmptyTranscriptEndQuietly) {
   avvia();
   detta(false);
@@ -155,6 +269,7 @@ TEST_F(Dettatura, ProcessingFailuresPasteTheCorrectedTranscript) {
   };
   const Caso casi[] = {
       {429, {t("err_limite_propria")}, "\tlimite\tLLM groq\t"},
+      {402, {t("err_credito_propria")}, "\tlimite\tLLM groq\t"},
       {500, {t("err_servizio_propria")}, "\tservizio\tLLM groq\t"},
   };
   avvia();
@@ -204,6 +319,67 @@ TEST_F(Dettatura, TranscriptionFailuresThatWillNotPassPasteNothingAndDropTheTake
     EXPECT_FALSE(app->wav_in_attesa());
     EXPECT_TRUE(prese_su_disco().empty());
   }
+}
+
+// A saved model the provider no longer knows: answered as its documents say (Groq's retired model,
+// OpenAI's unknown one), each gets a message naming the model and the nearest offered one, the
+// transcript still reaches the user or the take is kept, and config.json is left as it was.
+TEST_F(Dettatura, AModelTheProviderRefusesIsNamedAndNothingChangesBehindTheUser) {
+  const Json ritirato{{"error",
+                       {{"message",
+                         "The model `llama-3.1-70b-versatile` has been decommissioned and is no "
+                         "longer supported."},
+                        {"type", "invalid_request_error"},
+                        {"code", "model_decommissioned"}}}};
+  const Json sconosciuto{{"error",
+                          {{"message",
+                            "The model `whisper-large-v4` does not exist or you do not have access "
+                            "to it."},
+                           {"type", "invalid_request_error"},
+                           {"param", nullptr},
+                           {"code", "model_not_found"}}}};
+  config->imposta("modalita", "pulizia");
+  config->imposta_in("/llm/groq/modello", "llama-3.1-70b-versatile");
+  config->salva();
+  const std::string salvata = vocara::test::leggi_file(cartella / "config.json");
+  avvia();
+
+  trascrive("ciao mondo");
+  chat(RispostaFinta::json(400, ritirato));
+  detta();
+  EXPECT_EQ(incollati(), (std::vector<std::string>{"Ciao mondo"}));
+  std::string atteso = t("err_modello_sconosciuto");
+  atteso = traduzioni::riempi(atteso, "provider", "Groq");
+  atteso = traduzioni::riempi(atteso, "modello", "llama-3.1-70b-versatile");
+  atteso = traduzioni::riempi(atteso, "vicino", "llama-3.3-70b-versatile");
+  EXPECT_EQ(toast(), (std::vector<std::string>{atteso}));
+  EXPECT_NE(log_errori().find("\tservizio\tLLM groq\t"), std::string::npos);
+
+  registro.con([&] {
+    registro.toast.clear();
+    registro.incollati.clear();
+    return 0;
+  });
+  config->imposta_in("/stt/groq/modello", "whisper-large-v4");
+  config->salva();
+  const std::string salvata_stt = vocara::test::leggi_file(cartella / "config.json");
+  trascrizione(RispostaFinta::json(404, sconosciuto));
+  detta();
+  EXPECT_TRUE(incollati().empty());
+  atteso = t("err_modello_sconosciuto");
+  atteso = traduzioni::riempi(atteso, "provider", "Groq");
+  atteso = traduzioni::riempi(atteso, "modello", "whisper-large-v4");
+  atteso = traduzioni::riempi(atteso, "vicino", "whisper-large-v3");
+  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_dettato_in_attesa_servizio"), atteso}));
+  // Kept: once another model is chosen, the same take goes again.
+  EXPECT_EQ(app->dettati_in_attesa().size(), 1u);
+  EXPECT_EQ(app->stato_indicatore(), Stato::riprova);
+
+  EXPECT_EQ(config->testo_in("/llm/groq/modello"), "llama-3.1-70b-versatile");
+  EXPECT_EQ(config->testo_in("/stt/groq/modello"), "whisper-large-v4");
+  EXPECT_EQ(vocara::test::leggi_file(cartella / "config.json"), salvata_stt);
+  EXPECT_NE(salvata, salvata_stt);
+  app->scarta_riprova();
 }
 
 // Once, a 20 MB transcript was pasted whole, took the activity log most of a minute and landed in
@@ -280,6 +456,7 @@ TEST_F(Dettatura, TransientServiceAnswersKeepTheTakeForARetry) {
   };
   const Caso casi[] = {
       {"own key 429", false, 429, {"toast_dettato_in_attesa_servizio", "err_limite_propria"}},
+      {"own key 402", false, 402, {"toast_dettato_in_attesa_servizio", "err_credito_propria"}},
       {"own key 500", false, 500, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
       {"own key 503", false, 503, {"toast_dettato_in_attesa_servizio", "err_servizio_propria"}},
       {"service 429", true, 429, {"toast_dettato_in_attesa_servizio"}},
@@ -627,7 +804,7 @@ TEST_F(Dettatura, TheHistoryIsWrittenAfterThePaste) {
   std::size_t voci_all_incolla = 99;
   incolla = [&](const std::string&) {
     voci_all_incolla = app->storia().size();
-    return true;
+    return platform::EsitoScrittura::incollato;
   };
   avvia();
   trascrive("ciao");
@@ -642,6 +819,8 @@ TEST_F(Dettatura, TheHistoryIsWrittenAfterThePaste) {
 TEST_F(Dettatura, AnUnreadableHistoryIsSetAsideAndTheUserIsTold) {
   vocara::test::scrivi_file(cartella / "storia.json", "[{\"testo\": \"tronca");
   avvia();
+  // The history is read on a job, off the start.
+  ASSERT_TRUE(app->attendi_lavori(10s));
   const auto file = [&] {
     std::vector<std::string> nomi;
     for (const auto& e : std::filesystem::directory_iterator(cartella.percorso()))
@@ -750,21 +929,41 @@ TEST_F(Dettatura, TwoJobsPasteTheirOwnTextsAndOneCancelDropsBoth) {
   EXPECT_EQ(app->storia().size(), 2u);
 }
 
-TEST_F(Dettatura, ABlockedPasteStillAddsTheHistoryEntry) {
-  incolla = [](const std::string&) { return false; };
+// Only a text that reached the clipboard may be pasted by hand: otherwise Ctrl+V would insert
+// what the clipboard held before.
+struct IncollaMancato {
+  platform::EsitoScrittura esito;
+  const char* toast;
+  const char* riga;
+};
+
+class PasteNotSent : public Dettatura, public ::testing::WithParamInterface<IncollaMancato> {};
+
+TEST_P(PasteNotSent, StillAddsTheHistoryEntryAndSaysWhereTheTextIs) {
+  const IncollaMancato c = GetParam();
+  incolla = [esito = c.esito](const std::string&) { return esito; };
   config->imposta("modalita", "nessuna");
   avvia();
   trascrive("riservato");
   detta();
   EXPECT_EQ(app->storia().size(), 1u);
-  EXPECT_EQ(toast(), (std::vector<std::string>{t("toast_incolla")}));
-  EXPECT_TRUE(nel_log("[INCOLLA] Bloccato dalla finestra attiva: testo negli appunti."));
+  EXPECT_EQ(toast(), (std::vector<std::string>{t(c.toast)}));
+  EXPECT_TRUE(nel_log(c.riga));
 
   app->incolla("di nuovo");
   ASSERT_TRUE(app->attendi_lavori(10s));
   EXPECT_EQ(incollati().back(), "di nuovo");
   EXPECT_EQ(toast().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, PasteNotSent,
+    ::testing::Values(IncollaMancato{platform::EsitoScrittura::negli_appunti, "toast_incolla",
+                                     "[INCOLLA] Tasti non inviati: testo negli appunti."},
+                      IncollaMancato{
+                          platform::EsitoScrittura::non_copiato, "toast_incolla_non_copiato",
+                          "[INCOLLA] Ne' incollato ne' copiato negli appunti: testo nella "
+                          "cronologia."}));
 
 TEST_F(Dettatura, ProvidersAlignToTheFirstWithAKey) {
   config->imposta("stt_attivo", "openai");

@@ -74,7 +74,9 @@ class BancoDettatura : public ::testing::Test {
   RegistratoreFinto* registratore = nullptr;
   std::unique_ptr<config::Configurazione> config;
   std::unique_ptr<AppDettatura> app;
-  std::function<bool(const std::string&)> incolla = [](const std::string&) { return true; };
+  std::function<platform::EsitoScrittura(const std::string&)> incolla = [](const std::string&) {
+    return platform::EsitoScrittura::incollato;
+  };
   std::function<std::string()> selezione;
   std::optional<http::Tempi> tempi_rete;  // the controller's network time-outs, when shortened
 

@@ -130,5 +130,71 @@ TEST_F(Dizionario, AFailedConfigurationWriteReachesThePage) {
   std::filesystem::create_directories(cartella.percorso());
 }
 
+// Once, the whole dictionary went with every dictation: 100,000 words, 1.4 MB, in each request.
+TEST(VocabolarioDaInviare, KeepsTheUsersNewestWordsWithinBothBounds) {
+  const std::string lunga(MAX_CARATTERI_INVIATI + 1, 'x');
+  std::vector<std::string> molte;
+  for (int i = 0; i < 100'000; ++i) molte.push_back("parola" + std::to_string(i));
+  const struct {
+    const char* nome;
+    std::vector<std::string> parole;
+    std::vector<std::string> attese;
+  } casi[] = {
+      {"short list, whole", {"Zebrafish", "Müller"}, {"Zebrafish", "Müller"}},
+      {"empty", {}, {}},
+      {"a word too long for the bound is skipped, the one before still goes",
+       {"alfa", lunga, "beta"},
+       {"alfa", "beta"}},
+      // 100 words of 2 code points and their separators: 398, within both bounds.
+      {"count bound", std::vector<std::string>(150, "ab"), std::vector<std::string>(100, "ab")},
+      // 5 code points and 10 bytes each: counted in code points all 100 fit (5 + 7 × 99 = 698);
+      // counted in bytes only 66 would.
+      {"code points, not bytes", std::vector<std::string>(120, "ööööö"),
+       std::vector<std::string>(100, "ööööö")},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(vocabolario_da_inviare(c.parole), c.attese);
+  }
+  const auto inviate = vocabolario_da_inviare(molte);
+  ASSERT_FALSE(inviate.empty());
+  EXPECT_LE(inviate.size(), MAX_PAROLE_INVIATE);
+  std::size_t caratteri = 0;
+  for (const auto& p : inviate) caratteri += p.size() + 2;
+  EXPECT_LE(caratteri - 2, MAX_CARATTERI_INVIATI);
+  EXPECT_TRUE(std::equal(inviate.rbegin(), inviate.rend(), molte.rbegin()));
+  // Long words fill the characters before the count: 20-letter words, 22 with the separator.
+  const auto lunghe = vocabolario_da_inviare(std::vector<std::string>(200, std::string(20, 'w')));
+  EXPECT_EQ(lunghe.size(), (MAX_CARATTERI_INVIATI + 2) / 22);
+}
+
+TEST_F(Dizionario, AHugeDictionaryReachesTheProvidersBounded) {
+  std::vector<std::string> molte;
+  for (int i = 0; i < 100'000; ++i) molte.push_back("Termine" + std::to_string(i));
+  config->imposta("vocabolario", molte);
+  avvia();
+  trascrive("ciao");
+  risponde_ai("Ciao.");
+  detta();
+  ASSERT_EQ(incollati(), (std::vector<std::string>{"Ciao."}));
+  std::string prompt;
+  std::string chat;
+  for (const auto& r : provider.richieste()) {
+    for (const auto& p : r.parti) {
+      if (p.nome == "prompt") prompt = p.contenuto;
+    }
+    if (r.percorso.ends_with("/chat/completions")) chat = r.corpo;
+  }
+  // The newest words, last in the list, are the ones sent.
+  EXPECT_TRUE(prompt.ends_with("Termine99998, Termine99999")) << prompt;
+  EXPECT_LT(prompt.size(), MAX_CARATTERI_INVIATI + 100);
+  EXPECT_EQ(prompt.find("Termine0,"), std::string::npos);
+  EXPECT_NE(chat.find("Termine99999"), std::string::npos);
+  EXPECT_EQ(chat.find("Termine0,"), std::string::npos);
+  EXPECT_LT(chat.size(), 20'000u) << "the AI step's request still carries the whole dictionary";
+  // The configuration keeps every word.
+  EXPECT_EQ(parole(*config).size(), 100'000u);
+}
+
 }  // namespace
 }  // namespace vocara::dettatura::test

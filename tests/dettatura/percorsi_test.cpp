@@ -57,6 +57,10 @@ TEST(Percorsi, TheStartTightensLoosePermissionsAndRemovesStrayCopies) {
                     "chiavi di un salvataggio interrotto");
   test::scrivi_file(p.dettati / "dettato-1.wav.tmp99", "mezza presa");
   test::scrivi_file(p.cartella_dati / "appunti.tmp", "non nostro");
+  // Another program's files that end like ours: not ours to delete.
+  test::scrivi_file(p.cartella_dati / "bozza.txt.tmp4821", "non nostro");
+  test::scrivi_file(p.cartella_dati / "storia.json.bak.tmp12", "non nostro");
+  test::scrivi_file(p.dettati / "registrazione.mp3.tmp7", "non nostro");
   // errori.log is a link to a file of somebody else's: it is left as it is.
   test::scrivi_file(c / "altrui.log", "x");
   ::chmod((c / "altrui.log").c_str(), 0644);
@@ -80,6 +84,11 @@ TEST(Percorsi, TheStartTightensLoosePermissionsAndRemovesStrayCopies) {
   EXPECT_FALSE(std::filesystem::exists(p.cartella_dati / "config.json.tmp123456"));
   EXPECT_FALSE(std::filesystem::exists(p.dettati / "dettato-1.wav.tmp99"));
   EXPECT_TRUE(std::filesystem::exists(p.cartella_dati / "appunti.tmp"));
+  for (const auto& altrui :
+       {p.cartella_dati / "bozza.txt.tmp4821", p.cartella_dati / "storia.json.bak.tmp12",
+        p.dettati / "registrazione.mp3.tmp7"}) {
+    EXPECT_TRUE(std::filesystem::exists(altrui)) << altrui;
+  }
   EXPECT_EQ(fatto.size(), 6u);
   // A second start finds nothing to do.
   EXPECT_TRUE(metti_in_ordine(p).empty());

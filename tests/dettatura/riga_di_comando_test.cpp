@@ -37,7 +37,7 @@ TEST(RigaDiComando, TheFirstKnownOptionDecidesAndOthersLeaveTheStartAlone) {
 TEST(RigaDiComando, TheTextsNameTheVersionAndEveryOption) {
   EXPECT_EQ(testo_versione(), std::string("Vocara ") + VERSIONE + "\n");
   const std::string aiuto = testo_aiuto();
-  for (const char* opzione : {"--tray", "--help", "--version"}) {
+  for (const char* opzione : {"--tray", "--help", "--version", "--ptt press|release|toggle"}) {
     EXPECT_NE(aiuto.find(opzione), std::string::npos) << opzione;
   }
 }

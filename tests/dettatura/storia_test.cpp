@@ -153,13 +153,54 @@ TEST(Storia, ClearingLeavesAnEmptyArray) {
   EXPECT_EQ(Json::parse(leggi_file(c / "storia.json")), Json::array());
 }
 
-TEST(Storia, AFailedWriteKeepsTheEntryForTheNextOne) {
+// Once, a write that failed (a full disk) was silent: the user learnt it only after a restart.
+TEST(Storia, AFailedWriteIsToldOnceAndKeepsTheEntryForTheNextOne) {
   CartellaTemporanea c;
   Storia s(c / "manca" / "storia.json");
+  std::vector<std::string> detti;
+  s.al_fallimento([&](const std::string& perche) { detti.push_back(perche); });
   s.aggiungi({.testo = "prima"});
+  s.aggiungi({.testo = "ancora"});  // still failing: not said again
+  ASSERT_EQ(detti.size(), 1u);
+  EXPECT_NE(detti[0].find("storia.json"), std::string::npos) << detti[0];
   std::filesystem::create_directory(c / "manca");
   s.aggiungi({.testo = "seconda"});
-  EXPECT_EQ(Json::parse(leggi_file(c / "manca" / "storia.json")).size(), 2u);
+  EXPECT_EQ(Json::parse(leggi_file(c / "manca" / "storia.json")).size(), 3u);
+  // Failing again after a write that worked is news again.
+  std::filesystem::remove_all(c / "manca");
+  s.svuota();
+  EXPECT_EQ(detti.size(), 2u);
+}
+
+// Once, a history of 100 MB was read before the hotkey listened: 45 s without dictation at start.
+TEST(Storia, ALoadLeftForLaterHoldsUpNoReaderAndEntriesWaitForIt) {
+  CartellaTemporanea c;
+  Json vecchie = Json::array();
+  for (int i = 1; i <= 150; ++i) vecchie.push_back({{"testo", "vecchia " + std::to_string(i)}});
+  scrivi_file(c / "storia.json", vecchie.dump());
+  {
+    Storia s(
+        c / "storia.json", [] { return std::time_t{0}; }, Caricamento::dopo);
+    EXPECT_TRUE(s.copia().empty());  // nothing read yet, and nothing waited for
+    // An entry made meanwhile waits: written before the load, it would replace the file's entries.
+    std::thread aggiunta([&] { s.aggiungi({.testo = "nuova"}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s.carica();
+    aggiunta.join();
+    const auto voci = s.copia();
+    ASSERT_EQ(voci.size(), 100u);
+    EXPECT_EQ(voci.front().testo, "vecchia 52");
+    EXPECT_EQ(voci.back().testo, "nuova");
+  }
+  {
+    // Cleared before the file was read: what the file held is dropped, never shown again.
+    Storia s(
+        c / "storia.json", [] { return std::time_t{0}; }, Caricamento::dopo);
+    s.svuota();
+    s.carica();
+    EXPECT_TRUE(s.copia().empty());
+    EXPECT_EQ(Json::parse(leggi_file(c / "storia.json")), Json::array());
+  }
 }
 
 TEST(Storia, ConcurrentEntriesAreAllKept) {

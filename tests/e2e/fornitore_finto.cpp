@@ -9,8 +9,10 @@
 // It listens on a port chosen by the system and writes the number to DIR/porta once it accepts
 // connections. As Groq it answers
 //   POST /openai/v1/audio/transcriptions  with a verbose_json transcript (text and segments whose
-//                                          no_speech_prob is low), or {"text"} for response_format
-//                                          json; or it drops the connection without a byte while
+//                                          no_speech_prob is low), {"text"} for response_format
+//                                          json or none, the bare text for text, and a 400 for any
+//                                          other format, as Groq documents; or it drops the
+//                                          connection without a byte while
 //                                          DIR/modo_trascrizione holds "chiudi" (read at every
 //                                          request, so the test switches it while vocara runs);
 //                                          --ritardo_trascrizione makes it take that long, as a
@@ -164,8 +166,16 @@ double durata_approssimata(const RichiestaRicevuta& r) {
 }
 
 RispostaFinta trascrizione(const RichiestaRicevuta& r, const std::string& testo) {
-  if (valore_campo(r, "response_format") == "json")
-    return RispostaFinta::json(200, {{"text", testo}});
+  const std::string formato = valore_campo(r, "response_format");
+  // Groq documents json (the default), text and verbose_json; vtt and srt are refused.
+  if (formato != "" && formato != "json" && formato != "text" && formato != "verbose_json") {
+    return RispostaFinta::json(
+        400, {{"error",
+               {{"message", "response_format must be one of json, text, verbose_json"},
+                {"type", "invalid_request_error"}}}});
+  }
+  if (formato == "text") return RispostaFinta::testo(200, testo + "\n");
+  if (formato == "json" || formato.empty()) return RispostaFinta::json(200, {{"text", testo}});
   const double durata = durata_approssimata(r);
   Json segmento = {{"id", 0},
                    {"seek", 0},

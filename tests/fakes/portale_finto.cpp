@@ -1,27 +1,35 @@
 // A desktop's global shortcuts backend for the real xdg-desktop-portal, as a program of its own,
 // on a private session bus: what a desktop (KDE, GNOME) does behind the portal, scripted.
 //
-//   portale_finto --registro FILE --pronto FILE [--rifiuta]
+//   portale_finto --registro FILE --pronto FILE [--rifiuta | --kde]
 //
 // It owns org.freedesktop.impl.portal.desktop.vocara and serves, on
 // /org/freedesktop/portal/desktop,
 //   org.freedesktop.impl.portal.GlobalShortcuts: CreateSession and BindShortcuts answer success at
 //     once, as if the user had confirmed (with --rifiuta, BindShortcuts answers a D-Bus error, as a
-//     backend that fails); ListShortcuts lists what was bound; version 1;
+//     backend that fails); ListShortcuts lists what was bound in the session; version 1.
+//     With --kde it behaves as KDE Plasma 5.27's backend: the shortcuts given in CreateSession's
+//     "shortcuts" option are registered, BindShortcuts registers nothing and answers the session's
+//     list; a trigger of modifiers alone gets no keys; keys once given are remembered by id for
+//     later sessions, as the desktop's shortcut store does;
 //   org.vocara.PortaleFinto: Premi and Rilascia emit Activated and Deactivated for every shortcut
-//     bound so far, as the desktop does when the user presses and releases the keys.
+//     bound so far, as the desktop does when the user presses and releases the keys; Chiudi closes
+//     every session from the desktop's side (Closed on each session).
 // Every call is appended to the register as one line, flushed at once ("CreateSession app_id=..",
-// "BindShortcuts id=.. description=.. preferred_trigger=..", "Activated id=..", ...). The second
-// file gets the bus's unique name once the well-known name is ours: start the portal after it.
+// "BindShortcuts id=.. description=.. preferred_trigger=..", "ListShortcuts", "Activated id=..",
+// ...). The second file gets the bus's unique name once the well-known name is ours: start the
+// portal after it.
 // SIGTERM or SIGINT ends the program.
 
 #include <poll.h>
 #include <signal.h>
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,12 +41,15 @@ constexpr const char* SCORCIATOIE = "org.freedesktop.impl.portal.GlobalShortcuts
 
 struct Scorciatoia {
   std::string sessione, id, descrizione, preferito;
+  std::string tasti;  // what the desktop reports as the trigger; empty: no keys
 };
 
 struct Stato {
   std::ofstream registro;
   bool rifiuta = false;
+  bool kde = false;
   std::vector<Scorciatoia> legate;
+  std::map<std::string, std::string> tasti_ricordati;  // by shortcut id
   sd_bus* bus = nullptr;
 
   void scrivi(const std::string& riga) { registro << riga << std::endl; }
@@ -96,8 +107,7 @@ int rispondi_scorciatoie(sd_bus_message* m, const Stato& s, const std::string& s
     sd_bus_message_open_container(r, 'r', "sa{sv}");
     sd_bus_message_append(r, "s", l.id.c_str());
     sd_bus_message_append(r, "a{sv}", 2, "description", "s", l.descrizione.c_str(),
-                          "trigger_description", "s",
-                          ("finto: " + (l.preferito.empty() ? "?" : l.preferito)).c_str());
+                          "trigger_description", "s", l.tasti.c_str());
     sd_bus_message_close_container(r);
   }
   for (int i = 0; i < 4; ++i) sd_bus_message_close_container(r);
@@ -106,11 +116,68 @@ int rispondi_scorciatoie(sd_bus_message* m, const Stato& s, const std::string& s
   return esito;
 }
 
+// The keys a desktop gives a proposed trigger: KDE binds no trigger of modifiers alone.
+std::string tasti_dati(const Stato& s, const std::string& preferito) {
+  if (s.kde) {
+    if (preferito.empty()) return "";
+    for (const char* m : {"Super_L", "Shift_L", "Control_L", "Alt_L"}) {
+      if (preferito.ends_with(m)) return "";
+    }
+  }
+  return "finto: " + (preferito.empty() ? std::string("?") : preferito);
+}
+
+// An a(sa{sv}) of shortcuts at the read position.
+std::vector<Scorciatoia> leggi_scorciatoie(sd_bus_message* m, const std::string& sessione) {
+  std::vector<Scorciatoia> lette;
+  sd_bus_message_enter_container(m, 'a', "(sa{sv})");
+  while (sd_bus_message_enter_container(m, 'r', "sa{sv}") > 0) {
+    const char* id = nullptr;
+    sd_bus_message_read(m, "s", &id);
+    Scorciatoia sc{sessione, id, "", "", ""};
+    for (const auto& [k, v] : leggi_testi(m)) {
+      if (k == "description") sc.descrizione = v;
+      if (k == "preferred_trigger") sc.preferito = v;
+    }
+    sd_bus_message_exit_container(m);
+    lette.push_back(sc);
+  }
+  sd_bus_message_exit_container(m);
+  return lette;
+}
+
+void registra(Stato& s, Scorciatoia sc) {
+  const auto ricordati = s.tasti_ricordati.find(sc.id);
+  sc.tasti = ricordati != s.tasti_ricordati.end() ? ricordati->second : tasti_dati(s, sc.preferito);
+  if (!sc.tasti.empty()) s.tasti_ricordati[sc.id] = sc.tasti;
+  s.legate.push_back(std::move(sc));
+}
+
 int crea_sessione(sd_bus_message* m, void* dati, sd_bus_error*) {
   auto* s = static_cast<Stato*>(dati);
   const char *richiesta = nullptr, *sessione = nullptr, *app = nullptr;
   sd_bus_message_read(m, "oos", &richiesta, &sessione, &app);
-  s->scrivi(std::string("CreateSession app_id=") + app + " session=" + sessione);
+  std::string riga = std::string("CreateSession app_id=") + app + " session=" + sessione;
+  std::vector<Scorciatoia> date;
+  sd_bus_message_enter_container(m, 'a', "{sv}");
+  while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+    const char* chiave = nullptr;
+    sd_bus_message_read(m, "s", &chiave);
+    if (std::strcmp(chiave, "shortcuts") == 0 &&
+        sd_bus_message_enter_container(m, 'v', "a(sa{sv})") > 0) {
+      date = leggi_scorciatoie(m, sessione);
+      sd_bus_message_exit_container(m);
+    } else {
+      sd_bus_message_skip(m, "v");
+    }
+    sd_bus_message_exit_container(m);
+  }
+  sd_bus_message_exit_container(m);
+  for (const auto& d : date) riga += " shortcuts=" + d.id + ":" + d.preferito;
+  s->scrivi(riga);
+  if (s->kde) {
+    for (auto& d : date) registra(*s, std::move(d));
+  }
   return rispondi_vuoto(m);
 }
 
@@ -118,28 +185,19 @@ int lega(sd_bus_message* m, void* dati, sd_bus_error* errore) {
   auto* s = static_cast<Stato*>(dati);
   const char *richiesta = nullptr, *sessione = nullptr;
   sd_bus_message_read(m, "oo", &richiesta, &sessione);
-  std::vector<Scorciatoia> nuove;
-  sd_bus_message_enter_container(m, 'a', "(sa{sv})");
-  while (sd_bus_message_enter_container(m, 'r', "sa{sv}") > 0) {
-    const char* id = nullptr;
-    sd_bus_message_read(m, "s", &id);
-    Scorciatoia sc{sessione, id, "", ""};
-    for (const auto& [k, v] : leggi_testi(m)) {
-      if (k == "description") sc.descrizione = v;
-      if (k == "preferred_trigger") sc.preferito = v;
-    }
-    sd_bus_message_exit_container(m);
+  std::vector<Scorciatoia> nuove = leggi_scorciatoie(m, sessione);
+  for (const auto& sc : nuove) {
     s->scrivi("BindShortcuts id=" + sc.id + " description=" + sc.descrizione +
               " preferred_trigger=" + sc.preferito);
-    nuove.push_back(sc);
   }
-  sd_bus_message_exit_container(m);
   if (s->rifiuta) {
     s->scrivi("BindShortcuts rifiutata");
     return sd_bus_error_set(errore, "org.freedesktop.portal.Error.Failed",
                             "backend finto: scorciatoie rifiutate");
   }
-  for (auto& n : nuove) s->legate.push_back(std::move(n));
+  if (!s->kde) {
+    for (auto& n : nuove) registra(*s, std::move(n));
+  }
   return rispondi_scorciatoie(m, *s, sessione);
 }
 
@@ -147,6 +205,7 @@ int elenca(sd_bus_message* m, void* dati, sd_bus_error*) {
   auto* s = static_cast<Stato*>(dati);
   const char *richiesta = nullptr, *sessione = nullptr;
   sd_bus_message_read(m, "oo", &richiesta, &sessione);
+  s->scrivi("ListShortcuts");
   return rispondi_scorciatoie(m, *s, sessione);
 }
 
@@ -173,6 +232,23 @@ int rilascia(sd_bus_message* m, void* dati, sd_bus_error*) {
   return emetti(m, static_cast<Stato*>(dati), "Deactivated");
 }
 
+// The desktop ends every session, as after its shortcut settings crashed or were reset.
+int chiudi(sd_bus_message* m, void* dati, sd_bus_error*) {
+  auto* s = static_cast<Stato*>(dati);
+  std::vector<std::string> sessioni;
+  for (const auto& l : s->legate) {
+    if (std::find(sessioni.begin(), sessioni.end(), l.sessione) == sessioni.end())
+      sessioni.push_back(l.sessione);
+  }
+  for (const auto& sessione : sessioni) {
+    s->scrivi("Closed session=" + sessione);
+    sd_bus_emit_signal(s->bus, sessione.c_str(), "org.freedesktop.impl.portal.Session", "Closed",
+                       "");
+  }
+  s->legate.clear();
+  return sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(sessioni.size()));
+}
+
 const sd_bus_vtable TABELLA_SCORCIATOIE[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("CreateSession", "oosa{sv}", "ua{sv}", crea_sessione, 0),
@@ -185,7 +261,8 @@ const sd_bus_vtable TABELLA_SCORCIATOIE[] = {
 
 const sd_bus_vtable TABELLA_CONTROLLO[] = {
     SD_BUS_VTABLE_START(0), SD_BUS_METHOD("Premi", "", "u", premi, 0),
-    SD_BUS_METHOD("Rilascia", "", "u", rilascia, 0), SD_BUS_VTABLE_END};
+    SD_BUS_METHOD("Rilascia", "", "u", rilascia, 0), SD_BUS_METHOD("Chiudi", "", "u", chiudi, 0),
+    SD_BUS_VTABLE_END};
 
 }  // namespace
 
@@ -200,8 +277,11 @@ int main(int argc, char** argv) {
       pronto = argv[++i];
     } else if (a == "--rifiuta") {
       s.rifiuta = true;
+    } else if (a == "--kde") {
+      s.kde = true;
     } else {
-      std::fprintf(stderr, "usage: portale_finto --registro FILE --pronto FILE [--rifiuta]\n");
+      std::fprintf(stderr,
+                   "usage: portale_finto --registro FILE --pronto FILE [--rifiuta | --kde]\n");
       return 2;
     }
   }

@@ -67,7 +67,7 @@ struct AmbienteFinestra {
     s.registratore = std::move(r);
     s.scrivi_testo = [this](const std::string& testo) {
       incollati.push_back(testo);
-      return true;
+      return platform::EsitoScrittura::incollato;
     };
     s.annulla = [] { return true; };
     s.copia_appunti = [](const std::string&) { return true; };
@@ -77,6 +77,8 @@ struct AmbienteFinestra {
     s.percorso_storia = cartella / "storia.json";
     s.percorso_log_errori = cartella / "errori.log";
     app = std::make_unique<dettatura::AppDettatura>(*config, std::move(s));
+    // The history is read on a job: the pages below are built on what it holds.
+    app->attendi_lavori(std::chrono::seconds(30));
 
     gui::ServiziFinestra servizi;
     servizi.salva_config = [this](const config::Configurazione& c) {

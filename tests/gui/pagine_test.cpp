@@ -422,6 +422,9 @@ TEST(PaginaDiario, AFullHistoryShowsItsNewestCardsAtOnceAndTheRestOnceEachWithou
   const nlohmann::ordered_json storia = test::storia_realistica(100);
   AmbienteFinestra amb(config::Json::object(), false, storia);
   auto* diario = pagina<PaginaDiario>(amb, "nav_diario");
+  // The history read at start is announced to the window at its first tick, which refreshes the
+  // page: let it come now, or it restarts the list in the middle of the checks below.
+  amb.tick();
   EXPECT_EQ(diario->carte().size(), PaginaDiario::CARTE_SUBITO);
   QApplication::processEvents();
   // Shown again while its cards are still being built: the list starts over, no entry twice.

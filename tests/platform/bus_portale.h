@@ -20,10 +20,13 @@ namespace vocara::test {
 
 inline constexpr const char* PORTALE_FRONTEND = "/usr/libexec/xdg-desktop-portal";
 
+// How the scripted desktop answers (portale_finto's options).
+enum class Desktop { accetta, rifiuta, kde };
+
 class BusPortale {
  public:
-  // `finto`: the portale_finto program; `rifiuta`: its BindShortcuts fails.
-  BusPortale(const std::filesystem::path& finto, bool rifiuta) {
+  // `finto`: the portale_finto program.
+  BusPortale(const std::filesystem::path& finto, Desktop desktop) {
     const auto cartella = cartella_.percorso();
     socket_ = cartella / "bus";
     indirizzo_ = "unix:path=" + socket_.string();
@@ -54,7 +57,8 @@ class BusPortale {
         "PATH=/usr/bin:/bin"};
     std::vector<std::string> argomenti = {finto.string(), "--registro", file_registro().string(),
                                           "--pronto", (cartella / "finto.pronto").string()};
-    if (rifiuta) argomenti.push_back("--rifiuta");
+    if (desktop == Desktop::rifiuta) argomenti.push_back("--rifiuta");
+    if (desktop == Desktop::kde) argomenti.push_back("--kde");
     avvia(argomenti, ambiente);
     if (!aspetta_che([&] { return std::filesystem::exists(cartella / "finto.pronto"); },
                      std::chrono::seconds(10)))
@@ -89,7 +93,8 @@ class BusPortale {
     return righe;
   }
 
-  // The desktop hears the keys going down (Premi) or up (Rilascia).
+  // The desktop hears the keys going down (Premi) or up (Rilascia), or ends every session
+  // (Chiudi).
   bool tasti(const char* metodo) const {
     sd_bus* bus = nullptr;
     if (sd_bus_new(&bus) < 0) return false;

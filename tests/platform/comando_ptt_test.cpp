@@ -244,6 +244,31 @@ TEST_F(Comando, TheServerAnswersNoPeerOfAnotherUser) {
   EXPECT_NE(log()[0].find("Comando rifiutato: viene dall'utente 65534"), std::string::npos);
 }
 
+// Once, the server took one connection at a time and gave each a second to speak: a dozen idle
+// connections held by a process of the same user kept a press waiting past the client's patience.
+TEST_F(Comando, IdleConnectionsNeverHoldUpTheNextCommand) {
+  for (const int inattive : {12, 40}) {  // fewer and more than the server waits for side by side
+    SCOPED_TRACE(inattive);
+    test::RegistroChiamate r;
+    Attivazione a(r.gestore("giu"), r.gestore("su"));
+    auto s = server(a);
+    ASSERT_TRUE(s->avvia());
+    std::vector<int> aperte;
+    for (int i = 0; i < inattive; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un ind{};
+      ind.sun_family = AF_UNIX;
+      std::strncpy(ind.sun_path, socket_.c_str(), sizeof ind.sun_path - 1);
+      ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&ind), sizeof ind), 0);
+      aperte.push_back(fd);
+    }
+    EXPECT_EQ(invia_comando(socket_, "press"), EsitoPtt::eseguito);
+    EXPECT_EQ(invia_comando(socket_, "release"), EsitoPtt::eseguito);
+    EXPECT_EQ(r.voci(), (Voci{"giu", "su"}));
+    for (const int fd : aperte) ::close(fd);
+  }
+}
+
 TEST_F(Comando, NoSocketAtAllMeansNoCopy) {
   EXPECT_EQ(invia_comando(socket_, "press"), EsitoPtt::nessuna_copia);
   EXPECT_EQ(invia_comando(socket_, "release"), EsitoPtt::nessuna_copia);

@@ -124,7 +124,7 @@ const std::string TESTO = "Perché «già» $(echo no) `id`; rm -rf ~ \"'\n-- �
 
 TEST_F(StrumentiFinti, X11PutsTheTextOnTheClipboardWithXclipThenPastesWithXdotool) {
   tutti_riescono();
-  EXPECT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
+  EXPECT_EQ(scrivi_testo(TESTO, MetodoIncolla::tasti_x11), EsitoScrittura::incollato);
   EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard",
                                                   "xdotool|key|--clearmodifiers|ctrl+v"}));
   // The text goes whole and unchanged through the standard input, never through arguments.
@@ -137,15 +137,15 @@ const std::string YDOTOOL_V = "ydotool|key|29:1|47:1|47:0|29:0";
 TEST_F(StrumentiFinti, WaylandPutsTheTextOnTheClipboardWithWlCopyThenPastesAsTheSessionAllows) {
   struct Caso {
     MetodoIncolla metodo;
-    bool risultato;
+    EsitoScrittura risultato;
     std::vector<std::string> chiamate;
   };
   const std::vector<Caso> casi = {
       // A virtual keyboard of the compositor, with the pause between Ctrl and V.
-      {MetodoIncolla::wtype, true, {"wl-copy", WTYPE_V}},
-      {MetodoIncolla::ydotool, true, {"wl-copy", YDOTOOL_V}},
+      {MetodoIncolla::wtype, EsitoScrittura::incollato, {"wl-copy", WTYPE_V}},
+      {MetodoIncolla::ydotool, EsitoScrittura::incollato, {"wl-copy", YDOTOOL_V}},
       // Nothing can type: no key tool is even tried, the text waits for the user's Ctrl+V.
-      {MetodoIncolla::solo_appunti, false, {"wl-copy"}},
+      {MetodoIncolla::solo_appunti, EsitoScrittura::negli_appunti, {"wl-copy"}},
   };
   for (const auto& c : casi) {
     SCOPED_TRACE(static_cast<int>(c.metodo));
@@ -162,7 +162,7 @@ TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
     const char* descrizione;
     MetodoIncolla metodo;
     std::map<std::string, Comportamento> strumenti;
-    bool risultato;
+    EsitoScrittura risultato;
     std::vector<std::string> chiamate;
   };
   using C = Comportamento;
@@ -170,62 +170,62 @@ TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
       {"X11 with only wl-copy",
        MetodoIncolla::tasti_x11,
        {{"wl-copy", C::appunti}, {"xdotool", C::riesce}},
-       true,
+       EsitoScrittura::incollato,
        {"wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
       {"X11, xclip cannot reach its display",
        MetodoIncolla::tasti_x11,
        {{"xclip", C::fallisce}, {"wl-copy", C::appunti}, {"xdotool", C::riesce}},
-       true,
+       EsitoScrittura::incollato,
        {"xclip|-selection|clipboard", "wl-copy", "xdotool|key|--clearmodifiers|ctrl+v"}},
       {"Wayland without a compositor for wl-copy",
        MetodoIncolla::ydotool,
        {{"wl-copy", C::fallisce}, {"xclip", C::appunti}, {"ydotool", C::riesce}},
-       true,
+       EsitoScrittura::incollato,
        {"wl-copy", "xclip|-selection|clipboard", YDOTOOL_V}},
       {"wlroots, wtype fails: ydotool is tried next",
        MetodoIncolla::wtype,
        {{"wl-copy", C::appunti}, {"wtype", C::fallisce}, {"ydotool", C::riesce}},
-       true,
+       EsitoScrittura::incollato,
        {"wl-copy", WTYPE_V, YDOTOOL_V}},
       {"wlroots with only wtype",
        MetodoIncolla::wtype,
        {{"wl-copy", C::appunti}, {"wtype", C::riesce}},
-       true,
+       EsitoScrittura::incollato,
        {"wl-copy", WTYPE_V}},
       {"ydotool's service, which fails: wtype is not for this compositor",
        MetodoIncolla::ydotool,
        {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::riesce}},
-       false,
+       EsitoScrittura::negli_appunti,
        {"wl-copy", YDOTOOL_V}},
       {"wlroots with neither ydotool nor wtype",
        MetodoIncolla::wtype,
        {{"wl-copy", C::appunti}, {"xdotool", C::riesce}},
-       false,
+       EsitoScrittura::negli_appunti,
        {"wl-copy"}},
       {"wlroots, both key tools fail",
        MetodoIncolla::wtype,
        {{"wl-copy", C::appunti}, {"ydotool", C::fallisce}, {"wtype", C::fallisce}},
-       false,
+       EsitoScrittura::negli_appunti,
        {"wl-copy", WTYPE_V, YDOTOOL_V}},
       {"X11, xdotool fails and no display for the controller",
        MetodoIncolla::tasti_x11,
        {{"xclip", C::appunti}, {"xdotool", C::fallisce}},
-       false,
+       EsitoScrittura::negli_appunti,
        {"xclip|-selection|clipboard", "xdotool|key|--clearmodifiers|ctrl+v"}},
       {"X11 without xdotool and no display",
        MetodoIncolla::tasti_x11,
        {{"xclip", C::appunti}},
-       false,
+       EsitoScrittura::negli_appunti,
        {"xclip|-selection|clipboard"}},
       {"X11 without a clipboard tool: no paste of the old clipboard",
        MetodoIncolla::tasti_x11,
        {{"xdotool", C::riesce}, {"ydotool", C::riesce}},
-       false,
+       EsitoScrittura::non_copiato,
        {}},
       {"Wayland without a clipboard tool",
        MetodoIncolla::wtype,
        {{"xclip", C::fallisce}, {"wl-copy", C::fallisce}, {"ydotool", C::riesce}},
-       false,
+       EsitoScrittura::non_copiato,
        {"wl-copy", "xclip|-selection|clipboard"}},
   };
   for (const auto& c : casi) {
@@ -241,8 +241,8 @@ TEST_F(StrumentiFinti, EachToolThatIsMissingOrFailsHandsOverToTheNext) {
 
 TEST_F(StrumentiFinti, AnEmptyTextTouchesNeitherClipboardNorKeyboard) {
   tutti_riescono();
-  EXPECT_TRUE(scrivi_testo("", MetodoIncolla::tasti_x11));
-  EXPECT_TRUE(scrivi_testo("", MetodoIncolla::wtype));
+  EXPECT_EQ(scrivi_testo("", MetodoIncolla::tasti_x11), EsitoScrittura::incollato);
+  EXPECT_EQ(scrivi_testo("", MetodoIncolla::wtype), EsitoScrittura::incollato);
   EXPECT_TRUE(registro().empty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(StrumentiFinti, AHangingKeyToolIsKilledAtItsLimitAndTheNextOneRuns) {
   strumento("wl-copy", Comportamento::appunti);
   strumento("wtype", Comportamento::si_blocca_figlio);
   strumento("ydotool", Comportamento::riesce);
-  EXPECT_TRUE(scrivi_testo(TESTO, MetodoIncolla::wtype));
+  EXPECT_EQ(scrivi_testo(TESTO, MetodoIncolla::wtype), EsitoScrittura::incollato);
   EXPECT_EQ(registro(), (std::vector<std::string>{"wl-copy", WTYPE_V, YDOTOOL_V}));
   // Killed and reaped, with the program it had started.
   EXPECT_FALSE(esiste(pid_letto("wtype.pid")));
@@ -262,7 +262,7 @@ TEST_F(StrumentiFinti, AHangingXdotoolFallsThroughToTheKeyboardController) {
   strumento("xclip", Comportamento::appunti);
   strumento("xdotool", Comportamento::si_blocca);
   // No display here: the controller cannot send either, so the text stays for a manual paste.
-  EXPECT_FALSE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
+  EXPECT_EQ(scrivi_testo(TESTO, MetodoIncolla::tasti_x11), EsitoScrittura::negli_appunti);
   EXPECT_EQ(registro(), (std::vector<std::string>{"xclip|-selection|clipboard",
                                                   "xdotool|key|--clearmodifiers|ctrl+v"}));
   EXPECT_FALSE(esiste(pid_letto("xdotool.pid")));
@@ -272,7 +272,7 @@ TEST_F(StrumentiFinti, AHangingXdotoolFallsThroughToTheKeyboardController) {
 TEST_F(StrumentiFinti, TheClipboardToolRunsInASessionOfItsOwnAndIsNotWaitedFor) {
   strumento("xclip", Comportamento::appunti_resta);
   strumento("xdotool", Comportamento::riesce);
-  EXPECT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
+  EXPECT_EQ(scrivi_testo(TESTO, MetodoIncolla::tasti_x11), EsitoScrittura::incollato);
   const pid_t pid = pid_letto("xclip.pid");
   // Still holding the clipboard after the paste went out.
   EXPECT_TRUE(esiste(pid));

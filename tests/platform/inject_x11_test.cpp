@@ -138,7 +138,7 @@ TEST_F(IncollaX11, TheProgramHoldsTheClipboardAndPastesWithoutAnyTool) {
     // No clipboard or key tool on PATH.
     test::CartellaTemporanea vuota;
     test::VariabileAmbiente path("PATH", vuota.percorso().c_str());
-    ASSERT_TRUE(scrivi_testo(TESTO, MetodoIncolla::tasti_x11));
+    ASSERT_EQ(scrivi_testo(TESTO, MetodoIncolla::tasti_x11), EsitoScrittura::incollato);
   }
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
@@ -153,7 +153,7 @@ TEST_F(IncollaX11, TheProgramHoldsTheClipboardAndPastesWithoutAnyTool) {
   // Another program takes the clipboard; the next paste takes it back.
   ASSERT_TRUE(test::esegui("sh", {"-c", "printf altro | xclip -selection clipboard"}));
   EXPECT_TRUE(aspetta_che([&] { return leggi_appunti("UTF8_STRING") == "altro"; }));
-  ASSERT_TRUE(scrivi_testo("di nuovo", MetodoIncolla::tasti_x11));
+  ASSERT_EQ(scrivi_testo("di nuovo", MetodoIncolla::tasti_x11), EsitoScrittura::incollato);
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO + "di nuovo"; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
 }
@@ -182,7 +182,8 @@ TEST_F(IncollaX11, ThePasteIsAPlainCtrlVWhileTheHotkeyIsStillHeld) {
   for (const bool rilascia : {true, false}) {
     SCOPED_TRACE(rilascia ? "Shift released during the wait" : "Shift held past the wait");
     ASSERT_TRUE(test::esegui("xdotool", {"keydown", "shift"}));
-    std::thread incolla([] { EXPECT_TRUE(scrivi_testo("x", MetodoIncolla::tasti_x11)); });
+    std::thread incolla(
+        [] { EXPECT_EQ(scrivi_testo("x", MetodoIncolla::tasti_x11), EsitoScrittura::incollato); });
     if (rilascia) {
       std::this_thread::sleep_for(100ms);
       ASSERT_TRUE(test::esegui("xdotool", {"keyup", "shift"}));
@@ -201,7 +202,7 @@ TEST_F(IncollaX11, WithTheClipboardToolTheTextArrivesToo) {
   test::CartellaTemporanea c;
   std::filesystem::create_symlink(*platform::trova_programma("xclip"), c / "xclip");
   test::VariabileAmbiente path("PATH", c.percorso().c_str());
-  ASSERT_TRUE(scrivi_testo_con_strumenti(TESTO, MetodoIncolla::tasti_x11));
+  ASSERT_EQ(scrivi_testo_con_strumenti(TESTO, MetodoIncolla::tasti_x11), EsitoScrittura::incollato);
   EXPECT_TRUE(aspetta_che([&] { return bersaglio_->incollato() == TESTO; }))
       << "arrived: '" << bersaglio_->incollato() << "'";
 }

@@ -1,9 +1,13 @@
 #include "platform/istanza.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "comune/cartella_temporanea.h"
 #include "platform/istanza.h"
@@ -92,6 +96,46 @@ TEST(Istanza, TheLockEndsWithTheProcessThatHeldIt) {
   if (secondo == 0) _exit(prendi_blocco_istanza(file) ? 1 : 0);
   ::waitpid(secondo, &stato, 0);
   EXPECT_EQ(WEXITSTATUS(stato), 0);
+}
+
+// Once, the lock file and the control command's socket stayed on disk after every clean exit.
+TEST(Istanza, AnOrderlyEndRemovesTheLockFileAndTheSocketAndTheNextCopyStillLocks) {
+  CartellaTemporanea c;
+  const auto file = c / "vocara_istanza.lock";
+  const auto socket = c / "vocara_comando.sock";
+  // One pipe each way: the child says it is done, the parent says when it may end.
+  int fatto[2], fine[2];
+  ASSERT_EQ(::pipe(fatto), 0);
+  ASSERT_EQ(::pipe(fine), 0);
+  const pid_t primo = ::fork();
+  if (primo == 0) {
+    if (prendi_blocco_istanza(file)) _exit(1);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, socket.c_str(), sizeof a.sun_path - 1);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(2);
+    rilascia_blocco_istanza(socket);
+    // Still holding the lock (on the removed file) while the parent looks.
+    char x = 0;
+    if (::write(fatto[1], &x, 1) != 1) _exit(3);
+    if (::read(fine[0], &x, 1) != 1) _exit(4);
+    _exit(0);
+  }
+  char x = 0;
+  ASSERT_EQ(::read(fatto[0], &x, 1), 1);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socket)));
+  // A copy that starts now, while the first one is still ending, locks a new file of its own.
+  const pid_t secondo = ::fork();
+  if (secondo == 0) _exit(prendi_blocco_istanza(file) ? 1 : 0);
+  int stato = 0;
+  ::waitpid(secondo, &stato, 0);
+  EXPECT_EQ(WEXITSTATUS(stato), 0);
+  ASSERT_EQ(::write(fine[1], &x, 1), 1);
+  ::waitpid(primo, &stato, 0);
+  EXPECT_EQ(WEXITSTATUS(stato), 0);
+  for (const int fd : {fatto[0], fatto[1], fine[0], fine[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -199,13 +199,14 @@ TEST(ComboPerIDesktop, ModifiersAndOneKeyNamedAsXkbNamesIt) {
     const char* portale;
   };
   const std::vector<Caso> casi = {
-      {"shift+windows", false, true, false, false, "Super_L", "SHIFT+Super_L"},
-      {"ctrl+windows", true, false, false, false, "Super_L", "CTRL+Super_L"},
-      {"Windows + Ctrl", false, false, false, true, "Control_L", "LOGO+Control_L"},
+      // Modifiers alone: the desktop is offered the same modifiers with D.
+      {"shift+windows", false, true, false, false, "Super_L", "SHIFT+LOGO+d"},
+      {"ctrl+windows", true, false, false, false, "Super_L", "CTRL+LOGO+d"},
+      {"Windows + Ctrl", false, false, false, true, "Control_L", "CTRL+LOGO+d"},
       {"ctrl+alt+D", true, false, true, false, "d", "CTRL+ALT+d"},
       {"ctrl+shift+spazio", true, true, false, false, "space", "CTRL+SHIFT+space"},
       {"f8", false, false, false, false, "F8", "F8"},
-      {"alt+windows", false, false, true, false, "Super_L", "ALT+Super_L"},
+      {"alt+windows", false, false, true, false, "Super_L", "ALT+LOGO+d"},
       {"ctrl+,", true, false, false, false, "comma", "CTRL+comma"},
       {"shift+1", false, true, false, false, "1", "SHIFT+1"},
   };
@@ -218,6 +219,7 @@ TEST(ComboPerIDesktop, ModifiersAndOneKeyNamedAsXkbNamesIt) {
     EXPECT_EQ(s.super, c.super);
     EXPECT_EQ(s.tasto, c.tasto);
     EXPECT_EQ(attivatore_preferito(c.combo), c.portale);
+    EXPECT_EQ(solo_modificatori(c.combo), std::string_view(c.portale).ends_with("LOGO+d"));
   }
   EXPECT_THROW(scomponi_combo("ctrl+tab"), std::invalid_argument);
   EXPECT_EQ(attivatore_preferito("ctrl+tab"), "");
@@ -242,6 +244,9 @@ TEST(GuidaScorciatoia, ExactLinesForEachDesktop) {
        "scorc_sway",
        {"bindsym --no-repeat Shift+Super_L exec /usr/bin/vocara --ptt press",
         "bindsym --release Shift+Super_L exec /usr/bin/vocara --ptt release",
+        // Super pressed first
+        "bindsym --no-repeat Mod4+Shift_L exec /usr/bin/vocara --ptt press",
+        "bindsym --release Mod4+Shift_L exec /usr/bin/vocara --ptt release",
         "for_window [app_id=\"vocara\"] floating enable", "no_focus [app_id=\"vocara\"]"}},
       {"sway, a key with modifiers",
        TipoSessione::wayland_wlroots,

@@ -8,6 +8,7 @@
 #include "comune/cartella_temporanea.h"
 #include "core/errori.h"
 #include "fakes/server_finto.h"
+#include "processing/modelli.h"
 
 namespace vocara::cleanup {
 namespace {
@@ -33,12 +34,13 @@ struct Chat {
   const char* provider;
   const char* variabile;
   const char* percorso;
+  const char* campo_token;  // the field each provider documents for the answer's bound
 };
 constexpr Chat CHAT[] = {
-    {"openai", "VOCARA_URL_OPENAI", "/v1/chat/completions"},
-    {"groq", "VOCARA_URL_GROQ", "/openai/v1/chat/completions"},
-    {"deepseek", "VOCARA_URL_DEEPSEEK", "/chat/completions"},
-    {"qwen", "VOCARA_URL_QWEN", "/compatible-mode/v1/chat/completions"},
+    {"openai", "VOCARA_URL_OPENAI", "/v1/chat/completions", "max_completion_tokens"},
+    {"groq", "VOCARA_URL_GROQ", "/openai/v1/chat/completions", "max_completion_tokens"},
+    {"deepseek", "VOCARA_URL_DEEPSEEK", "/chat/completions", "max_tokens"},
+    {"qwen", "VOCARA_URL_QWEN", "/compatible-mode/v1/chat/completions", "max_completion_tokens"},
 };
 
 // Every provider pointed at one fake server.
@@ -58,7 +60,7 @@ class Cleanup : public testing::Test {
   std::vector<std::unique_ptr<test::VariabileAmbiente>> variabili_;
 };
 
-TEST_F(Cleanup, ChatCompletionsSendExactlyModelMaxTokensAndTwoMessages) {
+TEST_F(Cleanup, ChatCompletionsSendExactlyModelTheTokenBoundAndTwoMessages) {
   for (const auto& p : CHAT) {
     test::ServerFinto s;
     test::VariabileAmbiente v(p.variabile, s.url().c_str());
@@ -78,9 +80,9 @@ TEST_F(Cleanup, ChatCompletionsSendExactlyModelMaxTokensAndTwoMessages) {
     const Json corpo = r.json();
     std::vector<std::string> chiavi;
     for (const auto& [k, _] : corpo.items()) chiavi.push_back(k);
-    EXPECT_THAT(chiavi, ElementsAre("model", "max_tokens", "messages")) << p.provider;
+    EXPECT_THAT(chiavi, ElementsAre("model", p.campo_token, "messages")) << p.provider;
     EXPECT_EQ(corpo["model"], "modello-prova");
-    EXPECT_EQ(corpo["max_tokens"], 4096);
+    EXPECT_EQ(corpo[p.campo_token], 4096);
     ASSERT_EQ(corpo["messages"].size(), 2u);
     EXPECT_EQ(corpo["messages"][0]["role"], "system");
     EXPECT_EQ(corpo["messages"][0]["content"].get<std::string>(),
@@ -192,6 +194,63 @@ TEST_F(Cleanup, ErrorStatusesFailAtOnceWithTheirCode) {
       }
       EXPECT_EQ(s.numero_richieste(), 1u) << "retried " << provider << " " << c.stato;
     }
+  }
+}
+
+TEST_F(Cleanup, AModelTheProviderDoesNotKnowIsNamedWithTheNearestOffered) {
+  struct Caso {
+    const char* provider;
+    const char* percorso;
+    const char* modello;
+    int stato;
+    Json corpo;
+    const char* vicino;
+  };
+  const Caso casi[] = {
+      {"openai",
+       "/v1/chat/completions",
+       "gpt-4o-mimi",
+       404,
+       {{"error",
+         {{"message", "The model `gpt-4o-mimi` does not exist or you do not have access to it."},
+          {"type", "invalid_request_error"},
+          {"param", nullptr},
+          {"code", "model_not_found"}}}},
+       "gpt-4o-mini"},
+      {"groq",
+       "/openai/v1/chat/completions",
+       "llama-3.1-70b-versatile",
+       400,
+       {{"error",
+         {{"message", "The model `llama-3.1-70b-versatile` has been decommissioned."},
+          {"type", "invalid_request_error"},
+          {"code", "model_decommissioned"}}}},
+       "llama-3.3-70b-versatile"},
+      {"anthropic",
+       "/v1/messages",
+       "claude-haiku-4-6",
+       404,
+       {{"type", "error"},
+        {"error", {{"type", "not_found_error"}, {"message", "model: claude-haiku-4-6"}}}},
+       "claude-haiku-4-5"},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.provider);
+    test::ServerFinto s;
+    test::VariabileAmbiente v1("VOCARA_URL_OPENAI", s.url().c_str());
+    test::VariabileAmbiente v2("VOCARA_URL_GROQ", s.url().c_str());
+    test::VariabileAmbiente v3("VOCARA_URL_ANTHROPIC", s.url().c_str());
+    s.prepara("POST", c.percorso, RispostaFinta::json(c.stato, c.corpo));
+    try {
+      ripulisci("testo", c.provider, cfg("k", c.modello));
+      ADD_FAILURE() << "no failure";
+    } catch (const modelli::ModelloNonDisponibile& e) {
+      EXPECT_EQ(e.stato(), c.stato);
+      EXPECT_EQ(e.provider(), c.provider);
+      EXPECT_EQ(e.modello(), c.modello);
+      EXPECT_EQ(e.vicino(), c.vicino);
+    }
+    EXPECT_EQ(s.numero_richieste(), 1u);
   }
 }
 

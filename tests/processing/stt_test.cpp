@@ -69,7 +69,7 @@ TEST_F(Stt, GroqSendsTheFieldsInOrderWithTheGlossaryAndTheFilePart) {
   EXPECT_EQ(campo(r, "model"), "whisper-large-v3-turbo");
   EXPECT_EQ(campo(r, "response_format"), "verbose_json");
   EXPECT_EQ(campo(r, "language"), "it");
-  EXPECT_EQ(campo(r, "prompt"), "Glossario: Vocara, Ada Lovelace, k8s");
+  EXPECT_EQ(campo(r, "prompt"), "Vocara, Ada Lovelace, k8s");
   const auto& file = r.parti.back();
   EXPECT_EQ(file.nome_file, "audio.wav");
   EXPECT_EQ(file.tipo, "audio/wav");
@@ -120,11 +120,12 @@ TEST_F(Stt, NoiseOnlyAnswersGiveTheEmptyText) {
   }
 }
 
-TEST_F(Stt, A400IsRetriedOnceWithThePlainJsonFormat) {
+TEST_F(Stt, AnUnknownModelsA400IsRetriedOnceWithThePlainJsonFormat) {
   server_.prepara("POST", PERCORSO_GROQ, RispostaFinta::json(400, {{"error", "verbose_json"}}));
   server_.prepara("POST", PERCORSO_GROQ, RispostaFinta::json(200, {{"text", "Seconda volta."}}));
 
-  EXPECT_EQ(trascrivi(wav(), "groq", cfg("k"), "de", {"Vocara"}), "Seconda volta.");
+  EXPECT_EQ(trascrivi(wav(), "groq", cfg("k", "modello-nuovo"), "de", {"Vocara"}),
+            "Seconda volta.");
 
   const auto r = server_.richieste();
   ASSERT_EQ(r.size(), 2u);
@@ -158,7 +159,7 @@ TEST_F(Stt, ErrorStatusesFailWithTheirCodeAndOnlyA400IsRetried) {
       s.prepara("POST", PERCORSO_OPENAI, RispostaFinta::json(stato, {{"error", "x"}}));
     s.prepara("POST", PERCORSO_OPENAI, RispostaFinta::json(200, {{"text", "mai"}}));
     try {
-      trascrivi(wav(), "openai", cfg("k"), "");
+      trascrivi(wav(), "openai", cfg("k", "modello-nuovo"), "");
       ADD_FAILURE() << "no failure for " << c.atteso;
     } catch (const http::ErroreStato& e) {
       EXPECT_EQ(e.stato(), c.atteso);
@@ -213,8 +214,8 @@ TEST_F(Stt, DeepgramSendsTheRawFileWithItsOptionsInOrder) {
   EXPECT_EQ(r.percorso, PERCORSO_DEEPGRAM);
   EXPECT_THAT(r.query, ElementsAre(Pair("model", "nova-2"), Pair("smart_format", "true"),
                                    Pair("punctuate", "true"), Pair("language", "it"),
-                                   Pair("keywords", "Vocara"), Pair("keywords", "Ada Lovelace"),
-                                   Pair("keywords", "C++ & co")));
+                                   Pair("keywords", "Vocara"), Pair("keywords", "Ada"),
+                                   Pair("keywords", "Lovelace"), Pair("keywords", "co")));
   EXPECT_EQ(r.intestazione("Authorization"), "Token dg-prova");
   EXPECT_EQ(r.intestazione("Content-Type"), "audio/wav");
   EXPECT_TRUE(r.corpo == audio_) << "the body is not the WAV file";
@@ -317,6 +318,164 @@ TEST_F(Stt, NetworkFailuresClassifyAsNetwork) {
     EXPECT_EQ(e.tipo(), http::ErroreTrasporto::Tipo::tempo_risposta);
     EXPECT_EQ(errori::classifica(e), errori::RETE) << e.what();
   }
+}
+
+// For each provider and offered model: the request that goes out and the answer that is read.
+TEST_F(Stt, EachModelGetsTheRequestItAccepts) {
+  const Json verbose{{"text", " Verboso. "},
+                     {"segments", Json::array({{{"no_speech_prob", 0.01}}})}};
+  const Json semplice{{"text", " Semplice. "}};
+  const Json deepgram{
+      {"results", {{"channels", {{{"alternatives", {{{"transcript", " Deepgram. "}}}}}}}}}};
+  struct Caso {
+    const char* provider;
+    const char* modello;
+    const char* percorso;
+    Json risposta;
+    const char* formato;  // response_format sent; "" for Deepgram
+    std::vector<std::string> parti;
+    test::Coppie vocabolario;  // Deepgram's dictionary parameters
+    const char* letto;
+  };
+  const std::vector<std::string> con_prompt{"model", "response_format", "language", "prompt",
+                                            "file"};
+  const Caso casi[] = {
+      {"groq",
+       "whisper-large-v3-turbo",
+       PERCORSO_GROQ,
+       verbose,
+       "verbose_json",
+       con_prompt,
+       {},
+       "Verboso."},
+      {"groq",
+       "whisper-large-v3",
+       PERCORSO_GROQ,
+       verbose,
+       "verbose_json",
+       con_prompt,
+       {},
+       "Verboso."},
+      {"openai", "whisper-1", PERCORSO_OPENAI, verbose, "verbose_json", con_prompt, {}, "Verboso."},
+      {"openai",
+       "gpt-4o-transcribe",
+       PERCORSO_OPENAI,
+       semplice,
+       "json",
+       con_prompt,
+       {},
+       "Semplice."},
+      {"openai",
+       "gpt-4o-mini-transcribe",
+       PERCORSO_OPENAI,
+       semplice,
+       "json",
+       con_prompt,
+       {},
+       "Semplice."},
+      {"openai",
+       "gpt-4o-mini-transcribe-2025-12-15",
+       PERCORSO_OPENAI,
+       semplice,
+       "json",
+       con_prompt,
+       {},
+       "Semplice."},
+      {"deepgram",
+       "nova-2",
+       PERCORSO_DEEPGRAM,
+       deepgram,
+       "",
+       {},
+       {{"keywords", "Vocara"}, {"keywords", "Ada"}, {"keywords", "Lovelace"}},
+       "Deepgram."},
+      {"deepgram",
+       "nova-3",
+       PERCORSO_DEEPGRAM,
+       deepgram,
+       "",
+       {},
+       {{"keyterm", "Vocara"}, {"keyterm", "Ada Lovelace"}},
+       "Deepgram."},
+      {"deepgram",
+       "nova-3-medical",
+       PERCORSO_DEEPGRAM,
+       deepgram,
+       "",
+       {},
+       {{"keyterm", "Vocara"}, {"keyterm", "Ada Lovelace"}},
+       "Deepgram."},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(std::string(c.provider) + " " + c.modello);
+    test::ServerFinto s;
+    test::VariabileAmbiente v1("VOCARA_URL_GROQ", s.url().c_str());
+    test::VariabileAmbiente v2("VOCARA_URL_OPENAI", s.url().c_str());
+    test::VariabileAmbiente v3("VOCARA_URL_DEEPGRAM", s.url().c_str());
+    // A model sent the wrong format would be refused like the real service refuses it.
+    s.prepara("POST", c.percorso, [&](const RichiestaRicevuta& r) {
+      if (*c.formato && campo(r, "response_format") != c.formato)
+        return RispostaFinta::json(400, {{"error", {{"message", "unsupported response_format"}}}});
+      return RispostaFinta::json(200, c.risposta);
+    });
+
+    EXPECT_EQ(trascrivi(wav(), c.provider, cfg("k", c.modello), "it", {"Vocara", "Ada Lovelace"}),
+              c.letto);
+
+    ASSERT_EQ(s.numero_richieste(), 1u);
+    const auto r = s.richieste()[0];
+    EXPECT_EQ(nomi(r), c.parti);
+    if (*c.formato) {
+      EXPECT_EQ(campo(r, "response_format"), c.formato);
+      EXPECT_EQ(campo(r, "model"), c.modello);
+    } else {
+      test::Coppie attesi{{"model", c.modello},
+                          {"smart_format", "true"},
+                          {"punctuate", "true"},
+                          {"language", "it"}};
+      attesi.insert(attesi.end(), c.vocabolario.begin(), c.vocabolario.end());
+      EXPECT_EQ(r.query, attesi);
+    }
+  }
+}
+
+TEST(PromptTrascrizione, WhisperGetsTheNewestEntriesThatFitAndNoLabel) {
+  std::vector<std::string> voci;
+  for (int i = 0; i < 200; ++i) voci.push_back("Termine" + std::to_string(i));
+  voci.push_back("Ünïcödé Wörter");
+
+  const auto whisper = prompt_trascrizione(voci, "groq", "whisper-large-v3-turbo");
+  EXPECT_GT(whisper.escluse, 0u);
+  EXPECT_LT(whisper.escluse, voci.size());
+  // Whole entries from the newest back: it starts with an entry and ends with the newest.
+  const std::string primo = voci[whisper.escluse];
+  EXPECT_EQ(whisper.testo.substr(0, primo.size() + 2), primo + ", ");
+  EXPECT_TRUE(whisper.testo.ends_with(", Termine199, Ünïcödé Wörter")) << whisper.testo;
+  // Latin text runs about four characters a token: 448 bytes stay well within the 224 tokens
+  // read, and a good part of the dictionary still goes.
+  EXPECT_LE(whisper.testo.size(), 2 * 224u);
+  EXPECT_LE(whisper.escluse, voci.size() - 20);
+
+  for (const char* modello : {"gpt-4o-transcribe", "gpt-4o-mini-transcribe"}) {
+    const auto intero = prompt_trascrizione(voci, "openai", modello);
+    EXPECT_EQ(intero.escluse, 0u) << modello;
+    EXPECT_TRUE(intero.testo.starts_with("Termine0, Termine1, ")) << modello;
+  }
+  EXPECT_EQ(prompt_trascrizione({"Vocara", "Ada Lovelace"}, "openai", "whisper-1").testo,
+            "Vocara, Ada Lovelace");
+  EXPECT_EQ(prompt_trascrizione({}, "openai", "whisper-1").testo, "");
+}
+
+TEST(ParoleSingole, PhrasesSplitSymbolsAndDigitsGoRepeatsGoTheNewestAreKept) {
+  EXPECT_EQ(parole_singole({"Ada Lovelace", "web 3.0", "C++", "Ada", "Zoë  Müller", "k8s"}),
+            (std::vector<std::string>{"Ada", "Lovelace", "web", "Zoë", "Müller"}));
+  std::vector<std::string> tante;
+  for (int i = 0; i < 120; ++i)
+    tante.push_back("parola" + std::string(1, 'a' + i % 26) + std::string(1, 'a' + i / 26));
+  const auto tenute = parole_singole(tante);
+  ASSERT_EQ(tenute.size(), MAX_VOCI_DEEPGRAM);
+  EXPECT_EQ(tenute.front(), tante[20]);
+  EXPECT_EQ(tenute.back(), tante.back());
 }
 
 }  // namespace

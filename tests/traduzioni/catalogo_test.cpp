@@ -88,6 +88,7 @@ TEST(FileCatalogo, PlaceholdersSurviveInEveryLanguageAndNoneIsInvented) {
       {"vocab_arrivate", {"{n}", "{parole}"}},
       {"sap_punto", {"{n}", "{m}"}},
       {"toast_storia_illeggibile", {"{nome}"}},
+      {"err_modello_sconosciuto", {"{provider}", "{modello}", "{vicino}"}},
   };
   for (const auto& chiave : catalogo().chiavi("it")) {
     const auto trovato = attesi.find(chiave);
@@ -116,7 +117,7 @@ TEST(FileCatalogo, WarningSignStartsTheSameToastsInEveryLanguage) {
       }
     }
   }
-  EXPECT_EQ(toast_di_avviso, 12);
+  EXPECT_EQ(toast_di_avviso, 17);
 }
 
 TEST(FileCatalogo, TextsOfTheDictationCoreAndBarAreExactInEnglishAndItalian) {

@@ -3,41 +3,12 @@
 #include <algorithm>
 
 #include "core/utf8.h"
+#include "processing/modelli.h"
 
 namespace vocara::gui {
 
-namespace {
-
-struct Modelli {
-  std::string_view sezione, provider;
-  std::vector<std::string_view> nomi;  // the program's default first
-};
-
-const std::vector<Modelli>& MODELLI() {
-  static const std::vector<Modelli> modelli = {
-      {"stt", "groq", {"whisper-large-v3-turbo", "whisper-large-v3"}},
-      {"stt", "openai", {"whisper-1", "gpt-4o-transcribe", "gpt-4o-mini-transcribe"}},
-      {"stt", "deepgram", {"nova-2", "nova-3"}},
-      {"llm", "anthropic", {"claude-haiku-4-5", "claude-sonnet-4-5"}},
-      {"llm", "openai", {"gpt-4o-mini", "gpt-4o", "gpt-4.1-mini"}},
-      {"llm", "groq", {"llama-3.3-70b-versatile", "llama-3.1-8b-instant"}},
-      {"llm", "deepseek", {"deepseek-v4-flash", "deepseek-chat"}},
-      {"llm", "qwen", {"qwen-plus", "qwen-turbo", "qwen-max"}},
-  };
-  return modelli;
-}
-
-}  // namespace
-
 std::string nome_provider(std::string_view provider) {
-  static constexpr std::pair<std::string_view, std::string_view> NOMI[] = {
-      {"groq", "Groq"},           {"openai", "OpenAI"},     {"deepgram", "Deepgram"},
-      {"anthropic", "Anthropic"}, {"deepseek", "DeepSeek"}, {"qwen", "Qwen"},
-  };
-  for (const auto& [codice, nome] : NOMI) {
-    if (codice == provider) return std::string(nome);
-  }
-  return std::string(provider);
+  return modelli::nome_provider(provider);
 }
 
 std::string pulisci_chiave(std::string_view incollata) {
@@ -61,10 +32,7 @@ std::vector<std::pair<std::string, std::string>> destinazioni_chiave(std::string
 
 std::vector<std::string> modelli_suggeriti(std::string_view sezione, std::string_view provider,
                                            std::string_view configurato) {
-  std::vector<std::string> nomi;
-  for (const Modelli& m : MODELLI()) {
-    if (m.sezione == sezione && m.provider == provider) nomi.assign(m.nomi.begin(), m.nomi.end());
-  }
+  std::vector<std::string> nomi = modelli::offerti(sezione, provider);
   if (!configurato.empty() && std::find(nomi.begin(), nomi.end(), configurato) == nomi.end())
     nomi.insert(nomi.begin(), std::string(configurato));
   return nomi;

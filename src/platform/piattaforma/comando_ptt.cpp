@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/debuglog.h"
 #include "platform/piattaforma/linux.h"
@@ -20,6 +21,8 @@ constexpr std::string_view NOME_SOCKET = "vocara_comando.sock";
 // A command is one short line; a client that sends nothing is dropped after this.
 constexpr int ATTESA_RIGA_MS = 1000;
 constexpr std::size_t RIGA_MASSIMA = 32;
+// Connections waiting for their line at the same time.
+constexpr std::size_t MAX_CLIENTI = 16;
 
 std::optional<sockaddr_un> indirizzo_di(const std::filesystem::path& socket) {
   sockaddr_un a{};
@@ -63,9 +66,31 @@ std::optional<std::string> leggi_riga(int fd, int attesa_ms) {
   return std::nullopt;
 }
 
+enum class Lettura { riga, attesa, fine };
+
+// Adds what a non-blocking client has sent so far to `riga`: `riga` once a line end came (the line
+// is left without it), `fine` when the client closed, failed or sent too much.
+Lettura leggi_disponibile(int fd, std::string& riga) {
+  while (true) {
+    char c[RIGA_MASSIMA];
+    const ssize_t letti = ::recv(fd, c, sizeof c, 0);
+    if (letti < 0 && errno == EINTR) continue;
+    if (letti < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Lettura::attesa;
+    if (letti <= 0) return Lettura::fine;
+    riga.append(c, static_cast<std::size_t>(letti));
+    if (const auto a_capo = riga.find('\n'); a_capo != std::string::npos) {
+      riga.resize(a_capo);
+      return Lettura::riga;
+    }
+    if (riga.size() > RIGA_MASSIMA) return Lettura::fine;
+  }
+}
+
 bool scrivi_tutto(int fd, std::string_view testo) {
   while (!testo.empty()) {
-    const ssize_t n = ::send(fd, testo.data(), testo.size(), MSG_NOSIGNAL);
+    // Never waits: the few bytes of an answer fit in any socket buffer, and a client that does not
+    // read must not hold up the others.
+    const ssize_t n = ::send(fd, testo.data(), testo.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     testo.remove_prefix(static_cast<std::size_t>(n));
@@ -192,37 +217,84 @@ bool ServerComando::avvia() {
   return true;
 }
 
+namespace {
+
+// A connection whose line has not come yet.
+struct Cliente {
+  int fd;
+  std::chrono::steady_clock::time_point scadenza;
+  std::string riga;
+};
+
+}  // namespace
+
 void ServerComando::ciclo() {
+  // Every connection is waited for side by side, each for ATTESA_RIGA_MS at most: clients that
+  // connect and say nothing never hold up the command of the next one.
+  std::vector<Cliente> clienti;
+  const auto chiudi = [&](std::size_t i) {
+    ::close(clienti[i].fd);
+    clienti.erase(clienti.begin() + static_cast<std::ptrdiff_t>(i));
+  };
   while (true) {
-    pollfd attese[2] = {{ascolto_, POLLIN, 0}, {sveglia_.fd(), POLLIN, 0}};
-    if (::poll(attese, 2, -1) < 0) {
+    const auto adesso = std::chrono::steady_clock::now();
+    for (std::size_t i = clienti.size(); i-- > 0;) {
+      if (clienti[i].scadenza <= adesso) chiudi(i);
+    }
+    int attesa_ms = -1;
+    for (const Cliente& c : clienti) {
+      const auto resta =
+          std::chrono::duration_cast<std::chrono::milliseconds>(c.scadenza - adesso).count() + 1;
+      if (attesa_ms < 0 || resta < attesa_ms) attesa_ms = static_cast<int>(resta);
+    }
+    std::vector<pollfd> attese{{ascolto_, POLLIN, 0}, {sveglia_.fd(), POLLIN, 0}};
+    for (const Cliente& c : clienti) attese.push_back({c.fd, POLLIN, 0});
+    if (::poll(attese.data(), attese.size(), attesa_ms) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     if (attese[1].revents & POLLIN) break;
-    if (!(attese[0].revents & POLLIN)) continue;
-    const int cliente = ::accept4(ascolto_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (cliente < 0) continue;
-    servi(cliente);
-    ::close(cliente);
+    // Clients first, from the last so that closing one leaves the others' places alone.
+    for (std::size_t i = clienti.size(); i-- > 0;) {
+      if (!attese[i + 2].revents) continue;
+      const auto esito = leggi_disponibile(clienti[i].fd, clienti[i].riga);
+      if (esito == Lettura::attesa) continue;
+      if (esito == Lettura::riga) servi(clienti[i].fd, clienti[i].riga);
+      chiudi(i);
+    }
+    if (attese[0].revents & POLLIN) {
+      const int fd = ::accept4(ascolto_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) continue;
+      if (!del_nostro_utente(fd)) {
+        ::close(fd);
+        continue;
+      }
+      // One user's own processes can still open many: past the bound, the oldest waiting one
+      // makes room, so the newest (the desktop running its shortcut) is always heard.
+      if (clienti.size() >= MAX_CLIENTI) chiudi(0);
+      clienti.push_back(
+          {fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(ATTESA_RIGA_MS), {}});
+    }
   }
+  for (const Cliente& c : clienti) ::close(c.fd);
 }
 
-void ServerComando::servi(int cliente) {
+bool ServerComando::del_nostro_utente(int cliente) {
   const auto utente = utente_del_pari(cliente);
-  if (utente != ::geteuid()) {
-    if (log_)
-      log_("[HOTKEY] Comando rifiutato: viene dall'utente " +
-           (utente ? std::to_string(*utente) : std::string("sconosciuto")) + ".");
-    return;
-  }
-  const auto riga = leggi_riga(cliente, ATTESA_RIGA_MS);
-  const auto azione = riga ? azione_ptt(*riga) : std::nullopt;
+  if (utente == ::geteuid()) return true;
+  if (log_)
+    log_("[HOTKEY] Comando rifiutato: viene dall'utente " +
+         (utente ? std::to_string(*utente) : std::string("sconosciuto")) + ".");
+  return false;
+}
+
+void ServerComando::servi(int cliente, const std::string& riga) {
+  const auto azione = azione_ptt(riga);
   if (!azione) {
     scrivi_tutto(cliente, "errore\n");
     return;
   }
-  platform::debuglog::log("HOTKEY", "comando --ptt " + *riga);
+  platform::debuglog::log("HOTKEY", "comando --ptt " + riga);
   if (esegui_) esegui_(*azione);
   scrivi_tutto(cliente, "ok\n");
 }

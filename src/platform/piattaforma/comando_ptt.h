@@ -55,7 +55,9 @@ class ServerComando {
 
  private:
   void ciclo();
-  void servi(int cliente);
+  // False, with a log line, when the peer is another user.
+  bool del_nostro_utente(int cliente);
+  void servi(int cliente, const std::string& riga);
 
   std::filesystem::path socket_;
   std::function<void(AzionePtt)> esegui_;

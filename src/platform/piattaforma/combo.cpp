@@ -135,6 +135,10 @@ ComboScomposta scomponi_combo(std::string_view combo) {
   return c;
 }
 
+bool ComboScomposta::solo_modificatori() const {
+  return tasto == "Control_L" || tasto == "Shift_L" || tasto == "Alt_L" || tasto == "Super_L";
+}
+
 std::string modificatori(const ComboScomposta& c, const NomiModificatori& nomi,
                          std::string_view dopo, bool con_il_tasto) {
   const struct {

@@ -30,6 +30,8 @@ std::vector<GruppoTasti> analizza_combo(std::string_view combo);
 struct ComboScomposta {
   bool ctrl = false, shift = false, alt = false, super = false;
   std::string tasto;
+  // The key is itself a modifier: a combination of modifiers alone.
+  bool solo_modificatori() const;
 };
 ComboScomposta scomponi_combo(std::string_view combo);
 

@@ -94,21 +94,31 @@ bool incolla_wayland(MetodoIncolla m) {
   return ctrl_piu_tasto_wayland(m, WTYPE_CTRL_V, YDOTOOL_CTRL_V);
 }
 
-bool scrivi_testo(std::string_view testo, MetodoIncolla m) {
-  if (testo.empty()) return true;
+namespace {
+
+EsitoScrittura dopo_i_tasti(bool inviati) {
+  return inviati ? EsitoScrittura::incollato : EsitoScrittura::negli_appunti;
+}
+
+}  // namespace
+
+EsitoScrittura scrivi_testo(std::string_view testo, MetodoIncolla m) {
+  if (testo.empty()) return EsitoScrittura::incollato;
   // The clipboard held by the program is ready at once: no pause before the keys.
-  if (m == MetodoIncolla::tasti_x11 && AppuntiX11::istanza().copia(testo)) return incolla_x11();
+  if (m == MetodoIncolla::tasti_x11 && AppuntiX11::istanza().copia(testo)) {
+    return dopo_i_tasti(incolla_x11());
+  }
   return scrivi_testo_con_strumenti(testo, m);
 }
 
-bool scrivi_testo_con_strumenti(std::string_view testo, MetodoIncolla m) {
-  if (testo.empty()) return true;
+EsitoScrittura scrivi_testo_con_strumenti(std::string_view testo, MetodoIncolla m) {
+  if (testo.empty()) return EsitoScrittura::incollato;
   // Without the text on the clipboard a paste would insert whatever was there before.
-  if (!copia_appunti_con_strumenti(testo, m)) return false;
+  if (!copia_appunti_con_strumenti(testo, m)) return EsitoScrittura::non_copiato;
   // Nothing can type here: the text waits on the clipboard and the caller asks for Ctrl+V.
-  if (m == MetodoIncolla::solo_appunti) return false;
+  if (m == MetodoIncolla::solo_appunti) return EsitoScrittura::negli_appunti;
   std::this_thread::sleep_for(PAUSA_DOPO_APPUNTI);
-  return m == MetodoIncolla::tasti_x11 ? incolla_x11() : incolla_wayland(m);
+  return dopo_i_tasti(m == MetodoIncolla::tasti_x11 ? incolla_x11() : incolla_wayland(m));
 }
 
 bool annulla(MetodoIncolla m) {
@@ -120,7 +130,7 @@ bool annulla(MetodoIncolla m) {
 
 namespace vocara::platform {
 
-bool scrivi_testo(const std::string& testo) {
+EsitoScrittura scrivi_testo(const std::string& testo) {
   return piattaforma::scrivi_testo(testo, scelta_sessione().incolla);
 }
 

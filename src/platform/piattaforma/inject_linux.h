@@ -6,10 +6,12 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/inject.h"
 #include "platform/sessione.h"
 
 namespace vocara::piattaforma {
 
+using platform::EsitoScrittura;
 using platform::MetodoIncolla;
 
 // _PAUSA_PRE_INCOLLA_S: before xdotool, which cannot tell when the user has let go of the hotkey
@@ -40,9 +42,9 @@ bool incolla_x11();
 bool incolla_wayland(MetodoIncolla m);
 // For the X11 keys the paste done by the program itself first; the tools when it cannot take the
 // clipboard.
-bool scrivi_testo(std::string_view testo, MetodoIncolla m);
+EsitoScrittura scrivi_testo(std::string_view testo, MetodoIncolla m);
 // With the clipboard tools: the tool, the pause, then Ctrl+V as above.
-bool scrivi_testo_con_strumenti(std::string_view testo, MetodoIncolla m);
+EsitoScrittura scrivi_testo_con_strumenti(std::string_view testo, MetodoIncolla m);
 bool annulla(MetodoIncolla m);
 
 }  // namespace vocara::piattaforma

@@ -15,6 +15,10 @@ std::filesystem::path percorso_blocco_istanza();
 // takes an exclusive non-blocking flock and writes the process id. True when another copy holds
 // it; throws platform::ErroreIstanza when it cannot be opened or locked for any other reason.
 bool prendi_blocco_istanza(const std::filesystem::path& file);
+// Removes the lock file this process holds (the lock stays held until the process ends), and the
+// socket at `socket` when it is a socket of this user. A copy that starts meanwhile makes a new
+// lock file: prendi_blocco_istanza never trusts a lock taken on a file that is no longer there.
+void rilascia_blocco_istanza(const std::filesystem::path& socket) noexcept;
 
 // $XDG_CONFIG_HOME (when set and not empty) or ~/.config.
 std::filesystem::path cartella_config_xdg();

@@ -68,6 +68,14 @@ std::optional<std::string> testo_variante(sd_bus_message* m) {
   return std::nullopt;
 }
 
+// The modifiers as the shortcuts the portal proposes write them.
+constexpr NomiModificatori NOMI_PORTALE{"CTRL", "ALT", "SHIFT", "LOGO"};
+constexpr const char* TASTO_PROPOSTO = "d";
+
+// After this many sessions closed by the desktop in a row, without a binding in between, the
+// portal is left alone: a backend that closes every session would otherwise be asked forever.
+constexpr int MAX_RIAPERTURE = 5;
+
 std::string descrivi_risposta(std::uint32_t codice) {
   switch (codice) {
     case 1: return "annullata dall'utente";
@@ -96,6 +104,14 @@ std::optional<std::uint32_t> versione_portale_scorciatoie() {
   return versione;
 }
 
+bool solo_modificatori(std::string_view combo) {
+  try {
+    return scomponi_combo(combo).solo_modificatori();
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+}
+
 std::string attivatore_preferito(std::string_view combo) {
   ComboScomposta c;
   try {
@@ -104,7 +120,10 @@ std::string attivatore_preferito(std::string_view combo) {
     return {};
   }
   if (c.tasto.empty()) return {};
-  return modificatori(c, {"CTRL", "ALT", "SHIFT", "LOGO"}, "+") + c.tasto;
+  // Desktops bind a key with modifiers, never modifiers alone (KDE stores such a trigger as a
+  // modifier and a garbled key, and never reports it): the same modifiers with D, for dictation.
+  if (c.solo_modificatori()) return modificatori(c, NOMI_PORTALE, "+", true) + TASTO_PROPOSTO;
+  return modificatori(c, NOMI_PORTALE, "+") + c.tasto;
 }
 
 // Everything the bus thread keeps while it talks to the portal. Only that thread touches it.
@@ -118,6 +137,9 @@ struct PortaleScorciatoie::Sessione {
   sd_bus_slot* attivato = nullptr;
   sd_bus_slot* disattivato = nullptr;
   sd_bus_slot* chiusa = nullptr;
+  sd_bus_slot* cambiate = nullptr;
+  int sessioni = 0;
+  int riaperture = 0;  // sessions closed by the desktop since the last binding
   // A Response slot is let go only after its callback has returned.
   std::vector<sd_bus_slot*> da_liberare;
   std::function<void(std::uint32_t, sd_bus_message*)> alla_risposta;
@@ -125,7 +147,7 @@ struct PortaleScorciatoie::Sessione {
   explicit Sessione(PortaleScorciatoie& p) : portale(p) {}
   ~Sessione() {
     libera_slot();
-    for (sd_bus_slot* s : {risposta, attivato, disattivato, chiusa}) sd_bus_slot_unref(s);
+    for (sd_bus_slot* s : {risposta, attivato, disattivato, chiusa, cambiate}) sd_bus_slot_unref(s);
     if (bus) {
       // Leaving the session tidy; the portal would close it anyway once this connection ends.
       if (!percorso_sessione.empty()) {
@@ -212,7 +234,34 @@ struct PortaleScorciatoie::Sessione {
   static int su_chiusa(sd_bus_message*, void* dati, sd_bus_error*) {
     auto* s = static_cast<Sessione*>(dati);
     s->percorso_sessione.clear();
-    s->fallisci("il desktop ha chiuso la sessione");
+    // A slot is let go only after its callback has returned.
+    s->da_liberare.push_back(s->chiusa);
+    s->chiusa = nullptr;
+    s->portale.legato_ = false;
+    if (++s->riaperture > MAX_RIAPERTURE) {
+      s->fallisci("il desktop ha chiuso la sessione " + std::to_string(MAX_RIAPERTURE) +
+                  " volte di seguito");
+      return 0;
+    }
+    s->log("il desktop ha chiuso la sessione: se ne apre un'altra.");
+    try {
+      s->crea_sessione();
+    } catch (const std::exception& e) {
+      s->fallisci(e.what());
+    }
+    return 0;
+  }
+
+  // The shortcuts the desktop reports after a change in its own settings.
+  static int su_cambiate(sd_bus_message* m, void* dati, sd_bus_error*) {
+    auto* s = static_cast<Sessione*>(dati);
+    const char* sessione = nullptr;
+    if (sd_bus_message_read(m, "o", &sessione) < 0 || s->percorso_sessione != sessione) return 0;
+    try {
+      s->esito(s->tasti_nella_lista(m));
+    } catch (const std::exception& e) {
+      s->fallisci(e.what());
+    }
     return 0;
   }
 
@@ -230,7 +279,31 @@ struct PortaleScorciatoie::Sessione {
     controlla(sd_bus_match_signal(bus, &disattivato, nullptr, OGGETTO, SCORCIATOIE, "Deactivated",
                                   &Sessione::su_disattivato, this),
               "sottoscrizione a Deactivated");
+    controlla(sd_bus_match_signal(bus, &cambiate, nullptr, OGGETTO, SCORCIATOIE, "ShortcutsChanged",
+                                  &Sessione::su_cambiate, this),
+              "sottoscrizione a ShortcutsChanged");
+    const auto& o = portale.opzioni_;
+    if (solo_modificatori(o.combo)) {
+      log("la combinazione '" + o.combo +
+          "' e' di soli modificatori, che il desktop non lega: si propone " +
+          attivatore_preferito(o.combo) + ".");
+    }
     crea_sessione();
+  }
+
+  // The shortcut as the desktop is asked for it, an a(sa{sv}) of one entry.
+  int aggiungi_scorciatoie(sd_bus_message* m) const {
+    const auto& o = portale.opzioni_;
+    const std::string preferito = attivatore_preferito(o.combo);
+    int r = sd_bus_message_open_container(m, 'a', "(sa{sv})");
+    if (r >= 0) r = sd_bus_message_open_container(m, 'r', "sa{sv}");
+    if (r >= 0) r = sd_bus_message_append(m, "s", o.id.c_str());
+    if (r >= 0) r = sd_bus_message_open_container(m, 'a', "{sv}");
+    if (r >= 0) r = sd_bus_message_append(m, "{sv}", "description", "s", o.descrizione.c_str());
+    if (r >= 0 && !preferito.empty())
+      r = sd_bus_message_append(m, "{sv}", "preferred_trigger", "s", preferito.c_str());
+    for (int i = 0; i < 3 && r >= 0; ++i) r = sd_bus_message_close_container(m);
+    return r;
   }
 
   void crea_sessione() {
@@ -241,9 +314,20 @@ struct PortaleScorciatoie::Sessione {
     controlla(sd_bus_message_new_method_call(bus, &chiamata, PORTALE, OGGETTO, SCORCIATOIE,
                                              "CreateSession"),
               "CreateSession");
-    const std::string token_sessione = "vocara_sessione";
-    int r = sd_bus_message_append(chiamata, "a{sv}", 2, "handle_token", "s", token.c_str(),
-                                  "session_handle_token", "s", token_sessione.c_str());
+    const std::string token_sessione = "vocara_sessione" + std::to_string(++sessioni);
+    int r = sd_bus_message_open_container(chiamata, 'a', "{sv}");
+    if (r >= 0) r = sd_bus_message_append(chiamata, "{sv}", "handle_token", "s", token.c_str());
+    if (r >= 0) {
+      r = sd_bus_message_append(chiamata, "{sv}", "session_handle_token", "s",
+                                token_sessione.c_str());
+    }
+    // KDE Plasma 5 registers the shortcuts given when the session is created, and nothing that
+    // BindShortcuts brings later; newer portals drop an option they do not know.
+    if (r >= 0) r = sd_bus_message_open_container(chiamata, 'e', "sv");
+    if (r >= 0) r = sd_bus_message_append(chiamata, "s", "shortcuts");
+    if (r >= 0) r = sd_bus_message_open_container(chiamata, 'v', "a(sa{sv})");
+    if (r >= 0) r = aggiungi_scorciatoie(chiamata);
+    for (int i = 0; i < 3 && r >= 0; ++i) r = sd_bus_message_close_container(chiamata);
     if (r >= 0) r = sd_bus_call_async(bus, nullptr, chiamata, &Sessione::su_chiamata, this, 0);
     sd_bus_message_unref(chiamata);
     controlla(r, "CreateSession");
@@ -259,28 +343,58 @@ struct PortaleScorciatoie::Sessione {
     controlla(sd_bus_match_signal(bus, &chiusa, nullptr, percorso_sessione.c_str(), SESSIONE,
                                   "Closed", &Sessione::su_chiusa, this),
               "sottoscrizione a Closed");
+    elenca();
+  }
+
+  // A shortcut the desktop already has keys for is not bound again: binding makes some desktops
+  // (KDE) open their shortcut settings, which would greet the user at every login.
+  void elenca() {
+    std::string token;
+    nuova_richiesta([this](std::uint32_t codice, sd_bus_message* m) { elencate(codice, m); },
+                    token);
+    sd_bus_message* chiamata = nullptr;
+    controlla(sd_bus_message_new_method_call(bus, &chiamata, PORTALE, OGGETTO, SCORCIATOIE,
+                                             "ListShortcuts"),
+              "ListShortcuts");
+    int r = sd_bus_message_append(chiamata, "o", percorso_sessione.c_str());
+    if (r >= 0) r = sd_bus_message_append(chiamata, "a{sv}", 1, "handle_token", "s", token.c_str());
+    if (r >= 0) {
+      r = sd_bus_call_async(bus, nullptr, chiamata, &Sessione::su_chiamata_elenco, this, 0);
+    }
+    sd_bus_message_unref(chiamata);
+    controlla(r, "ListShortcuts");
+  }
+
+  // A desktop that cannot list its shortcuts is asked to bind, as one that lists none.
+  static int su_chiamata_elenco(sd_bus_message* m, void* dati, sd_bus_error*) {
+    auto* s = static_cast<Sessione*>(dati);
+    if (!sd_bus_message_is_method_error(m, nullptr)) return 0;
+    s->alla_risposta = nullptr;
+    try {
+      s->lega();
+    } catch (const std::exception& e) {
+      s->fallisci(e.what());
+    }
+    return 0;
+  }
+
+  void elencate(std::uint32_t codice, sd_bus_message* m) {
+    if (codice == 0) {
+      const auto tasti = tasti_nella_risposta(m);
+      if (tasti && !tasti->empty()) return legata(*tasti);
+    }
     lega();
   }
 
   void lega() {
     std::string token;
     nuova_richiesta([this](std::uint32_t codice, sd_bus_message* m) { legato(codice, m); }, token);
-    const auto& o = portale.opzioni_;
-    const std::string preferito = attivatore_preferito(o.combo);
     sd_bus_message* chiamata = nullptr;
     controlla(sd_bus_message_new_method_call(bus, &chiamata, PORTALE, OGGETTO, SCORCIATOIE,
                                              "BindShortcuts"),
               "BindShortcuts");
     int r = sd_bus_message_append(chiamata, "o", percorso_sessione.c_str());
-    if (r >= 0) r = sd_bus_message_open_container(chiamata, 'a', "(sa{sv})");
-    if (r >= 0) r = sd_bus_message_open_container(chiamata, 'r', "sa{sv}");
-    if (r >= 0) r = sd_bus_message_append(chiamata, "s", o.id.c_str());
-    if (r >= 0) r = sd_bus_message_open_container(chiamata, 'a', "{sv}");
-    if (r >= 0)
-      r = sd_bus_message_append(chiamata, "{sv}", "description", "s", o.descrizione.c_str());
-    if (r >= 0 && !preferito.empty())
-      r = sd_bus_message_append(chiamata, "{sv}", "preferred_trigger", "s", preferito.c_str());
-    for (int i = 0; i < 3 && r >= 0; ++i) r = sd_bus_message_close_container(chiamata);
+    if (r >= 0) r = aggiungi_scorciatoie(chiamata);
     if (r >= 0) r = sd_bus_message_append(chiamata, "s", "");
     if (r >= 0) r = sd_bus_message_append(chiamata, "a{sv}", 1, "handle_token", "s", token.c_str());
     if (r >= 0) r = sd_bus_call_async(bus, nullptr, chiamata, &Sessione::su_chiamata, this, 0);
@@ -290,29 +404,58 @@ struct PortaleScorciatoie::Sessione {
 
   void legato(std::uint32_t codice, sd_bus_message* m) {
     if (codice != 0) return fallisci("combinazione " + descrivi_risposta(codice));
-    std::string descrizione;
+    esito(tasti_nella_risposta(m));
+  }
+
+  // The keys the desktop gave our shortcut, from an a(sa{sv}) at the read position: nothing when
+  // the list does not name it, an empty text when it names it without keys.
+  std::optional<std::string> tasti_nella_lista(sd_bus_message* v) const {
+    std::optional<std::string> tasti;
+    controlla(sd_bus_message_enter_container(v, 'a', "(sa{sv})"), "lettura delle scorciatoie");
+    while (sd_bus_message_enter_container(v, 'r', "sa{sv}") > 0) {
+      const char* id = nullptr;
+      controlla(sd_bus_message_read(v, "s", &id), "lettura delle scorciatoie");
+      const bool nostra = portale.opzioni_.id == id;
+      if (nostra && !tasti) tasti = std::string();
+      leggi_dizionario(v, [&](const std::string& k, sd_bus_message* w) {
+        if (nostra && k == "trigger_description") {
+          if (auto t = testo_variante(w)) tasti = *t;
+        } else {
+          controlla(sd_bus_message_skip(w, "v"), "lettura delle scorciatoie");
+        }
+      });
+      controlla(sd_bus_message_exit_container(v), "lettura delle scorciatoie");
+    }
+    controlla(sd_bus_message_exit_container(v), "lettura delle scorciatoie");
+    return tasti;
+  }
+
+  // The same, from the "shortcuts" entry of a request's results.
+  std::optional<std::string> tasti_nella_risposta(sd_bus_message* m) const {
+    std::optional<std::string> tasti;
     leggi_dizionario(m, [&](const std::string& chiave, sd_bus_message* v) {
       if (chiave != "shortcuts") return static_cast<void>(sd_bus_message_skip(v, "v"));
       controlla(sd_bus_message_enter_container(v, 'v', "a(sa{sv})"), "lettura delle scorciatoie");
-      controlla(sd_bus_message_enter_container(v, 'a', "(sa{sv})"), "lettura delle scorciatoie");
-      while (sd_bus_message_enter_container(v, 'r', "sa{sv}") > 0) {
-        const char* id = nullptr;
-        controlla(sd_bus_message_read(v, "s", &id), "lettura delle scorciatoie");
-        const bool nostra = portale.opzioni_.id == id;
-        leggi_dizionario(v, [&](const std::string& k, sd_bus_message* w) {
-          if (nostra && k == "trigger_description") {
-            if (auto t = testo_variante(w)) descrizione = *t;
-          } else {
-            controlla(sd_bus_message_skip(w, "v"), "lettura delle scorciatoie");
-          }
-        });
-        controlla(sd_bus_message_exit_container(v), "lettura delle scorciatoie");
-      }
-      controlla(sd_bus_message_exit_container(v), "lettura delle scorciatoie");
+      tasti = tasti_nella_lista(v);
       controlla(sd_bus_message_exit_container(v), "lettura delle scorciatoie");
     });
-    log("combinazione legata" + (descrizione.empty() ? std::string() : " (" + descrizione + ")") +
-        ".");
+    return tasti;
+  }
+
+  // Bound only when the desktop says which keys: a desktop that answers success and lists
+  // nothing (KDE Plasma 5 after BindShortcuts) has registered nothing.
+  void esito(const std::optional<std::string>& tasti) {
+    if (tasti && !tasti->empty()) return legata(*tasti);
+    fallisci(tasti ? "il desktop conosce la scorciatoia ma non le ha dato tasti: assegnali nelle "
+                     "sue impostazioni delle scorciatoie"
+                   : "il desktop non ha registrato la scorciatoia");
+  }
+
+  void legata(const std::string& tasti) {
+    // The line is written before the state turns, so whoever sees the state finds its line.
+    log("combinazione legata (" + tasti + ").");
+    riaperture = 0;
+    portale.fallito_ = false;
     portale.legato_ = true;
   }
 };

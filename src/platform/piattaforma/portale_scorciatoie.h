@@ -20,9 +20,13 @@ namespace vocara::piattaforma {
 // portal offers it (no bus, no portal, a desktop without global shortcuts).
 std::optional<std::uint32_t> versione_portale_scorciatoie();
 
+// True for a combination of modifiers alone ("shift+windows"), which no desktop binds as a
+// global shortcut.
+bool solo_modificatori(std::string_view combo);
+
 // The combination in the notation of the shortcuts the portal proposes to the desktop
-// ("shift+windows" gives "SHIFT+Super_L", "ctrl+alt+d" gives "CTRL+ALT+d"); empty for an
-// unsupported combination.
+// ("ctrl+alt+d" gives "CTRL+ALT+d"); a combination of modifiers alone gets D as its key
+// ("shift+windows" gives "SHIFT+LOGO+d"); empty for an unsupported combination.
 std::string attivatore_preferito(std::string_view combo);
 
 class PortaleScorciatoie {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/piattaforma/combo.h"
 #include "platform/sistema.h"
@@ -49,14 +51,35 @@ GuidaScorciatoia guida_scorciatoia(const SceltaSessione& scelta, std::string_vie
       if (!scritta) return {"scorc_sway", {}};
       // --no-repeat: a held key repeats its binding; --release: sway runs it when the key comes
       // up, even after the modifiers went up first.
-      const std::string tasti =
-          piattaforma::modificatori(c, {"Ctrl", "Mod1", "Shift", "Mod4"}, "+") + c.tasto;
+      const piattaforma::NomiModificatori nomi{"Ctrl", "Mod1", "Shift", "Mod4"};
+      std::vector<std::string> righe;
+      auto lega = [&](const piattaforma::ComboScomposta& k) {
+        const std::string tasti = piattaforma::modificatori(k, nomi, "+") + k.tasto;
+        righe.push_back("bindsym --no-repeat " + tasti + " exec " + premi);
+        righe.push_back("bindsym --release " + tasti + " exec " + rilascia);
+      };
+      lega(c);
+      // Modifiers alone: sway binds the last key pressed with the others held, so each order of
+      // pressing them needs its own pair of lines.
+      for (auto [tenuto, tasto] : {std::pair{&piattaforma::ComboScomposta::ctrl, "Control_L"},
+                                   std::pair{&piattaforma::ComboScomposta::alt, "Alt_L"},
+                                   std::pair{&piattaforma::ComboScomposta::shift, "Shift_L"},
+                                   std::pair{&piattaforma::ComboScomposta::super, "Super_L"}}) {
+        if (!c.solo_modificatori() || !(c.*tenuto)) continue;
+        piattaforma::ComboScomposta k = c;
+        k.ctrl = k.ctrl || k.tasto == "Control_L";
+        k.alt = k.alt || k.tasto == "Alt_L";
+        k.shift = k.shift || k.tasto == "Shift_L";
+        k.super = k.super || k.tasto == "Super_L";
+        k.*tenuto = false;
+        k.tasto = tasto;
+        lega(k);
+      }
       // Vocara's own small windows (notices, the bar) would otherwise be tiled by sway and take
       // the focus away from the field the text is meant for.
-      return {"scorc_sway",
-              {"bindsym --no-repeat " + tasti + " exec " + premi,
-               "bindsym --release " + tasti + " exec " + rilascia,
-               "for_window [app_id=\"vocara\"] floating enable", "no_focus [app_id=\"vocara\"]"}};
+      righe.push_back("for_window [app_id=\"vocara\"] floating enable");
+      righe.push_back("no_focus [app_id=\"vocara\"]");
+      return {"scorc_sway", std::move(righe)};
     }
     case Desktop::hyprland: {
       if (!scritta) return {"scorc_hyprland", {}};

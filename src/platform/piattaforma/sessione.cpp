@@ -52,7 +52,7 @@ const wl_callback_listener ASCOLTO_SYNC{fatto_sync};
 const char* nome_tipo(TipoSessione t) {
   switch (t) {
     case TipoSessione::x11: return "X11";
-    case TipoSessione::wayland_portale: return "Wayland con il portale delle scorciatoie";
+    case TipoSessione::wayland_portale: return "Wayland con un portale delle scorciatoie";
     case TipoSessione::wayland_wlroots: return "Wayland con tastiera virtuale (wlroots)";
     case TipoSessione::wayland_nudo: return "Wayland senza portale ne' tastiera virtuale";
   }
@@ -233,7 +233,7 @@ std::string descrivi_sessione(const SceltaSessione& s) {
                      nome_desktop(s.desktop) + ". Combinazione: ";
   std::vector<std::string> vie;
   if (s.ascolto_x11) vie.emplace_back("tastiera X11");
-  if (s.portale) vie.emplace_back("portale delle scorciatoie");
+  if (s.portale) vie.emplace_back("portale delle scorciatoie, se il desktop la lega");
   vie.emplace_back("'vocara --ptt' dalle scorciatoie del desktop");
   for (std::size_t i = 0; i < vie.size(); ++i) riga += (i ? ", " : "") + vie[i];
   riga += ". Incolla: ";

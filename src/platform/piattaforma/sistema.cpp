@@ -56,4 +56,12 @@ std::filesystem::path cartella_dati_utente() {
   return std::filesystem::path(casa) / ".config";
 }
 
+std::filesystem::path cartella_cache_utente() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg) return xdg;
+  const char* casa = std::getenv("HOME");
+  if (!casa || !*casa) return {};
+  return std::filesystem::path(casa) / ".cache";
+}
+
 }  // namespace vocara::platform

@@ -113,8 +113,10 @@ inject::Tabella tabella() {
 
 }  // namespace
 
-bool scrivi_testo(const std::string& testo) {
-  return inject::scrivi_testo(tabella(), testo);
+EsitoScrittura scrivi_testo(const std::string& testo) {
+  // The clipboard is written first: a refused Ctrl+V leaves the text there.
+  return inject::scrivi_testo(tabella(), testo) ? EsitoScrittura::incollato
+                                                : EsitoScrittura::negli_appunti;
 }
 
 bool annulla() {

@@ -18,4 +18,6 @@ bool istanza_gia_attiva() {
   return istanza::istanza_gia_attiva(t);
 }
 
+void rilascia_istanza() noexcept {}
+
 }  // namespace vocara::platform

@@ -26,6 +26,12 @@ std::filesystem::path cartella_dati_utente() {
   return std::filesystem::path(appdata);
 }
 
+std::filesystem::path cartella_cache_utente() {
+  const wchar_t* locale = _wgetenv(L"LOCALAPPDATA");
+  if (!locale || !*locale) return {};
+  return std::filesystem::path(locale);
+}
+
 void regola_memoria() {
   // The Windows heap has no such threshold: nothing to set.
 }

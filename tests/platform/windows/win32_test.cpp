@@ -412,7 +412,7 @@ void prova_incolla() {
   if (!campo.pronta()) return verifica("paste: window shown", false);
   attendi([&] { return GetForegroundWindow() == campo.cornice(); });
   const std::wstring testo = L"Buongiorno da Vocara \u00E8";
-  const bool inviato = platform::scrivi_testo(utf8(testo));
+  const bool inviato = platform::scrivi_testo(utf8(testo)) == platform::EsitoScrittura::incollato;
   const bool arrivato = attendi([&] { return campo.testo_del_campo() == testo; });
   verifica("paste: Ctrl+V reaches the field in front", inviato && arrivato,
            utf8(campo.testo_del_campo()));
