@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -260,8 +261,10 @@ Presentazione::Presentazione(std::string_view combo, const QRect& area, Collegam
   disponi();
   finestra_ = collegamenti_.finestra;
   const bool attiva = finestra_ && finestra_->isActiveWindow();
-  // Shown over another program, it must not be given the focus by the window manager either.
+  // Shown over another program, it must not be given the focus by the window manager, nor by a
+  // click on it (Qt activates a clicked window that accepts the focus): Try it now pastes there.
   setAttribute(Qt::WA_ShowWithoutActivating, !attiva);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus, !attiva);
   if (finestra_) finestra_->installEventFilter(this);
   show();
   sopra_a_tutto(this);
@@ -270,6 +273,8 @@ Presentazione::Presentazione(std::string_view combo, const QRect& area, Collegam
 }
 
 void Presentazione::prendi_focus() {
+  // On the window itself, not the widget: changing a shown widget's flags would hide it.
+  if (windowHandle()) windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
   raise();
   activateWindow();
   if (!prova_->hasFocus() && !salta_->hasFocus()) prova_->setFocus(Qt::ActiveWindowFocusReason);

@@ -137,6 +137,9 @@ TEST_F(FocusTest, TheOnboardingPresentationTakesTheFocusOnlyFromItsOwnWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
   bersaglio_->activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return focus_x() == bersaglio_->winId(); }, 5000));
+  // Qt learns of the change from the X server a moment later: until then the main window still
+  // counts as the active one.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !principale.isActiveWindow(); }, 5000));
   int prove = 0;
   Presentazione::Collegamenti c;
   c.prova = [&] { ++prove; };
@@ -153,7 +156,10 @@ TEST_F(FocusTest, TheOnboardingPresentationTakesTheFocusOnlyFromItsOwnWindow) {
   principale.activateWindow();
   ASSERT_TRUE(QTest::qWaitFor([&] { return focus_x() == p->winId(); }, 5000))
       << "the X input focus did not reach the presentation";
-  EXPECT_EQ(QApplication::focusWidget(), p->bottone_prova());
+  // Qt hears of the X focus a moment after the server.
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return QApplication::focusWidget() == p->bottone_prova(); }, 5000))
+      << "Try it now does not have the keyboard";
 
   clicca(p->mapToGlobal(p->riquadro_prova().center()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return prove == 1; }, 5000)) << "the button took the click";

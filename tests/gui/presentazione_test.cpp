@@ -76,7 +76,6 @@ TEST(Presentazione, TheFirstStartOpensItOnceAndTheConfigurationRemembersItBefore
   amb.tick();
   EXPECT_TRUE(amb.nel_log("[PRESENTAZIONE] Aperta"));
   EXPECT_TRUE(p->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(p->windowFlags() & Qt::WindowDoesNotAcceptFocus) << "the keyboard must reach it";
   EXPECT_EQ(p->scena(), pres::SCENA_BARRA);
 }
 
