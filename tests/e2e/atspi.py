@@ -91,6 +91,7 @@ RUOLI_VOCE = {"list item", "menu item", "table cell", "tree item", "page tab"}
 # The floating windows never take the focus; their buttons count all the same.
 FINESTRE_FLOTTANTI = ("Vocara barra", "Vocara menu", "Vocara satellite")
 RUOLI_BOTTONE = {"push button", "toggle button", "check box", "radio button"}
+RUOLI_SCELTA = {"toggle button", "check box", "radio button"}
 
 
 def finestra_di(oggetto):
@@ -181,7 +182,9 @@ def scelte():
                 finestra, Atspi.StateType.SHOWING):
             continue
         righe = [o for o, _ in nodi(finestra) if ruolo(o) in RUOLI_BOTTONE]
-        scegli = [o for o in righe if stato(o, Atspi.StateType.CHECKABLE)]
+        # Qt 6.4's bridge does not send the checkable state; a role that carries one says it.
+        scegli = [o for o in righe
+                  if ruolo(o) in RUOLI_SCELTA or stato(o, Atspi.StateType.CHECKABLE)]
         for o in righe:
             if "●" in nome(o):
                 sbagli.append(f"a row is named with its mark: '{nome(o)}'")

@@ -259,8 +259,12 @@ TEST(Barra, AScreenReaderHearsTheBarsButtonsInWordsAndTheMenusChoicesAsCheckedRo
   QAccessibleInterface* aletta = accessibile(b.fb()->aletta());
   EXPECT_EQ(aletta->text(QAccessible::Name), QStringLiteral("Dictation settings"));
   EXPECT_FALSE(aletta->state().checked);
-  b.clicca(b.fb()->aletta());
-  EXPECT_TRUE(b.barra().espansa());
+  // A screen reader opens the commands through the tab's own action, which toggles it unclicked.
+  ASSERT_NE(aletta->actionInterface(), nullptr);
+  const QStringList azioni = aletta->actionInterface()->actionNames();
+  ASSERT_FALSE(azioni.isEmpty());
+  aletta->actionInterface()->doAction(azioni.first());
+  EXPECT_TRUE(b.barra().espansa()) << "the tab's action opens the commands";
   EXPECT_TRUE(accessibile(b.fb()->aletta())->state().checked) << "checked while open";
   const std::pair<Scelta, const char*> chip[] = {
       {Scelta::dett, "Dictation: Automatic (detected)"},

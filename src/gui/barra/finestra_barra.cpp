@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegion>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -159,7 +160,9 @@ FinestraBarra::FinestraBarra(FacceTasto facce) : QWidget(nullptr), facce_(std::m
     }
   };
   icona_tema();
-  connect(aletta_, &QPushButton::clicked, this, &FinestraBarra::cliccata_aletta);
+  // Toggled, not clicked: a screen reader's action on a checkable button toggles it without a
+  // click, and must open the commands as a click does.
+  connect(aletta_, &QPushButton::toggled, this, &FinestraBarra::cliccata_aletta);
 
   chip_uscita_ = bottone("chip_uscita_barra", tq("breve_uscita_orig"),
                          font_ruolo(Ruolo::ui, 9, QFont::Bold), this);
@@ -307,6 +310,8 @@ void FinestraBarra::imposta_nome_annulla(const QString& nome) {
 }
 
 void FinestraBarra::segna_comandi(bool aperti) {
+  // The bar telling the tab what it did, not a user asking for it.
+  const QSignalBlocker muto(aletta_);
   aletta_->setChecked(aperti);
 }
 
