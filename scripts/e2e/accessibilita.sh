@@ -64,13 +64,7 @@ FINESTRA=$(xdotool search --all --onlyvisible --pid "$VOCARA_PID_PRINCIPALE" --n
 [ -n "$FINESTRA" ] || fallito "vocara's main window is not on the display"
 
 passo "the user comes to Vocara's window: the keys go to the presentation; Tab, then Escape"
-# A click on the window's heading, above the presentation: the X server takes a focus request
-# only if it is not older than the last focus change, and Qt stamps its request with the time of
-# the last event it saw. With no window manager here, a focus given by xdotool (stamped "now")
-# would make the presentation's request look old; a click carries its own time, as the click or
-# the key of a window manager does on a desktop.
-eval "$(xdotool getwindowgeometry --shell "$FINESTRA" | grep -E '^(X|Y|WIDTH)=')"
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 75)) click 1
+vieni_alla_finestra "$FINESTRA"
 fuoco_su() { [ "$(atspi fuoco)" = "push button"$'\t'"$1" ]; }
 aspetta 10 "the focus on Try it now" fuoco_su "$(testo pres_prova)"
 xdotool key Tab

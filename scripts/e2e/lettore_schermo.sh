@@ -104,7 +104,7 @@ cat >"$LAVORO/orca/.local/share/orca/user-settings.conf" <<'EOF'
 EOF
 avvia_processo orca env -i "PATH=$PATH" "HOME=$LAVORO/orca" "XDG_RUNTIME_DIR=$LAVORO/run" \
   "DISPLAY=$DISPLAY" "DBUS_SESSION_BUS_ADDRESS=$BUS_SESSIONE" "LANG=C.UTF-8" \
-  /usr/bin/orca --debug-file="$ORCA_LOG"
+  /usr/bin/python3 "$E2E_SCRIPT/../../tests/e2e/orca_a_righe.py" "$ORCA_LOG"
 ORCA=$ULTIMO_PID
 aspetta 60 "Orca to listen to the accessibility bus" \
   grep -qF "registering listener for: object:state-changed:showing" "$ORCA_LOG"
@@ -123,7 +123,7 @@ aspetta 40 "the presentation on the accessibility bus" in_rete
 FINESTRA=$(xdotool search --all --onlyvisible --pid "$VOCARA_PID_PRINCIPALE" --name '^Vocara$' | head -n 1)
 [ -n "$FINESTRA" ] || fallito "vocara's main window is not on the display"
 segno_orca=$(righe "$ORCA_LOG")
-xdotool windowfocus --sync "$FINESTRA"
+vieni_alla_finestra "$FINESTRA"
 aspetta 20 "Orca to say the presentation's Try it now" detto "$segno_orca" "$(testo pres_prova)"
 segno_orca=$(righe "$ORCA_LOG")
 xdotool key Tab
