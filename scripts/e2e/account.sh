@@ -272,8 +272,9 @@ passo "2. a ticket typed with the log excerpt attached"
 xdotool windowfocus --sync "$PRINCIPALE"
 clicca_colore "$PRINCIPALE" "$SFONDO_LOG"
 scrivi "The microphone stops after a few seconds. My key is $CHIAVE_STT"
-# From the message box: the three category chips, then the box that attaches the log.
-xdotool key Tab Tab Tab Tab space
+# From the message box: the microphone, the three category chips, then the box that attaches the
+# log.
+xdotool key Tab Tab Tab Tab Tab space
 # The address of the account is already there; then Send.
 xdotool key Tab Tab space
 aspetta 20 "the ticket at the service" almeno POST /v1/assistenza 1
