@@ -33,8 +33,9 @@ PACCHETTI=(
   # platform for the field dictated into
   sway wtype wl-clipboard qt6-wayland
   # accessibility check: a private session bus, the AT-SPI bus launcher, and Python's AT-SPI
-  # bindings to read the window as a screen reader does
-  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # bindings to read the window as a screen reader does; the screen reader itself, whose debug
+  # log records what it would say
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0 orca
   # fonts (Devanagari for the Hindi interface; Chinese, Japanese and Korean for the language
   # names in the dictation menus) and font conversion
   fonts-noto-core fonts-wqy-microhei fonttools python3-brotli

@@ -48,8 +48,10 @@ MARCATORI=("$PASSWORD" "$TOKEN" "$CHIAVE_STT" "$CHIAVE_LLM")
 TRASCRIZIONE="questa è una dettatura attraverso il servizio"
 ELABORATO="Questa è una dettatura attraverso il servizio, ripulita."
 FRASE="Questa è una dettatura attraverso il servizio di Vocara."
-# Palette colours that tell a button apart inside a window: the accent of the primary buttons, the
-# field background of "Got it", the text-area background of the Support page's message box.
+# Palette colours that tell a button apart inside a window: the full accent under the primary
+# buttons' white text, the brand accent of the language menu's drop-down, the field background of
+# "Got it", the text-area background of the Support page's message box.
+ACCENTO_PIENO=b35a0d
 ACCENTO=d96f14
 SFONDO_CAMPO=efece5
 SFONDO_LOG=fbfaf8
@@ -204,14 +206,14 @@ clicca_colore "$AVVISO" "$SFONDO_CAMPO"
 aspetta 10 "the notice to close" eval '[ -z "$(finestre "^Manutenzione e2e\$")" ]'
 aspetta 10 "the notice marked read in config.json" eval '[ "$(config .avviso_visto)" = 5 ]'
 
-clicca_colore "$PRINCIPALE" "$ACCENTO"
+clicca_colore "$PRINCIPALE" "$ACCENTO_PIENO"
 aspetta 10 "the account window" account
 xdotool windowfocus --sync "$ACCOUNT"
 segno=$(righe "$OUT")
 scrivi "  Anna.Rossi@Example.IT "
 xdotool key Tab
 scrivi "sbagliata-e2e"
-clicca_colore "$ACCOUNT" "$ACCENTO"
+clicca_colore "$ACCOUNT" "$ACCENTO_PIENO"
 aspetta 20 "the refused sign-in's log line" riga_dopo "$OUT" "$segno" "[ACCOUNT] credenziali non valide"
 L1=$(richieste_di POST /v1/login | tail -n 1)
 uguale "the first sign-in's body" "$(jq -c .corpo "$L1")" \
@@ -270,8 +272,9 @@ passo "2. a ticket typed with the log excerpt attached"
 xdotool windowfocus --sync "$PRINCIPALE"
 clicca_colore "$PRINCIPALE" "$SFONDO_LOG"
 scrivi "The microphone stops after a few seconds. My key is $CHIAVE_STT"
-# From the message box: the three category chips, then the box that attaches the log.
-xdotool key Tab Tab Tab Tab space
+# From the message box: the microphone, the three category chips, then the box that attaches the
+# log.
+xdotool key Tab Tab Tab Tab Tab space
 # The address of the account is already there; then Send.
 xdotool key Tab Tab space
 aspetta 20 "the ticket at the service" almeno POST /v1/assistenza 1
@@ -316,7 +319,7 @@ rm -f "$LAVORO/fornitore/avviso.json"
 passo "4. signed out: the recovery page, then Continue with Google"
 jq '.account.token = ""' "$CONFIG" >"$CONFIG.tmp" && mv "$CONFIG.tmp" "$CONFIG"
 avvia vocara_4 nav_account
-clicca_colore "$PRINCIPALE" "$ACCENTO"
+clicca_colore "$PRINCIPALE" "$ACCENTO_PIENO"
 aspetta 10 "the account window" account
 xdotool windowfocus --sync "$ACCOUNT"
 # The address is the one of the last sign-in, so the password field has the keyboard: next come

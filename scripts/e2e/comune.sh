@@ -346,3 +346,14 @@ clicca_presentazione() {
   eval "$(xdotool getwindowgeometry --shell "$PRESENTAZIONE")"
   xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT - $1))" click 1
 }
+
+# The user comes to the window $1 with a click on its heading (75 px below its top edge, at the
+# middle). The X server takes a focus request only if it is not older than the last focus change,
+# and Qt stamps its request with the time of the last event it saw: with no window manager here, a
+# focus given by xdotool (stamped "now") makes a request the program then makes for another of its
+# windows look old. A click carries its own time, as a window manager's click or key does.
+vieni_alla_finestra() {
+  local X Y WIDTH
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH)=')"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 75)) click 1
+}

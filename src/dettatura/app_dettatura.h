@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -192,6 +193,9 @@ class AppDettatura {
   // Whether a dictation could start now as far as the network goes (the bar greys its button).
   bool connessa() { return rete_.connessa(); }
   bool registrazione_attiva() const { return servizi_.registratore->is_attivo(); }
+  // How many texts have reached the focused field since the start (dictations, commands, pastes
+  // from the menus): the interface tells a screen reader when it grows.
+  std::uint64_t testi_incollati() const { return incollati_.load(); }
   // The takes kept for a retry, oldest first; the first of them, or absent.
   std::vector<std::filesystem::path> dettati_in_attesa() const;
   std::optional<std::filesystem::path> wav_in_attesa() const;
@@ -328,6 +332,7 @@ class AppDettatura {
   std::atomic<Stato> stato_{Stato::nascosto};
   std::atomic<bool> storia_letta_{false};
   std::atomic<int> generazione_{0};  // raised by a cancel: a job holding an older one is dropped
+  std::atomic<std::uint64_t> incollati_{0};
 
   mutable std::mutex blocco_attesa_;
   std::vector<std::filesystem::path> in_attesa_;

@@ -57,7 +57,9 @@ struct Azione {
 inline constexpr std::string_view AZIONI_PAROLA[] = {
     "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate",
     // A merge with the account changed the dictionary; the history was read after the start.
-    "dizionario_unito", "storia_caricata"};
+    "dizionario_unito", "storia_caricata",
+    // The dictation kept aside: sent again, or thrown away (the tray, the Home page).
+    "riprova", "scarta"};
 inline constexpr std::string_view AZIONI_COPPIA[] = {
     "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione",
     "accesso_google",

@@ -19,9 +19,9 @@ QDialog[ruolo="servizio"] { background: @SFONDO_FINESTRA; }
 QLabel#titolo_avviso { color: @TESTO_CHIARO; background: transparent; }
 QLabel#testo_avviso { color: @TESTO_GRIGIO; background: transparent; }
 QPushButton#link_avviso {
-  background: @ACCENTO; color: #ffffff; border: none; border-radius: #10#; padding: 0 #12#;
+  background: @ACCENTO_PIENO; color: #ffffff; border: none; border-radius: #10#; padding: 0 #12#;
 }
-QPushButton#link_avviso:hover { background: @ACCENTO_HOVER; }
+QPushButton#link_avviso:hover { background: @ACCENTO_PIENO_HOVER; }
 QPushButton#chiudi_avviso {
   background: @SFONDO_CAMPO; color: @TESTO_CHIARO; border: none; border-radius: #10#;
   padding: 0 #12#;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include "gui/finestra_account.h"
 #include "gui/finestra_registro.h"
 #include "gui/font.h"
+#include "gui/logica/accessibilita.h"
 #include "gui/logica/accesso.h"
 #include "gui/logica/assistenza.h"
 #include "gui/logica/provider.h"
@@ -158,10 +160,17 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   }
   // The heartbeat.
   presenza_->aggiungi_passi(poll_);
+  stato_annunciato_ = app_.stato_indicatore();
+  incollati_visti_ = app_.testi_incollati();
+  poll_.aggiungi_passo(OrdinePasso::indicatore, "annunci", [this] { annuncia_dettatura(); });
   poll_.aggiungi_passo(OrdinePasso::tieni_sopra, "tieni_sopra",
                        [this] { flottanti_.tieni_sopra(); });
   poll_.aggiungi_passo(OrdinePasso::sorveglia_schermo, "sorveglia_schermo",
                        [this] { aspetto_.sorveglia_schermo(root_); });
+  poll_.aggiungi_passo(OrdinePasso::indicatore, "riprova_home", [this] {
+    if (auto* home = qobject_cast<PaginaHome*>(pagina("nav_home")))
+      home->mostra_riprova(app_.stato_indicatore() == dettatura::Stato::riprova);
+  });
   poll_.aggiungi_passo(OrdinePasso::pulsante_rec, "microfono_assistenza", [this] {
     if (PaginaAssistenza* p = pagina_assistenza())
       p->aggiorna_microfono(app_.registrazione_attiva());
@@ -192,6 +201,8 @@ void Finestra::registra_azioni() {
   poll_.gestisci("apri", [this](const config::Json&) { apri(); });
   poll_.gestisci("esci", [this](const config::Json&) { esci(); });
   poll_.gestisci("detta", [this](const config::Json&) { commuta_dettatura(); });
+  poll_.gestisci("riprova", [this](const config::Json&) { app_.riprova_dettatura(); });
+  poll_.gestisci("scarta", [this](const config::Json&) { app_.scarta_riprova(); });
   poll_.gestisci("aggiornamento", [this](const config::Json&) { aggiornamento_.mostra(); });
   poll_.gestisci("barra", [this](const config::Json&) { presenza_->commuta_barra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
@@ -373,6 +384,16 @@ void Finestra::applica_aspetto() {
   aspetto_.applica(root_);
 }
 
+void Finestra::annuncia_dettatura() {
+  const dettatura::Stato ora = app_.stato_indicatore();
+  const std::uint64_t incollati = app_.testi_incollati();
+  const std::string detto =
+      annuncio_dettatura(stato_annunciato_, ora, incollati != incollati_visti_);
+  stato_annunciato_ = ora;
+  incollati_visti_ = incollati;
+  annunciatore_.annuncia(q(detto));
+}
+
 void Finestra::apri_presentazione() {
   if (config_.flag("presentazione_vista", false) || presentazione_) return;
   // Remembered before it opens: a program closed badly while it plays never shows it again.
@@ -381,7 +402,8 @@ void Finestra::apri_presentazione() {
   Presentazione::Collegamenti c;
   // As the tray's "Start dictation": the next tick starts it, into the program that has the focus.
   c.prova = [this] { metti_azione(Azione::parola("detta")); };
-  c.flottante = [this](QWidget* w) { flottanti_.registra(w); };
+  // It takes the keyboard while the main window is the active one, and goes when it is put away.
+  c.finestra = root_;
   presentazione_ = new Presentazione(config_.testo("hotkey_dettatura", "shift+windows"),
                                      aspetto_.area_lavoro(root_), std::move(c));
   log("[PRESENTAZIONE] Aperta; la configurazione la segna come vista");
@@ -477,6 +499,8 @@ FunzioniHome Finestra::funzioni_home() {
     }
   };
   f.log = [this](const std::string& riga) { log(riga); };
+  f.riprova = [this] { metti_azione(Azione::parola("riprova")); };
+  f.scarta = [this] { metti_azione(Azione::parola("scarta")); };
   return f;
 }
 
@@ -715,6 +739,9 @@ void Finestra::cambia_lingua_ui(const std::string& nativo) {
   costruisci();
   crea_tray();
   applica_aspetto();
+  // The menu that had the focus went with the old content: the keyboard stays where the user was,
+  // on the language menu, now in its new language, instead of nowhere.
+  if (rail_) rail_->menu_lingua()->setFocus(Qt::OtherFocusReason);
   log(traduzioni::t("lingua_ui") + ": " + nativo);
 }
 
@@ -809,6 +836,7 @@ void Finestra::crea_tray() {
   IconaTray::Collegamenti c;
   c.metti_azione = [this](Azione a) { metti_azione(std::move(a)); };
   c.registrazione_attiva = [this] { return app_.registrazione_attiva(); };
+  c.in_attesa = [this] { return app_.stato_indicatore() == dettatura::Stato::riprova; };
   c.mappa_stile = [this]() -> const Mappa& { return mappe_.stile; };
   tray_ = std::make_unique<IconaTray>(config_, mappe_, std::move(c));
   if (!tray_->avvia() && !tray_assente_segnalato_) {

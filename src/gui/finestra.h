@@ -26,6 +26,7 @@
 #include "core/lavori.h"
 #include "dettatura/config.h"
 #include "dettatura/storia.h"
+#include "gui/annunci.h"
 #include "gui/aspetto.h"
 #include "gui/barra/presenza_barra.h"
 #include "gui/ciclo_poll.h"
@@ -182,6 +183,7 @@ class Finestra : public QObject {
   FinestraAccount* finestra_account() const;
   DialogoAvviso* dialogo_avviso() const;
   PaginaAssistenza* pagina_assistenza() const;
+  const Annunciatore& annunciatore() const { return annunciatore_; }
 
  private:
   void costruisci();
@@ -231,6 +233,8 @@ class Finestra : public QObject {
   void carica_richieste();
   void rispondi_richiesta(long long numero, const std::string& testo);
   void apri_presentazione();
+  // Poll step: a screen reader hears each step of a dictation as it begins.
+  void annuncia_dettatura();
 
   config::Configurazione& config_;
   dettatura::AppDettatura& app_;
@@ -266,6 +270,9 @@ class Finestra : public QObject {
   std::atomic<bool> hotkey_in_pausa_ = false;
   QPointer<FinestraRegistro> finestra_registro_;
   std::unique_ptr<SalvataggioDizionario> salvataggio_dizionario_;
+  Annunciatore annunciatore_;
+  dettatura::Stato stato_annunciato_ = dettatura::Stato::nascosto;
+  std::uint64_t incollati_visti_ = 0;
 };
 
 }  // namespace vocara::gui

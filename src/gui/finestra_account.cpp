@@ -26,7 +26,7 @@ QLabel#intro_pannello, QLabel#domanda_piede, QLabel#oppure { color: @TESTO_GRIGI
 QLineEdit[ruolo="campo"] {
   background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_INPUT;
   border-radius: #10#; padding: 0 #12#; lineedit-password-character: 8226;
-  selection-background-color: @ACCENTO; selection-color: #ffffff;
+  selection-background-color: @ACCENTO_PIENO; selection-color: #ffffff;
 }
 QLineEdit[ruolo="campo"]:focus { border: 1px solid @ACCENTO; }
 QPushButton#bottone_pw_dimenticata {
@@ -36,9 +36,9 @@ QPushButton#bottone_pw_dimenticata:hover { color: @TESTO_CHIARO; }
 QLabel#riga_esito { color: #e05d5d; }
 QLabel#riga_esito[attesa="true"] { color: @TESTO_GRIGIO; }
 QPushButton#bottone_principale {
-  background: @ACCENTO; color: #ffffff; border: none; border-radius: #10#;
+  background: @ACCENTO_PIENO; color: #ffffff; border: none; border-radius: #10#;
 }
-QPushButton#bottone_principale:hover { background: @ACCENTO_HOVER; }
+QPushButton#bottone_principale:hover { background: @ACCENTO_PIENO_HOVER; }
 QFrame[ruolo="divisore"] { background: @BORDO_CARTA; border: none; }
 QPushButton#bottone_google {
   background: @SFONDO_CARTA; color: @TESTO_CHIARO; border: 1px solid @BORDO_DEFINITO;

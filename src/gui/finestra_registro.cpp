@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -49,7 +50,15 @@ FinestraRegistro::FinestraRegistro(const RegistroSessione& registro,
   copia_->setFont(font_ruolo(Ruolo::titoli, 12));
   copia_->setMinimumWidth(dp(110));
   riga->addWidget(copia_);
+  chiudi_ = crea_bottone(tq("chiudi"), CONTORNO, this);
+  chiudi_->setFont(font_ruolo(Ruolo::titoli, 12));
+  chiudi_->setMinimumWidth(dp(110));
+  riga->addWidget(chiudi_);
   colonna->addLayout(riga);
+  connect(chiudi_, &QPushButton::clicked, this, &QWidget::close);
+  // Escape closes it, as it closes the other windows a keyboard user opens from the main one.
+  auto* esci = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(esci, &QShortcut::activated, this, &QWidget::close);
   connect(copia_, &QPushButton::clicked, this, [this, copia = std::move(copia)] {
     std::string tutto;
     for (const std::string& r : registro_.righe()) {

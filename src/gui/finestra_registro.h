@@ -1,7 +1,8 @@
 #pragma once
 // The session-log window: every line the program logged in this session (the last
-// MAX_RIGHE_LOG), each line's first tag coloured, new lines appended as they come, and a Copy
-// button. A normal window: it neither stays on top nor blocks the others.
+// MAX_RIGHE_LOG), each line's first tag coloured, new lines appended as they come, a Copy and a
+// Close button; Escape closes it too. A normal window: it neither stays on top nor blocks the
+// others.
 
 #include <QWidget>
 #include <functional>
@@ -27,6 +28,7 @@ class FinestraRegistro : public QWidget {
 
   QPlainTextEdit* testo() const { return testo_; }
   QPushButton* bottone_copia() const { return copia_; }
+  QPushButton* bottone_chiudi() const { return chiudi_; }
 
  private:
   void scrivi_riga(const QString& riga);
@@ -34,6 +36,7 @@ class FinestraRegistro : public QWidget {
   const RegistroSessione& registro_;
   QPlainTextEdit* testo_;
   QPushButton* copia_;
+  QPushButton* chiudi_;
 };
 
 }  // namespace vocara::gui

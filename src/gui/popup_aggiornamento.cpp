@@ -59,7 +59,7 @@ PopupAggiornamento::PopupAggiornamento(std::function<void()> al_click)
       QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; "
                      "border-radius: %3px; padding: 0 %4px; }"
                      "QPushButton:hover { background: %2; }")
-          .arg(QLatin1String(ACCENTO.chiaro), QLatin1String(ACCENTO_HOVER.chiaro))
+          .arg(QLatin1String(ACCENTO_PIENO.chiaro), QLatin1String(ACCENTO_PIENO_HOVER.chiaro))
           .arg(dp(RAGGIO_BOTTONE))
           .arg(dp(6)));
   QObject::connect(bottone_, &QPushButton::clicked, this, [al_click = std::move(al_click)] {

@@ -1,10 +1,14 @@
 #include "gui/presentazione.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,12 +27,6 @@ using pres::Forma;
 using pres::Rett;
 
 namespace {
-
-// The sample program's window, its key cap and the recording red are the presentation's own; the
-// rest is the interface's palette.
-constexpr Coppia ROSSO_REC_FINTO{"#c0392b", "#c0392b"};
-constexpr Coppia FINESTRA_FINTA{"#ffffff", "#242426"};
-constexpr Coppia TASTO_FINTO{"#e8e4dc", "#2e2e31"};
 
 Coppia coppia(Colore c) {
   switch (c) {
@@ -219,44 +217,125 @@ Presentazione::Presentazione(std::string_view combo, const QRect& area, Collegam
     : QWidget(nullptr),
       collegamenti_(std::move(collegamenti)),
       area_(area),
-      testi_(pres::testi_dal_catalogo(combo)),
-      titolo_(tq("pres_titolo")),
-      sottotitolo_(tq("pres_sotto")),
-      prova_(tq("pres_prova")),
-      salta_(tq("pres_salta")) {
+      testi_(pres::testi_dal_catalogo(combo)) {
   setObjectName(QStringLiteral("presentazione"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowFlags(flag_flottante());
-  // Not drawn (no frame): it names the window in the window list and for the desktop tests.
-  setWindowTitle(titolo_);
+  // Above the other windows, without a frame, but a window that takes the focus: the keyboard must
+  // reach its choices.
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // Not drawn (no frame): it names the window in the window list, for screen readers and for the
+  // desktop tests.
+  setWindowTitle(tq("pres_titolo"));
+  setAccessibleDescription(tq("pres_sotto"));
   setMouseTracking(true);
   if (!collegamenti_.orologio_ms) collegamenti_.orologio_ms = orologio_di_sistema;
-  tela_ = new TelaPresentazione(this, testi_, collegamenti_.orologio_ms, [this](int) {
-    // The dots follow the scene.
+  tela_ = new TelaPresentazione(this, testi_, collegamenti_.orologio_ms, [this](int scena) {
+    // The dots follow the scene; a screen reader hears the scene's caption.
     update(riquadro_puntino(0).united(riquadro_puntino(pres::SCENE - 1)));
+    tela_->setAccessibleName(qs(testi_.didascalie[static_cast<std::size_t>(scena)]));
   });
+  titolo_ = new QLabel(tq("pres_titolo"), this);
+  titolo_->setObjectName(QStringLiteral("titolo_presentazione"));
+  titolo_->setAlignment(Qt::AlignCenter);
+  sottotitolo_ = new QLabel(tq("pres_sotto"), this);
+  sottotitolo_->setObjectName(QStringLiteral("sottotitolo_presentazione"));
+  sottotitolo_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  sottotitolo_->setWordWrap(true);
+  prova_ = new QPushButton(tq("pres_prova"), this);
+  prova_->setObjectName(QStringLiteral("prova_presentazione"));
+  salta_ = new QPushButton(tq("pres_salta"), this);
+  salta_->setObjectName(QStringLiteral("salta_presentazione"));
+  for (QPushButton* b : {prova_, salta_}) {
+    b->setCursor(Qt::PointingHandCursor);
+    // Tab reaches them; a click does not ask for the focus, which stays where the user writes.
+    b->setFocusPolicy(Qt::TabFocus);
+  }
+  setTabOrder(prova_, salta_);
+  connect(prova_, &QPushButton::clicked, this, [this] { chiudi_e(collegamenti_.prova); });
+  connect(salta_, &QPushButton::clicked, this, [this] { chiudi_e(collegamenti_.salta); });
   connect(&Tema::istanza(), &Tema::cambiato, this, [this] {
+    applica_stile();
     update();
     tela_->update();
   });
   disponi();
-  if (collegamenti_.flottante) collegamenti_.flottante(this);
+  finestra_ = collegamenti_.finestra;
+  const bool attiva = finestra_ && finestra_->isActiveWindow();
+  // Shown over another program, it must not be given the focus by the window manager, nor by a
+  // click on it (Qt activates a clicked window that accepts the focus): Try it now pastes there.
+  setAttribute(Qt::WA_ShowWithoutActivating, !attiva);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus, !attiva);
+  if (finestra_) finestra_->installEventFilter(this);
   show();
   sopra_a_tutto(this);
+  if (attiva) prendi_focus();
   vai_a(0);
+}
+
+void Presentazione::prendi_focus() {
+  // On the window itself, not the widget: changing a shown widget's flags would hide it.
+  if (windowHandle()) windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+  raise();
+  activateWindow();
+  if (!prova_->hasFocus() && !salta_->hasFocus()) prova_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool Presentazione::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (oggetto != finestra_) return false;
+  // The window it presents was put away: nobody would see it, and a keyboard user could not get
+  // past it to that window.
+  if (evento->type() == QEvent::Hide) chiudi_e(collegamenti_.salta);
+  // The user came to the window it presents: as a dialog of that window would, it takes the keys.
+  if (evento->type() == QEvent::WindowActivate && !chiusa_) prendi_focus();
+  return false;
+}
+
+void Presentazione::keyPressEvent(QKeyEvent* evento) {
+  if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+    chiudi_e(collegamenti_.salta);
+    return;
+  }
+  QWidget::keyPressEvent(evento);
+}
+
+void Presentazione::applica_stile() {
+  // The button's radius follows the layout's scale, which the screen may reduce: written here in
+  // pixels rather than in the sheet's design units.
+  const auto c = [](Coppia coppia) { return tinta(coppia).name(); };
+  const int raggio = static_cast<int>(std::lround(disposizione_.raggio_prova));
+  setStyleSheet(QStringLiteral(R"(
+QLabel#titolo_presentazione { color: %1; background: transparent; }
+QLabel#sottotitolo_presentazione { color: %2; background: transparent; }
+QPushButton#prova_presentazione {
+  background: %3; color: #ffffff; border: 2px solid %3; border-radius: %6px; padding: 0;
+}
+QPushButton#prova_presentazione:hover { background: %4; border-color: %4; }
+QPushButton#prova_presentazione:focus { border: 2px solid %1; }
+QPushButton#salta_presentazione {
+  background: transparent; color: %2; border: 2px solid transparent; border-radius: %7px;
+  padding: 0;
+}
+QPushButton#salta_presentazione:hover { color: %1; }
+QPushButton#salta_presentazione:focus { border: 2px solid %5; }
+)")
+                    .arg(c(TESTO_CHIARO), c(TESTO_GRIGIO), c(ACCENTO_PIENO), c(ACCENTO_PIENO_HOVER),
+                         c(ACCENTO_SCURO))
+                    .arg(raggio)
+                    .arg(static_cast<int>(std::lround(8 * k_))));
 }
 
 void Presentazione::disponi() {
   // The texts under the canvas are measured at the scale they are laid out at, which shrinks
   // when the pop-up would not fit on the screen.
-  const auto misura = [this](double k) {
+  const QString sotto = sottotitolo_->text();
+  const auto misura = [this, &sotto](double k) {
     k_ = k;
     pres::AltezzeTesti a;
     a.puntini = QFontMetricsF(carattere(DIM_PUNTINI * k, false)).height();
     a.titolo = QFontMetricsF(carattere(DIM_TITOLO * k, true)).height();
     const QFontMetricsF fs(carattere(DIM_SOTTOTITOLO * k, false));
     a.sottotitolo = fs.boundingRect(QRectF(0, 0, pres::larghezza_sottotitolo(k), 1e6),
-                                    Qt::AlignHCenter | Qt::TextWordWrap, sottotitolo_)
+                                    Qt::AlignHCenter | Qt::TextWordWrap, sotto)
                         .height();
     a.salta = QFontMetricsF(carattere(DIM_SALTA * k, true)).height() + 2 * SALTA_MARGINE * k;
     disposizione_ = pres::disponi(k, a);
@@ -272,6 +351,27 @@ void Presentazione::disponi() {
   move(dove.x, dove.y);
   tela_->move(static_cast<int>(disposizione_.tela.x0), static_cast<int>(disposizione_.tela.y0));
   tela_->imposta_scala(k_);
+
+  // The title stays on one line: a longer translation gets a smaller size, never a cut.
+  const auto larghezza_testo = [](std::string_view s, double d, bool g) {
+    return QFontMetricsF(carattere(d, g)).horizontalAdvance(qs(s));
+  };
+  const Rett& t = disposizione_.titolo;
+  titolo_->setFont(carattere(pres::adatta(titolo_->text().toStdString(), DIM_TITOLO * k_, true,
+                                          t.larghezza(), larghezza_testo),
+                             true));
+  titolo_->setGeometry(a_qrect(t).toAlignedRect());
+  sottotitolo_->setFont(carattere(DIM_SOTTOTITOLO * k_, false));
+  sottotitolo_->setGeometry(a_qrect(disposizione_.sottotitolo).toAlignedRect());
+  const QRectF bottone = a_qrect(disposizione_.prova);
+  prova_->setFont(
+      carattere(pres::adatta(prova_->text().toStdString(), DIM_PROVA * k_, true,
+                             bottone.width() - 2 * disposizione_.raggio_prova, larghezza_testo),
+                true));
+  prova_->setGeometry(riquadro_prova());
+  salta_->setFont(carattere(DIM_SALTA * k_, true));
+  salta_->setGeometry(riquadro_salta());
+  applica_stile();
   update();
 }
 
@@ -291,7 +391,7 @@ QRect Presentazione::riquadro_prova() const {
 QRect Presentazione::riquadro_salta() const {
   // The word and a margin around it: the rest of the row is not a button.
   const QFontMetricsF fm(carattere(DIM_SALTA * k_, true));
-  const double mezza = fm.horizontalAdvance(salta_) / 2 + SALTA_MARGINE * k_;
+  const double mezza = fm.horizontalAdvance(salta_->text()) / 2 + SALTA_MARGINE * k_;
   const Rett& s = disposizione_.salta;
   const double centro = (s.x0 + s.x1) / 2;
   return QRectF(QPointF(centro - mezza, s.y0), QPointF(centro + mezza, s.y1)).toAlignedRect();
@@ -301,50 +401,34 @@ QRect Presentazione::riquadro_puntino(int indice) const {
   return a_qrect(disposizione_.puntini[std::clamp(indice, 0, pres::SCENE - 1)]).toAlignedRect();
 }
 
-Presentazione::Colpo Presentazione::colpo(QPoint punto) const {
-  if (riquadro_prova().contains(punto)) return {Parte::prova};
-  if (riquadro_salta().contains(punto)) return {Parte::salta};
+int Presentazione::puntino(QPoint punto) const {
   for (int i = 0; i < pres::SCENE; ++i) {
-    if (riquadro_puntino(i).contains(punto)) return {Parte::puntino, i};
+    if (riquadro_puntino(i).contains(punto)) return i;
   }
-  return {};
+  return -1;
 }
 
 void Presentazione::mousePressEvent(QMouseEvent* evento) {
-  premuto_ = evento->button() == Qt::LeftButton ? colpo(evento->position().toPoint()) : Colpo{};
+  premuto_ = evento->button() == Qt::LeftButton ? puntino(evento->position().toPoint()) : -1;
 }
 
 void Presentazione::mouseReleaseEvent(QMouseEvent* evento) {
-  // A click is a press and a release on the same part, as on a button.
-  const Colpo c = colpo(evento->position().toPoint());
-  const bool cliccato = evento->button() == Qt::LeftButton && c == premuto_;
-  premuto_ = {};
-  if (!cliccato) return;
-  switch (c.parte) {
-    case Parte::prova: chiudi_e(collegamenti_.prova); break;
-    case Parte::salta: chiudi_e(collegamenti_.salta); break;
-    case Parte::puntino: vai_a(c.puntino); break;
-    case Parte::nessuna: break;
-  }
+  // A click is a press and a release on the same dot, as on a button.
+  const int p = puntino(evento->position().toPoint());
+  const bool cliccato = evento->button() == Qt::LeftButton && p >= 0 && p == premuto_;
+  premuto_ = -1;
+  if (cliccato) vai_a(p);
 }
 
 void Presentazione::mouseMoveEvent(QMouseEvent* evento) {
-  const Colpo c = colpo(evento->position().toPoint());
-  setCursor(c.parte == Parte::nessuna ? Qt::ArrowCursor : Qt::PointingHandCursor);
-  const bool sopra = c.parte == Parte::prova;
-  if (sopra != sopra_prova_) {
-    sopra_prova_ = sopra;
-    update(riquadro_prova());
-  }
-}
-
-void Presentazione::leaveEvent(QEvent*) {
-  if (!sopra_prova_) return;
-  sopra_prova_ = false;
-  update(riquadro_prova());
+  setCursor(puntino(evento->position().toPoint()) < 0 ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
 void Presentazione::chiudi_e(const std::function<void()>& azione) {
+  // Once: the main window hiding while a button closes it must not run a second action.
+  if (chiusa_) return;
+  chiusa_ = true;
+  if (finestra_) finestra_->removeEventFilter(this);
   // The pop-up goes first, with its timer; then the action, which may outlive it.
   const std::function<void()> dopo = azione;
   close();
@@ -359,8 +443,6 @@ void Presentazione::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-
   p.setPen(Qt::NoPen);
   for (int i = 0; i < pres::SCENE; ++i) {
     const QRectF slot = a_qrect(disposizione_.puntini[i]);
@@ -368,39 +450,6 @@ void Presentazione::paintEvent(QPaintEvent*) {
     p.setBrush(tinta(i == scena() ? ACCENTO : BORDO_INPUT));
     p.drawEllipse(QRectF(slot.center() - QPointF(d / 2, d / 2), QSizeF(d, d)));
   }
-
-  // The title stays on one line: a longer translation gets a smaller size, never a cut.
-  const Rett& t = disposizione_.titolo;
-  const double dim_titolo =
-      pres::adatta(titolo_.toStdString(), DIM_TITOLO * k_, true, t.larghezza(),
-                   [](std::string_view s, double d, bool g) {
-                     return QFontMetricsF(carattere(d, g)).horizontalAdvance(qs(s));
-                   });
-  p.setPen(tinta(TESTO_CHIARO));
-  p.setFont(carattere(dim_titolo, true));
-  p.drawText(a_qrect(t), Qt::AlignCenter | Qt::TextSingleLine, titolo_);
-
-  p.setPen(tinta(TESTO_GRIGIO));
-  p.setFont(carattere(DIM_SOTTOTITOLO * k_, false));
-  p.drawText(a_qrect(disposizione_.sottotitolo), Qt::AlignHCenter | Qt::TextWordWrap, sottotitolo_);
-
-  const QRectF bottone = a_qrect(disposizione_.prova);
-  const double raggio = disposizione_.raggio_prova;
-  p.setPen(Qt::NoPen);
-  p.setBrush(tinta(sopra_prova_ ? ACCENTO_HOVER : ACCENTO));
-  p.drawRoundedRect(bottone, raggio, raggio);
-  const double dim_prova =
-      pres::adatta(prova_.toStdString(), DIM_PROVA * k_, true, bottone.width() - 2 * raggio,
-                   [](std::string_view s, double d, bool g) {
-                     return QFontMetricsF(carattere(d, g)).horizontalAdvance(qs(s));
-                   });
-  p.setPen(Qt::white);
-  p.setFont(carattere(dim_prova, true));
-  p.drawText(bottone, Qt::AlignCenter | Qt::TextSingleLine, prova_);
-
-  p.setPen(tinta(TESTO_GRIGIO));
-  p.setFont(carattere(DIM_SALTA * k_, true));
-  p.drawText(a_qrect(disposizione_.salta), Qt::AlignCenter | Qt::TextSingleLine, salta_);
 }
 
 }  // namespace vocara::gui

@@ -5,9 +5,14 @@
 // now" and "Skip" under it. What each scene draws and when is gui/logica/presentazione.h; this
 // side measures the texts, paints, keeps the clock and takes the clicks.
 //
-// It never takes the keyboard focus: "Try it now" starts a dictation whose text must reach the
-// program where the user was writing, and a click on the pop-up leaves the focus there.
+// The title, the text and the two choices are real widgets, so that a screen reader reads them and
+// the keyboard reaches them. The pop-up belongs to the main window it presents: it takes the
+// keyboard focus whenever that window is the active one (at its opening, on a first start, and
+// each time the user comes back to the window), so Tab goes from "Try it now" to "Skip", Return or
+// Space presses them, Escape skips; it never takes the focus from another program, where "Try it
+// now" must paste. It goes, as skipped, when the main window is put away.
 
+#include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +22,9 @@
 #include <vector>
 
 #include "gui/logica/presentazione.h"
+
+class QLabel;
+class QPushButton;
 
 namespace vocara::gui {
 
@@ -29,16 +37,16 @@ class Presentazione : public QWidget {
   struct Collegamenti {
     // "Try it now": starts a dictation.
     std::function<void()> prova;
-    // "Skip".
+    // "Skip", Escape, or the main window put away.
     std::function<void()> salta;
-    // Keeps the pop-up above the other windows without taking the focus.
-    std::function<void(QWidget*)> flottante;
+    // The main window it presents; absent: it stands alone and never takes the focus.
+    QWidget* finestra = nullptr;
     // Milliseconds of a monotonic clock; absent: the system's.
     std::function<std::int64_t()> orologio_ms;
   };
 
   // Builds the pop-up for the key combination `combo` in the interface language, places it in
-  // `area` (the work area), hands it to `flottante`, shows it and starts scene 1.
+  // `area` (the work area), shows it above the other windows and starts scene 1.
   Presentazione(std::string_view combo, const QRect& area, Collegamenti collegamenti);
 
   // Shows scene `indice` (0 to 4) from its start; the next scene follows 3.2 s later.
@@ -52,34 +60,40 @@ class Presentazione : public QWidget {
   QRect riquadro_salta() const;
   QRect riquadro_puntino(int indice) const;
   TelaPresentazione* tela() const { return tela_; }
+  QLabel* titolo() const { return titolo_; }
+  QLabel* sottotitolo() const { return sottotitolo_; }
+  QPushButton* bottone_prova() const { return prova_; }
+  QPushButton* bottone_salta() const { return salta_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* evento) override;
   void mouseReleaseEvent(QMouseEvent* evento) override;
   void mouseMoveEvent(QMouseEvent* evento) override;
-  void leaveEvent(QEvent*) override;
+  void keyPressEvent(QKeyEvent* evento) override;
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
  private:
-  enum class Parte { nessuna, prova, salta, puntino };
-  struct Colpo {
-    Parte parte = Parte::nessuna;
-    int puntino = -1;
-    bool operator==(const Colpo&) const = default;
-  };
-
-  Colpo colpo(QPoint punto) const;
+  // The dot under a point, or -1.
+  int puntino(QPoint punto) const;
   void chiudi_e(const std::function<void()>& azione);
+  void applica_stile();
+  // The keyboard to "Try it now", or to the choice that had it.
+  void prendi_focus();
 
   Collegamenti collegamenti_;
   QRect area_;
   logica::presentazione::TestiScene testi_;
-  QString titolo_, sottotitolo_, prova_, salta_;
   double k_ = 1;  // pixels per interface unit
   logica::presentazione::Disposizione disposizione_;
   TelaPresentazione* tela_ = nullptr;
-  Colpo premuto_;
-  bool sopra_prova_ = false;
+  QLabel* titolo_ = nullptr;
+  QLabel* sottotitolo_ = nullptr;
+  QPushButton* prova_ = nullptr;
+  QPushButton* salta_ = nullptr;
+  QPointer<QWidget> finestra_;
+  int premuto_ = -1;
+  bool chiusa_ = false;
 };
 
 // The canvas: the scenes, repainted only where the frame changed and only when it changes.

@@ -228,7 +228,7 @@ QLineEdit[ruolo="campo"]:focus, QPlainTextEdit[ruolo="campo"]:focus {
   border: 2px solid @ACCENTO_SCURO; margin: 0;
 }
 QListView[ruolo="lista"] {
-  background: @SFONDO_LOG; color: @TESTO_CHIARO; border: 1px solid @BORDO_CARTA; margin: 1px;
+  background: @SFONDO_LOG; color: @TESTO_CHIARO; border: 1px solid @BORDO_INPUT; margin: 1px;
   border-radius: #10#; padding: #4#; outline: none;
 }
 QListView[ruolo="lista"]:focus { border: 2px solid @ACCENTO_SCURO; margin: 0; }

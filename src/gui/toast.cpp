@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "gui/annunci.h"
 #include "gui/flottanti.h"
 #include "gui/font.h"
+#include "gui/logica/accessibilita.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
 
@@ -34,6 +36,9 @@ Toast::Toast(const QString& testo)
   setObjectName(QStringLiteral("toast"));
   // The title is not drawn (no frame); it names the window for the window list and for tests.
   setWindowTitle(testo);
+  // A screen reader says it as it shows (a notification), without the warning sign.
+  installa_ruoli_accessibili();
+  setAccessibleName(QString::fromStdString(senza_decorazioni(testo.toStdString())));
   setAttribute(Qt::WA_DeleteOnClose);
   // Toasts take no clicks: a click goes through to whatever is below.
   setWindowFlags(flag_flottante() | Qt::WindowTransparentForInput);

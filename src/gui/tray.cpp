@@ -55,6 +55,12 @@ IconaTray::IconaTray(config::Configurazione& config, const MappeMenu& mappe,
   menu_->setDefaultAction(apri);
   voce_detta_ = menu_->addAction(tq("detta_avvia"));
   connect(voce_detta_, &QAction::triggered, this, [metti] { metti(Azione::parola("detta")); });
+  // The kept dictation, reachable from the keyboard (the tray menu opens with the keys of the
+  // desktop's notification area) and not only by a click on the bar's label.
+  voce_riprova_ = menu_->addAction(tq("ripr_invia_voce"));
+  connect(voce_riprova_, &QAction::triggered, this, [metti] { metti(Azione::parola("riprova")); });
+  voce_scarta_ = menu_->addAction(tq("ripr_scarta_voce"));
+  connect(voce_scarta_, &QAction::triggered, this, [metti] { metti(Azione::parola("scarta")); });
   menu_->addSeparator();
   menu_modalita_ = sottomenu_radio(tq("elaborazione"), mappa_modalita_, "modalita");
   menu_stile_ = sottomenu_radio(
@@ -117,6 +123,9 @@ void IconaTray::riempi_radio(QMenu* sotto, const Mappa& mappa, const std::string
 void IconaTray::aggiorna_menu() {
   const bool attiva = collegamenti_.registrazione_attiva && collegamenti_.registrazione_attiva();
   voce_detta_->setText(tq(attiva ? "detta_stop" : "detta_avvia"));
+  const bool in_attesa = collegamenti_.in_attesa && collegamenti_.in_attesa();
+  voce_riprova_->setVisible(in_attesa);
+  voce_scarta_->setVisible(in_attesa);
   voce_stile_->setEnabled(dettatura::con_stile(config_, config_.testo("modalita", "pulizia")));
   voce_barra_->setChecked(config_.flag("barra_flottante", true));
   for (QMenu* sotto : {menu_modalita_, menu_uscita_}) {

@@ -26,6 +26,8 @@ class IconaTray : public QObject {
     std::function<void(Azione)> metti_azione;
     // True while the recorder is active: the dictation entry then offers to stop.
     std::function<bool()> registrazione_attiva;
+    // True while a dictation is kept aside for a retry: its two entries then show.
+    std::function<bool()> in_attesa;
     // The main window's style map as it is now (read each time the Style menu opens).
     std::function<const Mappa&()> mappa_stile;
   };
@@ -60,6 +62,8 @@ class IconaTray : public QObject {
   Mappa mappa_uscita_;
   std::unique_ptr<QMenu> menu_;
   QAction* voce_detta_ = nullptr;
+  QAction* voce_riprova_ = nullptr;
+  QAction* voce_scarta_ = nullptr;
   QAction* voce_stile_ = nullptr;
   QAction* voce_barra_ = nullptr;
   QMenu* menu_modalita_ = nullptr;

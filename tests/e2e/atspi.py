@@ -1,8 +1,17 @@
 #!/usr/bin/python3
 """What a screen reader sees of the running vocara, through the accessibility bus (AT-SPI).
 
-    atspi.py controlla              every focusable control of vocara's windows has a name;
-                                    prints each one that has none and exits 1
+    atspi.py controlla              every focusable control of vocara's windows has a name, and so
+                                    has every showing button of the floating bar, its menus and
+                                    its satellite (never focusable, but reached by a screen
+                                    reader's review); prints each one that has none and exits 1
+    atspi.py scelte                 the open pop-up menus' choices: each one checkable, exactly one
+                                    checked per menu, no mark for the eye ("●") in a name; exits 1
+                                    otherwise (or when no menu with choices is showing)
+    atspi.py stati NAME [ROLE]      the states of the showing control called NAME, one a line
+    atspi.py ascolta FILE SECONDS   records, one JSON object a line, the events a screen reader
+                                    acts on (a notification or an alert showing, a name changing,
+                                    the focus moving) until SECONDS pass or it is stopped
     atspi.py dove NAME [ROLE]       the centre of the showing control called NAME, as "x y" in
                                     screen pixels (for xdotool); exits 1 when there is none. A
                                     drop-down is called by its value: its label, which it carries
@@ -15,6 +24,7 @@
 The accessibility bus comes from the session bus in DBUS_SESSION_BUS_ADDRESS. Every call gives up
 after ATTESA_S seconds of not finding vocara, so a script never hangs on a missing bus.
 """
+import json
 import sys
 import time
 
@@ -78,11 +88,34 @@ def nome(oggetto):
 RUOLI_VOCE = {"list item", "menu item", "table cell", "tree item", "page tab"}
 
 
+# The floating windows never take the focus; their buttons count all the same.
+FINESTRE_FLOTTANTI = ("Vocara barra", "Vocara menu", "Vocara satellite")
+RUOLI_BOTTONE = {"push button", "toggle button", "check box", "radio button"}
+RUOLI_SCELTA = {"toggle button", "check box", "radio button"}
+
+
+def finestra_di(oggetto):
+    p = oggetto
+    while p is not None:
+        try:
+            genitore = p.get_parent()
+        except Exception:
+            return ""
+        if genitore is not None and ruolo(genitore) == "application":
+            return nome(p)
+        p = genitore
+    return ""
+
+
 def controlla():
     senza_nome = []
     focalizzabili = 0
     for oggetto, _ in nodi(applicazione()):
-        if not stato(oggetto, Atspi.StateType.FOCUSABLE) or ruolo(oggetto) in RUOLI_VOCE:
+        if ruolo(oggetto) in RUOLI_VOCE:
+            continue
+        if not stato(oggetto, Atspi.StateType.FOCUSABLE) and not (
+                ruolo(oggetto) in RUOLI_BOTTONE and stato(oggetto, Atspi.StateType.SHOWING)
+                and finestra_di(oggetto) in FINESTRE_FLOTTANTI):
             continue
         focalizzabili += 1
         if not nome(oggetto).strip():
@@ -139,6 +172,79 @@ def premi(nome_cercato, ruolo_cercato=None):
     return 0 if oggetto.do_action(0) else 1
 
 
+def scelte():
+    menu_con_scelte = 0
+    sbagli = []
+    desktop_app = applicazione()
+    for i in range(desktop_app.get_child_count()):
+        finestra = desktop_app.get_child_at_index(i)
+        if finestra is None or nome(finestra) != "Vocara menu" or not stato(
+                finestra, Atspi.StateType.SHOWING):
+            continue
+        righe = [o for o, _ in nodi(finestra) if ruolo(o) in RUOLI_BOTTONE]
+        # Qt 6.4's bridge does not send the checkable state; a role that carries one says it.
+        scegli = [o for o in righe
+                  if ruolo(o) in RUOLI_SCELTA or stato(o, Atspi.StateType.CHECKABLE)]
+        for o in righe:
+            if "●" in nome(o):
+                sbagli.append(f"a row is named with its mark: '{nome(o)}'")
+        if not scegli:
+            continue
+        menu_con_scelte += 1
+        segnate = [nome(o) for o in scegli if stato(o, Atspi.StateType.CHECKED)]
+        print(f"menu: {len(scegli)} choices, checked: {segnate}")
+        if len(segnate) != 1:
+            sbagli.append(f"{len(segnate)} checked choices instead of one: {segnate}")
+    for s in sbagli:
+        print("pop-up choice:", s)
+    if not menu_con_scelte:
+        print("atspi: no pop-up menu with choices is showing", file=sys.stderr)
+        return 1
+    return 1 if sbagli else 0
+
+
+def stati(nome_cercato, ruolo_cercato=None):
+    oggetto = cerca(nome_cercato, ruolo_cercato)
+    if oggetto is None:
+        print(f"atspi: no showing control '{nome_cercato}'", file=sys.stderr)
+        return 1
+    insieme = oggetto.get_state_set()
+    for tipo in Atspi.StateType.__enum_values__.values():
+        if insieme.contains(tipo):
+            print(tipo.value_nick)
+    return 0
+
+
+# What a screen reader acts on without the focus moving (a notification or an alert that shows, a
+# name that changes) and the focus itself.
+EVENTI_ASCOLTATI = ("object:state-changed:showing", "object:property-change:accessible-name",
+                    "object:state-changed:focused", "window:activate")
+
+
+def ascolta(percorso, secondi):
+    from gi.repository import GLib
+
+    uscita = open(percorso, "a", buffering=1, encoding="utf-8")
+
+    def evento(e):
+        try:
+            fonte = e.source
+            if fonte is None or fonte.get_application().get_name() not in NOMI_APP:
+                return
+            uscita.write(json.dumps({"tipo": e.type, "dettaglio": e.detail1, "ruolo": ruolo(fonte),
+                                     "nome": nome(fonte)}, ensure_ascii=False) + "\n")
+        except Exception:  # an object gone before it was read
+            pass
+
+    ascoltatore = Atspi.EventListener.new(evento)
+    for tipo in EVENTI_ASCOLTATI:
+        ascoltatore.register(tipo)
+    GLib.timeout_add_seconds(int(secondi), lambda: Atspi.event_quit() or False)
+    print("atspi: listening", flush=True)
+    Atspi.event_main()
+    return 0
+
+
 def fuoco():
     for oggetto, _ in nodi(applicazione()):
         if stato(oggetto, Atspi.StateType.FOCUSED) and ruolo(oggetto) not in RUOLI_VOCE:
@@ -173,6 +279,12 @@ def main(argomenti):
         return 0 if cerca(*resto[:2]) is not None else 1
     if comando == "fuoco":
         return fuoco()
+    if comando == "scelte":
+        return scelte()
+    if comando == "stati" and resto:
+        return stati(*resto[:2])
+    if comando == "ascolta" and len(resto) == 2:
+        return ascolta(resto[0], float(resto[1]))
     if comando == "albero":
         return albero()
     sys.exit(__doc__)

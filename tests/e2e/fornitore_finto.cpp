@@ -4,6 +4,7 @@
 //
 //   fornitore_finto --cartella DIR [--trascrizione TEXT]... [--elaborato TEXT]...
 //                   [--email ADDRESS] [--password TEXT] [--token TEXT] [--parola WORD]...
+//                   [--ritardo_trascrizione MS]
 //
 // It listens on a port chosen by the system and writes the number to DIR/porta once it accepts
 // connections. As Groq it answers
@@ -14,6 +15,8 @@
 //                                          connection without a byte while
 //                                          DIR/modo_trascrizione holds "chiudi" (read at every
 //                                          request, so the test switches it while vocara runs);
+//                                          --ritardo_trascrizione makes it take that long, as a
+//                                          real provider does;
 //   POST /openai/v1/chat/completions      with a chat completion whose content is the next
 //                                          --elaborato text.
 // As the account service, which knows one account (--email, --password; its session token is
@@ -72,6 +75,7 @@ struct Opzioni {
   std::string password = "password-e2e";
   std::string token = "token-e2e";
   std::vector<std::string> parole;
+  std::chrono::milliseconds ritardo_trascrizione{0};
 };
 
 [[noreturn]] void uso(const std::string& problema) {
@@ -79,7 +83,8 @@ struct Opzioni {
       << "fornitore_finto: " << problema << "\n"
       << "usage: fornitore_finto --cartella DIR [--trascrizione TEXT]... [--elaborato TEXT]...\n"
          "                       [--email ADDRESS] [--password TEXT] [--token TEXT] [--parola "
-         "WORD]...\n";
+         "WORD]...\n"
+         "                       [--ritardo_trascrizione MS]\n";
   std::exit(2);
 }
 
@@ -108,6 +113,8 @@ Opzioni leggi_opzioni(int argc, char** argv) {
       o.token = valore;
     } else if (a == "--parola") {
       o.parole.push_back(valore);
+    } else if (a == "--ritardo_trascrizione") {
+      o.ritardo_trascrizione = std::chrono::milliseconds(std::stoi(valore));
     } else {
       uso("unknown option " + a);
     }
@@ -361,7 +368,8 @@ int esegui(const Opzioni& o) {
   std::atomic<std::size_t> trascrizioni{0}, elaborati{0};
   server.prepara("POST", PERCORSO_TRASCRIZIONE, [&](const RichiestaRicevuta& r) {
     if (leggi_testo(file_modo) == "chiudi") return RispostaFinta::chiudi();
-    return trascrizione(r, testo_di_turno(o.trascrizioni, trascrizioni++));
+    return trascrizione(r, testo_di_turno(o.trascrizioni, trascrizioni++))
+        .con_ritardo(o.ritardo_trascrizione);
   });
   server.prepara("POST", PERCORSO_CHAT, [&](const RichiestaRicevuta& r) {
     const std::size_t n = elaborati++;

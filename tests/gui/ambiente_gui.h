@@ -148,6 +148,8 @@ struct AmbienteFinestra {
     }
     return testi;
   }
+  // The sentence a screen reader was told last.
+  QString annunciatore_testo() const { return finestra->annunciatore().testo(); }
   bool nel_log(const std::string& parte) const {
     for (const std::string& r : finestra->registro().righe()) {
       if (r.find(parte) != std::string::npos) return true;

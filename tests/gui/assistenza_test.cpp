@@ -375,11 +375,14 @@ TEST_F(Assistenza, TheMicrophoneDictatesIntoTheMessageBox) {
   AmbienteFinestra amb(config_con_segreti(false));
   amb.finestra->mostra_pagina("nav_assistenza");
   PaginaAssistenza* p = pagina(amb);
-  EXPECT_EQ(p->bottone_microfono()->focusPolicy(), Qt::NoFocus);
+  // Tab reaches it, a click leaves the focus to the message box; a screen reader hears its name.
+  EXPECT_EQ(p->bottone_microfono()->focusPolicy(), Qt::TabFocus);
+  EXPECT_EQ(p->bottone_microfono()->accessibleName(), tq("detta_avvia"));
   p->bottone_microfono()->click();
   EXPECT_TRUE(amb.app->registrazione_attiva());
   amb.tick();
   EXPECT_EQ(p->bottone_microfono()->property("registrando"), true);
+  EXPECT_EQ(p->bottone_microfono()->accessibleName(), tq("detta_stop"));
   amb.app->annulla_registrazione();
   amb.tick();
   EXPECT_EQ(p->bottone_microfono()->property("registrando"), false);

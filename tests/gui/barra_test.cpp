@@ -5,6 +5,7 @@
 
 #include "stampa_qt.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -231,6 +232,69 @@ TEST(Barra, AChoiceFromAChipIsSavedAndShownByTheChipsAndTheTray) {
   EXPECT_EQ(b.config->testo("lingua_uscita"), "inglese");
   EXPECT_EQ(b.fb()->chip(Scelta::uscita)->text(), QStringLiteral("EN"));
   EXPECT_EQ(b.fb()->chip_uscita()->text(), QStringLiteral("EN"));
+}
+
+// The bar never takes the focus, but a screen reader's review reaches it: every button says in
+// words what it is, answers its press action, and a pop-up choice is a checked row, not a mark.
+TEST(Barra, AScreenReaderHearsTheBarsButtonsInWordsAndTheMenusChoicesAsCheckedRows) {
+  Banco b;
+  const auto accessibile = [](QObject* o) { return QAccessible::queryAccessibleInterface(o); };
+  const auto nome = [&](QObject* o) { return accessibile(o)->text(QAccessible::Name); };
+
+  QAccessibleInterface* tasto = accessibile(b.fb()->tasto());
+  EXPECT_EQ(tasto->role(), QAccessible::Button);
+  EXPECT_EQ(tasto->text(QAccessible::Name), QStringLiteral("Start dictation"));
+  ASSERT_NE(tasto->actionInterface(), nullptr);
+  EXPECT_TRUE(
+      tasto->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  b.clicca(b.fb()->tasto());
+  ASSERT_TRUE(b.registratore->is_attivo());
+  b.tick();
+  EXPECT_EQ(nome(b.fb()->tasto()), QStringLiteral("Stop dictation"));
+  EXPECT_EQ(nome(b.fb()->annulla()), QStringLiteral("Cancel the recording"));
+  EXPECT_EQ(nome(b.fb()->etichetta()), QStringLiteral("Recording"));
+  b.clicca(b.fb()->tasto());
+  b.tick();
+
+  QAccessibleInterface* aletta = accessibile(b.fb()->aletta());
+  EXPECT_EQ(aletta->text(QAccessible::Name), QStringLiteral("Dictation settings"));
+  EXPECT_FALSE(aletta->state().checked);
+  // A screen reader opens the commands through the tab's own action, which toggles it unclicked.
+  ASSERT_NE(aletta->actionInterface(), nullptr);
+  const QStringList azioni = aletta->actionInterface()->actionNames();
+  ASSERT_FALSE(azioni.isEmpty());
+  aletta->actionInterface()->doAction(azioni.first());
+  EXPECT_TRUE(b.barra().espansa()) << "the tab's action opens the commands";
+  EXPECT_TRUE(accessibile(b.fb()->aletta())->state().checked) << "checked while open";
+  const std::pair<Scelta, const char*> chip[] = {
+      {Scelta::dett, "Dictation: Automatic (detected)"},
+      {Scelta::uscita, "Write in: Original (don't translate)"},
+      {Scelta::modalita, "Processing: Corrected text"},
+      {Scelta::stile, "Style: Neutral"}};
+  for (const auto& [scelta, atteso] : chip) {
+    EXPECT_EQ(nome(b.fb()->chip(scelta)), QString::fromUtf8(atteso));
+  }
+  EXPECT_EQ(nome(b.fb()->chip_uscita()), QStringLiteral("Write in: Original (don't translate)"));
+
+  b.clicca(b.fb()->chip(Scelta::modalita));
+  MenuPopup* menu = b.presenza().popup().menu(0);
+  ASSERT_NE(menu, nullptr);
+  int segnate = 0;
+  for (std::size_t i = 0; QPushButton* riga = menu->riga(i); ++i) {
+    QAccessibleInterface* r = accessibile(riga);
+    EXPECT_TRUE(r->state().checkable) << riga->text().toStdString();
+    EXPECT_FALSE(r->text(QAccessible::Name).contains(QStringLiteral("●")));
+    if (r->state().checked) {
+      ++segnate;
+      EXPECT_EQ(r->text(QAccessible::Name), QStringLiteral("Corrected text"));
+    }
+  }
+  EXPECT_EQ(segnate, 1);
+
+  b.finestra->metti_azione(Azione::di("selezione", "tre parole scelte"));
+  b.tick();
+  EXPECT_EQ(nome(b.presenza().satellite()->bottone()),
+            QStringLiteral("Rewrite the 3 selected words"));
 }
 
 TEST(Barra, UnknownModeAndStyleInTheConfigurationShowTheFallbacksAndCanBeChanged) {

@@ -38,10 +38,11 @@ QPointer<QWidget> pagina_visibile(Finestra& f) {
   return nullptr;
 }
 
+// The entries a user sees.
 std::vector<QString> testi(QMenu* menu) {
   std::vector<QString> r;
   for (QAction* a : menu->actions())
-    r.push_back(a->isSeparator() ? QStringLiteral("---") : a->text());
+    if (a->isVisible()) r.push_back(a->isSeparator() ? QStringLiteral("---") : a->text());
   return r;
 }
 
@@ -118,7 +119,10 @@ TEST(Finestra, SwitchingTheThemeRecoloursTheOpenWindowWithoutRebuildingIt) {
 TEST(Finestra, ChangingTheLanguageKeepsThePageAndBuildsANewTrayMenu) {
   AmbienteFinestra amb;
   Finestra& f = *amb.finestra;
+  f.root()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.root()));
   f.mostra_pagina("nav_assistenza");
+  f.rail()->menu_lingua()->setFocus(Qt::TabFocusReason);
   QPointer<QMenu> menu_vecchio = f.tray()->menu();
   QPointer<Rail> rail_vecchio = f.rail();
   ASSERT_EQ(menu_vecchio->actions().front()->text(), QStringLiteral("Open Vocara"));
@@ -135,6 +139,11 @@ TEST(Finestra, ChangingTheLanguageKeepsThePageAndBuildsANewTrayMenu) {
   EXPECT_EQ(f.pagina_attiva(), "nav_assistenza");
   EXPECT_EQ(pagina_visibile(f), f.pagina("nav_assistenza"));
   EXPECT_TRUE(f.rail()->voce("nav_assistenza")->attiva());
+  EXPECT_EQ(f.rail()->voce("nav_assistenza")->accessibleDescription(),
+            QString::fromStdString(traduzioni::t("pagina_corrente")))
+      << "a screen reader hears which page is on screen";
+  EXPECT_EQ(QApplication::focusWidget(), f.rail()->menu_lingua())
+      << "the keyboard is where the user was, not nowhere";
   EXPECT_EQ(f.tray()->menu()->actions().front()->text(),
             QString::fromStdString(traduzioni::t("tray_apri")));
   EXPECT_NE(traduzioni::t("tray_apri"), "Open Vocara");

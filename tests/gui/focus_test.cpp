@@ -1,5 +1,6 @@
 // Floating windows under a real X server: a click on them must leave the keyboard focus in the
-// window where the user was typing. The clicks are real X events (XTest), as a user's would be.
+// window where the user was typing; the onboarding presentation takes it only from Vocara's own
+// window. The clicks are real X events (XTest), as a user's would be.
 #include <gtest/gtest.h>
 
 #include "stampa_qt.h"
@@ -124,25 +125,46 @@ TEST_F(FocusTest, AClickOnAToastLeavesTheFocusWhereItWas) {
   delete t;
 }
 
-// "Try it now" starts a dictation whose text must reach the window where the user was writing.
-TEST_F(FocusTest, TheOnboardingPresentationsClicksLeaveTheFocusWhereItWas) {
+// "Try it now" starts a dictation whose text must reach the window where the user was writing:
+// opened while another program has the focus, the presentation leaves it there, and its clicks
+// too. Once the user comes to Vocara's main window, the keyboard goes to the presentation, which a
+// user without a pointer must be able to reach.
+TEST_F(FocusTest, TheOnboardingPresentationTakesTheFocusOnlyFromItsOwnWindow) {
+  QWidget principale;
+  principale.setWindowTitle(QStringLiteral("Vocara"));
+  principale.setGeometry(400, 40, 300, 200);
+  principale.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+  bersaglio_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return focus_x() == bersaglio_->winId(); }, 5000));
+  // Qt learns of the change from the X server a moment later: until then the main window still
+  // counts as the active one.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !principale.isActiveWindow(); }, 5000));
   int prove = 0;
   Presentazione::Collegamenti c;
   c.prova = [&] { ++prove; };
-  c.flottante = [&](QWidget* w) { flottanti_.registra(w); };
+  c.finestra = &principale;
   QPointer<Presentazione> p =
       new Presentazione("shift+windows", QGuiApplication::primaryScreen()->geometry(), c);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+  focus_invariato();
 
   clicca(p->mapToGlobal(p->riquadro_puntino(3).center()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return p->scena() == 3; }, 5000)) << "the dot took the click";
   focus_invariato();
 
+  principale.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return focus_x() == p->winId(); }, 5000))
+      << "the X input focus did not reach the presentation";
+  // Qt hears of the X focus a moment after the server.
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return QApplication::focusWidget() == p->bottone_prova(); }, 5000))
+      << "Try it now does not have the keyboard";
+
   clicca(p->mapToGlobal(p->riquadro_prova().center()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return prove == 1; }, 5000)) << "the button took the click";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(p.isNull());
-  focus_invariato();
 }
 
 const config::Json CON_CHIAVE = {{"stt", {{"groq", {{"api_key", "gsk-prova"}, {"modello", "m"}}}}}};

@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTextBlock>
@@ -117,6 +119,30 @@ TEST(PaginaHome, ASelectorGoesThroughTheConfigurationAndEveryMenuFollows) {
   amb.finestra->metti_azione(Azione::di("lingua_uscita", "inglese"));
   amb.tick();
   EXPECT_EQ(home->selettore("lingua_uscita")->currentText(), QStringLiteral("English"));
+}
+
+// A tip that changed under the pointer or while its button has the focus would change what that
+// button does, and a screen reader would read a button it never moved to: the card holds still.
+TEST(PaginaHome, TheTipCardHoldsStillWhileItHasTheFocusOrThePointer) {
+  AmbienteFinestra amb;
+  auto* home = pagina<PaginaHome>(amb, "nav_home");
+  amb.finestra->root()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(amb.finestra->root()));
+  ASSERT_TRUE(home->rotazione().isActive());
+
+  home->bottone_azione()->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(home->rotazione().isActive()) << "the focus on its button";
+  home->bottone_altro()->click();
+  EXPECT_FALSE(home->rotazione().isActive()) << "another tip, still held";
+  amb.finestra->rail()->voce("nav_home")->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(home->rotazione().isActive()) << "the focus left the card";
+
+  QEvent entra(QEvent::Enter);
+  QApplication::sendEvent(home->carta_sapevi(), &entra);
+  EXPECT_FALSE(home->rotazione().isActive()) << "the pointer on the card";
+  QEvent esce(QEvent::Leave);
+  QApplication::sendEvent(home->carta_sapevi(), &esce);
+  EXPECT_TRUE(home->rotazione().isActive());
 }
 
 TEST(PaginaHome, TipsRotateApplyWhatTheyDescribeAndFillTheCounters) {
@@ -329,6 +355,28 @@ TEST(PaginaImpostazioni, TheSessionLogColoursItsTagsKeepsFiveHundredLinesAndCopi
   const QString appunti = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(appunti.endsWith(QStringLiteral("] prima [REC]\n[REC] dopo")));
   EXPECT_EQ(appunti.count(QLatin1Char('\n')), 499);
+}
+
+// Without a pointer the session log must close too: Escape from wherever the focus is in it, or
+// its Close button, which Tab reaches after Copy.
+TEST(PaginaImpostazioni, TheSessionLogClosesWithEscapeAndWithItsCloseButton) {
+  AmbienteFinestra amb;
+  for (const bool con_escape : {true, false}) {
+    QPointer<FinestraRegistro> registro = amb.finestra->apri_registro();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(registro));
+    registro->testo()->setFocus(Qt::TabFocusReason);
+    if (con_escape) {
+      QTest::keyClick(registro->testo(), Qt::Key_Escape);
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), registro->bottone_chiudi());
+      EXPECT_EQ(registro->bottone_chiudi()->text(), QStringLiteral("Close"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(registro.isNull()) << (con_escape ? "Escape" : "Close");
+  }
 }
 
 TEST(PaginaDiario, ABrokenEntryIsSkippedTheCopyIsWholeAndClearingTakesTwoClicks) {

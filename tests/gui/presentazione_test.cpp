@@ -1,12 +1,15 @@
 // The onboarding presentation as the user meets it: opened once on the first start and remembered
-// before it opens, "Skip" and "Try it now", the dots, its texts in every language with the real
-// fonts, and nothing left running once it is closed.
+// before it opens, "Skip" and "Try it now" by pointer and by keyboard, the dots, its texts in every
+// language with the real fonts, and nothing left running once it is closed.
 #include <gtest/gtest.h>
 
 #include "stampa_qt.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 
@@ -30,6 +33,12 @@ config::Json su_disco(const AmbienteFinestra& amb) {
   return config::Json::parse(f, nullptr, false);
 }
 
+// The main window the user is in, as on a first start: the presentation takes the keyboard.
+void finestra_attiva(AmbienteFinestra& amb) {
+  amb.finestra->root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(amb.finestra->root()));
+}
+
 // The presentation once it has opened (it waits for the main window to settle first).
 Presentazione* aperta(AmbienteFinestra& amb) {
   if (!QTest::qWaitFor([&] { return amb.finestra->presentazione() != nullptr; }, 10000)) {
@@ -40,6 +49,16 @@ Presentazione* aperta(AmbienteFinestra& amb) {
 
 void clicca(Presentazione* p, QRect dove) {
   QTest::mouseClick(p, Qt::LeftButton, {}, dove.center());
+}
+
+void clicca(QWidget* w) {
+  QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// What a screen reader is told a control is called.
+QString nome_accessibile(QObject* o) {
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(o);
+  return i ? i->text(QAccessible::Name) : QString();
 }
 
 bool chiusa(QPointer<Presentazione>& p) {
@@ -56,9 +75,93 @@ TEST(Presentazione, TheFirstStartOpensItOnceAndTheConfigurationRemembersItBefore
   EXPECT_EQ(su_disco(amb).value("presentazione_vista", false), true);
   amb.tick();
   EXPECT_TRUE(amb.nel_log("[PRESENTAZIONE] Aperta"));
-  EXPECT_EQ(p->windowFlags() & flag_flottante(), flag_flottante());
-  EXPECT_TRUE(p->testAttribute(Qt::WA_ShowWithoutActivating)) << "it never takes the focus";
+  EXPECT_TRUE(p->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(p->scena(), pres::SCENA_BARRA);
+}
+
+// A keyboard or screen-reader user: the title and the text are read, the two choices are buttons
+// with the catalogue's texts, the focus is on "Try it now" as it opens, Tab goes to "Skip" and
+// back, and Escape skips.
+TEST(Presentazione, TheKeyboardReachesItsChoicesAndAScreenReaderReadsIt) {
+  AmbienteFinestra amb(PRIMO_AVVIO);
+  finestra_attiva(amb);
+  QPointer<Presentazione> p = aperta(amb);
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+  EXPECT_EQ(nome_accessibile(p), QString::fromStdString(traduzioni::t("pres_titolo")));
+  EXPECT_EQ(nome_accessibile(p->titolo()), QString::fromStdString(traduzioni::t("pres_titolo")));
+  EXPECT_EQ(nome_accessibile(p->sottotitolo()),
+            QString::fromStdString(traduzioni::t("pres_sotto")));
+  EXPECT_EQ(nome_accessibile(p->tela()), QString::fromStdString(traduzioni::t("pres_scena_1")))
+      << "the canvas is named by the scene it plays";
+  for (const auto& [bottone, chiave] :
+       {std::pair{p->bottone_prova(), "pres_prova"}, std::pair{p->bottone_salta(), "pres_salta"}}) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(bottone);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->role(), QAccessible::Button) << chiave;
+    EXPECT_EQ(i->text(QAccessible::Name), QString::fromStdString(traduzioni::t(chiave)));
+    ASSERT_NE(i->actionInterface(), nullptr);
+    EXPECT_TRUE(
+        i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(i->state().focusable) << chiave;
+  }
+  EXPECT_EQ(QApplication::focusWidget(), p->bottone_prova());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), p->bottone_salta());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), p->bottone_prova()) << "Tab stays inside the pop-up";
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(chiusa(p));
+  amb.tick();
+  EXPECT_FALSE(amb.registratore->is_attivo()) << "Escape skips: no dictation";
+}
+
+TEST(Presentazione, ReturnOnTryItNowStartsTheDictation) {
+  AmbienteFinestra amb(PRIMO_AVVIO);
+  finestra_attiva(amb);
+  QPointer<Presentazione> p = aperta(amb);
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(chiusa(p));
+  amb.tick();
+  EXPECT_TRUE(amb.registratore->is_attivo());
+}
+
+// Opened while another program has the keyboard, it leaves it there ("Try it now" pastes there);
+// once the user comes to Vocara's window, the keys go to the presentation, as to a dialog.
+TEST(Presentazione, ItTakesTheKeyboardOnlyFromItsOwnWindow) {
+  AmbienteFinestra amb(PRIMO_AVVIO);
+  QWidget altro_programma;
+  altro_programma.setGeometry(10, 10, 200, 100);
+  altro_programma.show();
+  altro_programma.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&altro_programma));
+  QPointer<Presentazione> p = aperta(amb);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(p->testAttribute(Qt::WA_ShowWithoutActivating))
+      << "shown without asking for the focus";
+
+  // The main window activated: the presentation takes the keys from it at once.
+  amb.finestra->root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+  EXPECT_EQ(QApplication::focusWidget(), p->bottone_prova());
+}
+
+// Put in the tray, the main window takes the presentation along: nobody would see it there, and
+// it would stand between a keyboard user and the window once shown again.
+TEST(Presentazione, HidingTheMainWindowClosesItAsSkipped) {
+  AmbienteFinestra amb(PRIMO_AVVIO);
+  QPointer<Presentazione> p = aperta(amb);
+  ASSERT_TRUE(p);
+  amb.finestra->root()->hide();
+  EXPECT_TRUE(chiusa(p));
+  amb.tick();
+  EXPECT_FALSE(amb.registratore->is_attivo());
+  amb.finestra->root()->show();
+  QTest::qWait(100);
+  EXPECT_EQ(amb.finestra->presentazione(), nullptr) << "it never opens again";
 }
 
 TEST(Presentazione, NotOnAStartInTheTrayNorOnceSeen) {
@@ -86,7 +189,8 @@ TEST(Presentazione, SkipClosesItAndStartsNothing) {
   QPointer<Presentazione> p = aperta(amb);
   ASSERT_TRUE(p);
   QPointer<QWidget> tela = p->tela();
-  clicca(p, p->riquadro_salta());
+  EXPECT_EQ(p->bottone_salta()->geometry(), p->riquadro_salta());
+  clicca(p->bottone_salta());
   EXPECT_TRUE(chiusa(p));
   EXPECT_TRUE(tela.isNull()) << "its canvas and the canvas's timer are gone with it";
   amb.tick();
@@ -99,11 +203,13 @@ TEST(Presentazione, TryItNowClosesItAndARecordingStartsWithinOneTick) {
   QPointer<Presentazione> p = aperta(amb);
   ASSERT_TRUE(p);
   // A press that leaves the button before the release is no click.
-  QTest::mousePress(p, Qt::LeftButton, {}, p->riquadro_prova().center());
-  QTest::mouseRelease(p, Qt::LeftButton, {}, p->riquadro_salta().center());
+  QPushButton* prova = p->bottone_prova();
+  EXPECT_EQ(prova->geometry(), p->riquadro_prova());
+  QTest::mousePress(prova, Qt::LeftButton);
+  QTest::mouseRelease(prova, Qt::LeftButton, {}, QPoint(-5, -5));
   EXPECT_FALSE(chiusa(p));
 
-  clicca(p, p->riquadro_prova());
+  clicca(prova);
   EXPECT_TRUE(chiusa(p));
   EXPECT_FALSE(amb.registratore->is_attivo()) << "through the action queue, as the tray's entry";
   amb.tick();

@@ -4,8 +4,9 @@
 // bottom of the Settings page, the API keys window, the session log, the History page asking to
 // confirm the clear, the Dictionary refusing a blank word, a toast, an error toast, the update
 // pop-up, the tray menu, the dictation key's lines for sway and frames of every scene of the
-// onboarding presentation; the floating bar in every state with its menus, the hotkey hint, the
-// satellite and the state pill, in the same languages and themes; then every state of the My
+// onboarding presentation; the Home page with a dictation kept aside; the floating bar in every
+// state with its menus, the hotkey hint, the satellite and the state pill, in the same languages
+// and themes; then every state of the My
 // account and Support pages, the account window and the service notice, in the three languages
 // (light) and in English (dark), against a fake service on 127.0.0.1.
 // Usage: gui_schermate <output-folder> (scripts/screenshots.sh runs it under Xvfb).
@@ -49,6 +50,7 @@
 #include "gui/pagine/pagina_assistenza.h"
 #include "gui/pagine/pagina_diario.h"
 #include "gui/pagine/pagina_dizionario.h"
+#include "gui/pagine/pagina_home.h"
 #include "gui/pagine/pagina_impostazioni.h"
 #include "gui/presentazione.h"
 #include "gui/rail.h"
@@ -495,6 +497,13 @@ int main(int argc, char** argv) {
       const QString suffisso = QStringLiteral("%1_%2")
                                    .arg(QLatin1String(codice))
                                    .arg(scuro ? QStringLiteral("scuro") : QStringLiteral("chiaro"));
+      // Home with a dictation kept aside: the card that sends it again or discards it. Grabbed at
+      // once: the next tick hides it, as no dictation is kept here.
+      finestra.mostra_pagina("nav_home");
+      auto* home = static_cast<gui::PaginaHome*>(finestra.pagina("nav_home"));
+      home->mostra_riprova(true);
+      salva(finestra.root()->grab(), QStringLiteral("home_riprova_") + suffisso);
+      home->mostra_riprova(false);
       // The bottom of the Settings page, which is taller than the window.
       finestra.mostra_pagina("nav_impostazioni");
       if (auto* area = finestra.pagina("nav_impostazioni")->findChild<QScrollArea*>()) {

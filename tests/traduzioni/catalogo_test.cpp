@@ -89,6 +89,7 @@ TEST(FileCatalogo, PlaceholdersSurviveInEveryLanguageAndNoneIsInvented) {
       {"sap_punto", {"{n}", "{m}"}},
       {"toast_storia_illeggibile", {"{nome}"}},
       {"err_modello_sconosciuto", {"{provider}", "{modello}", "{vicino}"}},
+      {"sat_riscrivi", {"{n}"}},
   };
   for (const auto& chiave : catalogo().chiavi("it")) {
     const auto trovato = attesi.find(chiave);

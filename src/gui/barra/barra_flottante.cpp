@@ -121,6 +121,8 @@ void BarraFlottante::mostra_stato(StatoBarra stato, const std::string& testo_avv
   if (const auto e = etichetta_stato(stato, testo_avviso)) {
     finestra_->imposta_etichetta(q(e->testo), e->tinta);
   }
+  finestra_->imposta_nome_annulla(
+      tq(stato == StatoBarra::riprova ? "ripr_scarta_voce" : "barra_annulla_rec"));
   if (stato != StatoBarra::nascosto) nascondi_suggerimento();
   disponi();
 }
@@ -177,12 +179,14 @@ void BarraFlottante::espandi() {
   if (espansa_) return;
   espansa_ = true;
   lontananza_.dimentica();
+  if (finestra_) finestra_->segna_comandi(true);
   disponi();
 }
 
 void BarraFlottante::comprimi() {
   if (!espansa_) return;
   espansa_ = false;
+  if (finestra_) finestra_->segna_comandi(false);
   disponi();
 }
 

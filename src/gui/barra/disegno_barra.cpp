@@ -18,8 +18,6 @@ namespace {
 constexpr double LATO_DISEGNO = 120.0;
 constexpr double ANELLO = 8.0;
 constexpr double LATO_LOGO = 96.0;
-constexpr QColor BIANCO_TESTO_SUGGERIMENTO{0xf4, 0xf3, 0xf1};
-constexpr QColor GRIGIO_PIU{0xbd, 0xbd, 0xc2};
 
 struct Colori {
   Coppia fondo;
@@ -59,13 +57,7 @@ QImage tinta_unita(const QImage& logo, const QColor& colore) {
 }  // namespace
 
 QColor colore_tinta(Tinta tinta, bool su_scuro) {
-  switch (tinta) {
-    case Tinta::rosso_rec: return di(ROSSO_REC, su_scuro);
-    case Tinta::giallo_lavoro: return di(GIALLO_LAVORO, su_scuro);
-    case Tinta::accento: return di(ACCENTO, su_scuro);
-    case Tinta::accento_scuro: break;
-  }
-  return di(ACCENTO_SCURO, su_scuro);
+  return di(coppia_tinta(tinta), su_scuro);
 }
 
 QImage ritaglia_trasparenza(const QImage& immagine) {
@@ -210,11 +202,11 @@ void disegna_suggerimento(QPainter& p, const DisegnoSuggerimento& d) {
   pillola(p, d.dimensione.width(), d.dimensione.height(), dp(8), fondo);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setPen(BIANCO_TESTO_SUGGERIMENTO);
+  p.setPen(tinta(TESTO_SUGGERIMENTO));
   p.setFont(font_ruolo(Ruolo::ui, 10, QFont::Bold));
   p.drawText(d.riquadro_titolo, Qt::AlignCenter, d.titolo);
   p.setFont(font_ruolo(Ruolo::ui, 11, QFont::Bold));
-  p.setPen(GRIGIO_PIU);
+  p.setPen(tinta(PIU_SUGGERIMENTO));
   for (const QRect& r : d.riquadri_piu) p.drawText(r, Qt::AlignCenter, QStringLiteral("+"));
   p.setFont(font_ruolo(Ruolo::mono, 11, QFont::Bold));
   for (std::size_t i = 0; i < d.riquadri_tasti.size() && i < d.tasti.size(); ++i) {
@@ -222,7 +214,7 @@ void disegna_suggerimento(QPainter& p, const DisegnoSuggerimento& d) {
     p.setPen(Qt::NoPen);
     p.setBrush(tinta(TASTO_SUGGERIMENTO));
     p.drawRoundedRect(r, dp(3), dp(3));
-    p.setPen(BIANCO_TESTO_SUGGERIMENTO);
+    p.setPen(tinta(TESTO_SUGGERIMENTO));
     p.drawText(r, Qt::AlignCenter, d.tasti[i]);
   }
 }

@@ -23,19 +23,8 @@ inline constexpr int LATO_TASTO_LOGO_PX = 30;
 inline constexpr int BORDO_TASTO_LOGO_PX = 2;
 inline constexpr int LATO_LOGO_TASTO_PX = 24;
 
-inline constexpr Coppia TONDO_LOGO{"#eef3fa", "#eef3fa"};
-inline constexpr Coppia TONDO_LOGO_HOVER{"#dfe7f3", "#dfe7f3"};
-inline constexpr Coppia TONDO_SPENTO{"#efece5", "#2a2a2d"};
-inline constexpr Coppia ROSSO_TASTO{"#c0392b", "#c0392b"};
-inline constexpr Coppia ROSSO_TASTO_HOVER{"#d64a3a", "#d64a3a"};
-inline constexpr Coppia GRIGIO_SPENTO{"#8a8a8e", "#8a8a8e"};
-// The working yellow; on the light card a darker amber, as #ffc040 can hardly be read on white.
-inline constexpr Coppia GIALLO_LAVORO{"#a87000", "#ffc040"};
-inline constexpr Coppia SFONDO_SUGGERIMENTO{"#2a2a2d", "#2a2a2d"};
-inline constexpr Coppia TASTO_SUGGERIMENTO{"#3f3f44", "#3f3f44"};
-inline constexpr Coppia FONDO_PILLOLA{"#202022", "#202022"};
-
-// The colour of a state text on a light or a dark background.
+// The colour of a state text on a light or a dark background (the pair is coppia_tinta's, whose
+// contrast the palette test checks; the colours themselves are in gui/logica/palette.h).
 QColor colore_tinta(Tinta tinta, bool su_scuro);
 
 // The button's six faces in both themes, `lato` pixels square; empty when the logo cannot be read

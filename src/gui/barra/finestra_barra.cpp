@@ -6,12 +6,14 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRegion>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "gui/barra/zona_lavoro.h"
 #include "gui/flottanti.h"
 #include "gui/font.h"
+#include "gui/logica/accessibilita.h"
 #include "gui/scala.h"
 #include "gui/testi.h"
 
@@ -42,11 +44,14 @@ void ristila(QWidget* w) {
 
 }  // namespace
 
-TastoRec::TastoRec(const FacceTasto& facce, QWidget* genitore) : QWidget(genitore), facce_(facce) {
+TastoRec::TastoRec(const FacceTasto& facce, QWidget* genitore)
+    : QAbstractButton(genitore), facce_(facce) {
   setObjectName(QStringLiteral("tasto_rec"));
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::PointingHandCursor);
   setFixedSize(sizeHint());
+  setAccessibleName(tq("detta_avvia"));
+  connect(this, &QAbstractButton::clicked, this, &TastoRec::cliccato);
 }
 
 QSize TastoRec::sizeHint() const {
@@ -56,6 +61,9 @@ QSize TastoRec::sizeHint() const {
 void TastoRec::imposta_faccia(Faccia faccia) {
   if (faccia == faccia_) return;
   faccia_ = faccia;
+  const bool registra = faccia == Faccia::rec || faccia == Faccia::rec_hover;
+  const QString nome = tq(registra ? "detta_stop" : "detta_avvia");
+  if (accessibleName() != nome) setAccessibleName(nome);
   update();
 }
 
@@ -90,14 +98,7 @@ void TastoRec::paintEvent(QPaintEvent*) {
 
 void TastoRec::mousePressEvent(QMouseEvent* evento) {
   if (evento->button() == Qt::LeftButton) emit premuto();
-  QWidget::mousePressEvent(evento);
-}
-
-void TastoRec::mouseReleaseEvent(QMouseEvent* evento) {
-  if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint())) {
-    emit cliccato();
-  }
-  QWidget::mouseReleaseEvent(evento);
+  QAbstractButton::mousePressEvent(evento);
 }
 
 FinestraBarra::FinestraBarra(FacceTasto facce) : QWidget(nullptr), facce_(std::move(facce)) {
@@ -127,6 +128,7 @@ FinestraBarra::FinestraBarra(FacceTasto facce) : QWidget(nullptr), facce_(std::m
   annulla_ =
       bottone("annulla_barra", QStringLiteral("✕"), font_ruolo(Ruolo::ui, 12, QFont::Bold), this);
   annulla_->setFixedSize(dp(30), dp(26));
+  annulla_->setAccessibleName(tq("barra_annulla_rec"));
   connect(annulla_, &QPushButton::clicked, this, &FinestraBarra::cliccato_annulla);
 
   colonne_ = {crea_colonna(Scelta::dett, "lingua_dett"), crea_colonna(Scelta::uscita, "scrivi_in"),
@@ -143,6 +145,8 @@ FinestraBarra::FinestraBarra(FacceTasto facce) : QWidget(nullptr), facce_(std::m
   connect(dizionario_, &QPushButton::clicked, this, &FinestraBarra::cliccato_dizionario);
 
   aletta_ = bottone("aletta_barra", QString(), font_ruolo(Ruolo::ui, 9), this);
+  aletta_->setAccessibleName(tq("barra_comandi"));
+  aletta_->setCheckable(true);
   aletta_->setFixedSize(dp(ALETTA_LARGA_PX), dp(FRECCIA_ALTA_PX));
   cursori_chiaro_ = icona_cursori(QColor(TESTO_GRIGIO.chiaro), dp(LATO_ICONA_CURSORI));
   cursori_scuro_ = icona_cursori(QColor(TESTO_GRIGIO.scuro), dp(LATO_ICONA_CURSORI));
@@ -156,7 +160,9 @@ FinestraBarra::FinestraBarra(FacceTasto facce) : QWidget(nullptr), facce_(std::m
     }
   };
   icona_tema();
-  connect(aletta_, &QPushButton::clicked, this, &FinestraBarra::cliccata_aletta);
+  // Toggled, not clicked: a screen reader's action on a checkable button toggles it without a
+  // click, and must open the commands as a click does.
+  connect(aletta_, &QPushButton::toggled, this, &FinestraBarra::cliccata_aletta);
 
   chip_uscita_ = bottone("chip_uscita_barra", tq("breve_uscita_orig"),
                          font_ruolo(Ruolo::ui, 9, QFont::Bold), this);
@@ -269,6 +275,7 @@ std::optional<Rettangolo> FinestraBarra::a_video(Elemento e) const {
 
 void FinestraBarra::imposta_etichetta(const QString& testo, Tinta t) {
   etichetta_->setText(testo);
+  etichetta_->setAccessibleName(QString::fromStdString(senza_decorazioni(testo.toStdString())));
   etichetta_->adjustSize();
   tinta_etichetta_ = t;
   colora_etichetta();
@@ -280,9 +287,11 @@ void FinestraBarra::colora_etichetta() {
   if (etichetta_->styleSheet() != foglio) etichetta_->setStyleSheet(foglio);
 }
 
-void FinestraBarra::imposta_chip(Scelta scelta, const QString& testo, bool attivo) {
+void FinestraBarra::imposta_chip(Scelta scelta, const QString& testo, const QString& nome,
+                                 bool attivo) {
   QPushButton* b = chip(scelta);
   b->setText(testo);
+  b->setAccessibleName(nome);
   b->setEnabled(attivo);
   const bool accento = scelta == Scelta::uscita;
   if (b->property("accento").toBool() != accento) {
@@ -291,8 +300,19 @@ void FinestraBarra::imposta_chip(Scelta scelta, const QString& testo, bool attiv
   }
 }
 
-void FinestraBarra::imposta_chip_uscita(const QString& testo) {
+void FinestraBarra::imposta_chip_uscita(const QString& testo, const QString& nome) {
   chip_uscita_->setText(testo);
+  chip_uscita_->setAccessibleName(nome);
+}
+
+void FinestraBarra::imposta_nome_annulla(const QString& nome) {
+  annulla_->setAccessibleName(nome);
+}
+
+void FinestraBarra::segna_comandi(bool aperti) {
+  // The bar telling the tab what it did, not a user asking for it.
+  const QSignalBlocker muto(aletta_);
+  aletta_->setChecked(aperti);
 }
 
 bool FinestraBarra::eventFilter(QObject* oggetto, QEvent* evento) {

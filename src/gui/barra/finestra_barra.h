@@ -5,6 +5,7 @@
 // places its pieces where a DisposizioneBarra says and reports what the user does; what follows
 // is decided by BarraFlottante.
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -17,12 +18,15 @@ class QPushButton;
 
 namespace vocara::gui {
 
-// The dictation button: one of the pre-drawn faces, or a symbol on a disc without them.
-class TastoRec : public QWidget {
+// The dictation button: one of the pre-drawn faces, or a symbol on a disc without them. A real
+// button to a screen reader, named by what a press does now ("Start dictation", "Stop dictation"),
+// whose press action starts or stops the dictation as a click does.
+class TastoRec : public QAbstractButton {
   Q_OBJECT
 
  public:
   TastoRec(const FacceTasto& facce, QWidget* genitore);
+  // The face, and the name that goes with it.
   void imposta_faccia(Faccia faccia);
   Faccia faccia() const { return faccia_; }
   QSize sizeHint() const override;
@@ -34,7 +38,6 @@ class TastoRec : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* evento) override;
-  void mouseReleaseEvent(QMouseEvent* evento) override;
 
  private:
   const FacceTasto& facce_;
@@ -61,8 +64,14 @@ class FinestraBarra : public QWidget {
   std::optional<Rettangolo> a_video(Elemento e) const;
 
   void imposta_etichetta(const QString& testo, Tinta tinta);
-  void imposta_chip(Scelta scelta, const QString& testo, bool attivo = true);
-  void imposta_chip_uscita(const QString& testo);
+  // `nome`: what a screen reader calls the chip, the setting and its value in words (the chip
+  // itself shows a code or a symbol).
+  void imposta_chip(Scelta scelta, const QString& testo, const QString& nome, bool attivo = true);
+  void imposta_chip_uscita(const QString& testo, const QString& nome);
+  // The ✕ says what it does in the state on show: cancel the recording, or discard the kept one.
+  void imposta_nome_annulla(const QString& nome);
+  // The commands tab is checked while the commands are open.
+  void segna_comandi(bool aperti);
 
   TastoRec* tasto() const { return tasto_; }
   QLabel* etichetta() const { return etichetta_; }

@@ -16,6 +16,7 @@
 
 #include "gui/flottanti.h"
 #include "gui/font.h"
+#include "gui/logica/accessibilita.h"
 #include "gui/scala.h"
 #include "gui/testi.h"
 
@@ -96,6 +97,11 @@ MenuPopup::MenuPopup(const std::vector<VocePopup>& voci, const QString& titolo,
     b->setFocusPolicy(Qt::NoFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->installEventFilter(this);
+    b->setAccessibleName(q(v.nome.empty() ? senza_decorazioni(v.testo) : v.nome));
+    if (v.segnata) {
+      b->setCheckable(true);
+      b->setChecked(*v.segnata);
+    }
     righe_[i] = b;
     connect(b, &QPushButton::clicked, this, [this, i] { emit scelta(i); });
     if (!v.copia) {
@@ -115,6 +121,7 @@ MenuPopup::MenuPopup(const std::vector<VocePopup>& voci, const QString& titolo,
     copia->setFocusPolicy(Qt::NoFocus);
     copia->setCursor(Qt::PointingHandCursor);
     copia->installEventFilter(this);
+    copia->setAccessibleName(q(senza_decorazioni(traduzioni::t("copia") + ": " + v.testo)));
     copie_[i] = copia;
     connect(copia, &QPushButton::clicked, this, [this, i] { emit copiata(i); });
     l->addWidget(copia);

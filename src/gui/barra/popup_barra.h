@@ -22,6 +22,10 @@ namespace vocara::gui {
 // One entry of a menu; every field is optional.
 struct VocePopup {
   std::string testo;
+  // What a screen reader calls the row when its text carries marks for the eye; empty: the text.
+  std::string nome;
+  // A choice among others: whether it is the current one (a checked row to a screen reader).
+  std::optional<bool> segnata;
   std::function<void()> comando;
   std::function<std::vector<VocePopup>()> sotto;  // the row opens this sub-menu
   bool spenta = false;                            // greyed, does nothing

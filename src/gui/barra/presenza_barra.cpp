@@ -248,11 +248,17 @@ void PresenzaBarra::sincronizza_menu() {
   static const MappeMenu nessuna;
   const TestiScelte testi = testi_scelte(scelte, c_.mappe ? c_.mappe() : nessuna);
   if (FinestraBarra* f = barra_->finestra()) {
-    f->imposta_chip(Scelta::dett, q(testi.dett));
-    f->imposta_chip(Scelta::uscita, q(testi.uscita));
-    f->imposta_chip(Scelta::modalita, q(testi.modalita));
-    f->imposta_chip(Scelta::stile, q(testi.stile), testi.stile_attivo);
-    f->imposta_chip_uscita(q(testi.uscita));
+    // A chip shows a code or a symbol; a screen reader says the setting and its value in words.
+    const auto nome = [](const char* chiave, const std::string& valore) {
+      return q(t(chiave) + ": " + valore);
+    };
+    f->imposta_chip(Scelta::dett, q(testi.dett), nome("lingua_dett", testi.etichetta_dett));
+    f->imposta_chip(Scelta::uscita, q(testi.uscita), nome("scrivi_in", testi.etichetta_uscita));
+    f->imposta_chip(Scelta::modalita, q(testi.modalita),
+                    nome("elaborazione", testi.etichetta_modalita));
+    f->imposta_chip(Scelta::stile, q(testi.stile), nome("stile", testi.etichetta_stile),
+                    testi.stile_attivo);
+    f->imposta_chip_uscita(q(testi.uscita), nome("scrivi_in", testi.etichetta_uscita));
   }
   emit scelte_sincronizzate(testi);
 }
@@ -345,6 +351,8 @@ void PresenzaBarra::apri_menu_scelta(Scelta scelta, QWidget* ancora) {
   for (const VoceScelta& r : voci_scelta(*v.mappa, config_.testo(v.chiave))) {
     VocePopup p;
     p.testo = r.testo;
+    p.nome = r.etichetta;
+    p.segnata = r.attuale;
     p.comando = [this, chiave = std::string(v.chiave), codice = r.codice, nome = r.etichetta,
                  titolo = std::string(v.titolo)] { scelta_rapida(chiave, codice, nome, titolo); };
     voci.push_back(std::move(p));
@@ -428,6 +436,8 @@ std::vector<VocePopup> PresenzaBarra::voci_microfono_menu() {
        voci_microfono(nomi, config_.testo("microfono"), t(chiave_microfono_predefinito()))) {
     VocePopup v;
     v.testo = r.testo;
+    v.nome = r.etichetta;
+    v.segnata = r.attuale;
     v.comando = [this, codice = r.codice, nome = r.etichetta] {
       // A microphone unplugged since the menu opened is stored all the same: the recorder then
       // falls back to the system's default input.

@@ -29,6 +29,18 @@ QString testo_di(const Proposta& p) {
   return {};
 }
 
+// What a screen reader says: the whole offer in words, not its symbols.
+QString nome_di(const Proposta& p) {
+  switch (p.tipo) {
+    case TipoProposta::troppo: return tq("cmd_troppo_lungo");
+    case TipoProposta::annulla: return tq("cmd_annulla");
+    case TipoProposta::proposta:
+      return tq("sat_riscrivi").replace(QStringLiteral("{n}"), QString::number(p.parole));
+    case TipoProposta::niente: break;
+  }
+  return {};
+}
+
 const char* faccia_di(TipoProposta t) {
   switch (t) {
     case TipoProposta::troppo: return "troppo";
@@ -69,6 +81,7 @@ bool Satellite::imposta(const Proposta& proposta) {
     return true;
   }
   bottone_->setText(testo_di(proposta));
+  bottone_->setAccessibleName(nome_di(proposta));
   bottone_->setProperty("faccia", QLatin1String(faccia_di(proposta.tipo)));
   bottone_->style()->unpolish(bottone_);
   bottone_->style()->polish(bottone_);

@@ -26,12 +26,12 @@ QPushButton#dizionario_barra {
   background: transparent; color: @TESTO_GRIGIO; border: 1px solid @BORDO_INPUT;
   border-radius: #13#; padding: 0 #6#;
 }
-QPushButton#dizionario_barra:hover { background: @CAMPO_HOVER; }
+QPushButton#dizionario_barra:hover { background: @CAMPO_HOVER; color: @TESTO_CHIARO; }
 QPushButton#aletta_barra { background: transparent; color: @TESTO_GRIGIO; border: none; padding: 0; }
 QPushButton#chip_uscita_barra {
   background: transparent; color: @ACCENTO_SCURO; border: none; border-radius: #7#; padding: 0;
 }
-QPushButton#chip_uscita_barra:hover { background: @CAMPO_HOVER; }
+QPushButton#chip_uscita_barra:hover { background: @ACCENTO_TENUE; }
 
 QLabel[ruolo="titolo_popup"] { color: @TESTO_GRIGIO; }
 QFrame[ruolo="linea_popup"] { background: @BORDO_CARTA; border: none; }
@@ -44,12 +44,12 @@ QPushButton[ruolo="voce_popup"]:hover { background: @CAMPO_HOVER; }
 QPushButton[ruolo="copia_popup"] {
   background: transparent; color: @TESTO_GRIGIO; border: none; border-radius: #6#; padding: 0;
 }
-QPushButton[ruolo="copia_popup"]:hover { background: @CAMPO_HOVER; }
+QPushButton[ruolo="copia_popup"]:hover { background: @CAMPO_HOVER; color: @TESTO_CHIARO; }
 
 QPushButton#bottone_satellite {
-  background: @ACCENTO; color: white; border: none; border-radius: #12#; padding: 0 #12#;
+  background: @ACCENTO_PIENO; color: white; border: none; border-radius: #12#; padding: 0 #12#;
 }
-QPushButton#bottone_satellite:hover { background: @ACCENTO_HOVER; }
+QPushButton#bottone_satellite:hover { background: @ACCENTO_PIENO_HOVER; }
 QPushButton#bottone_satellite[faccia="troppo"] { background: @SFONDO_CAMPO; color: @TESTO_GRIGIO; }
 QPushButton#bottone_satellite[faccia="annulla"] {
   background: @SFONDO_CARTA; color: @ACCENTO_SCURO; border: 1px solid @ACCENTO;

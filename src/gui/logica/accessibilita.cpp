@@ -1,6 +1,7 @@
 #include "gui/logica/accessibilita.h"
 
 #include "core/utf8.h"
+#include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
 
@@ -25,6 +26,19 @@ std::string senza_decorazioni(std::string_view testo) {
   while (inizio < fine && decorativo(punti[inizio])) ++inizio;
   while (fine > inizio && decorativo(punti[fine - 1])) --fine;
   return utf8::codifica(std::u32string_view(punti).substr(inizio, fine - inizio));
+}
+
+std::string annuncio_dettatura(dettatura::Stato prima, dettatura::Stato ora, bool incollato) {
+  using dettatura::Stato;
+  // A new recording right after a paste is what the user is waiting to hear about.
+  if (ora == Stato::rec && prima != Stato::rec) {
+    return senza_decorazioni(traduzioni::t("overlay_rec"));
+  }
+  if (ora == Stato::lavoro && prima != Stato::lavoro) {
+    return senza_decorazioni(traduzioni::t("overlay_lavoro"));
+  }
+  if (incollato) return traduzioni::t("ann_incollato");
+  return {};
 }
 
 }  // namespace vocara::gui

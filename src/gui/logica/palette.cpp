@@ -73,6 +73,54 @@ const std::vector<TestoSuSfondo> TESTI_SU_SFONDI = {
     VOCE(CORPO_SCHEDA_SCURA, SCURO_PIENO),
     VOCE(AMBRA_LUCE, SCURO_PIENO),
     VOCE(PUNTO_SPENTO, SCURO_PIENO),
+    // Under the pointer a grey text turns TESTO_CHIARO; the mini output chip keeps its accent on
+    // the accent's soft background.
+    VOCE(TESTO_CHIARO, CAMPO_HOVER),
+    VOCE(ACCENTO_SCURO, ACCENTO_TENUE),
+    // The floating bar: chips, the ✕, the Dictionary button, captions, the pop-up menus.
+    VOCE(TESTO_GRIGIO, SFONDO_CAMPO),
+    VOCE(TESTO_CHIARO, SFONDO_CAMPO),
+    // The satellite's rewrite face and the presentation's "Try it now": white on the full accent.
+    VOCE(BIANCO, ACCENTO_PIENO),
+    VOCE(BIANCO, ACCENTO_PIENO_HOVER),
+    // Toasts, the hotkey hint and its caps.
+    VOCE(ROSSO_REC, PILLOLA_ERRORE),
+    VOCE(TESTO_SUGGERIMENTO, SFONDO_SUGGERIMENTO),
+    VOCE(TESTO_SUGGERIMENTO, TASTO_SUGGERIMENTO),
+    VOCE(PIU_SUGGERIMENTO, SFONDO_SUGGERIMENTO),
+    // The presentation's canvas: captions on the sample desktop, the sample field's text and its
+    // selection, the key cap, the menu's values, "REC" on the miniature bar.
+    VOCE(TESTO_GRIGIO, SFONDO_FINESTRA),
+    VOCE(TESTO_CHIARO, FINESTRA_FINTA),
+    VOCE(TESTO_CHIARO, TASTO_FINTO),
+    VOCE(TESTO_CHIARO, ACCENTO_TENUE),
+    VOCE(ROSSO_REC_FINTO, SFONDO_CARTA),
+};
+
+const std::vector<TestoSuSfondo> BORDI_SU_SFONDI = {
+    // Fields, outlined buttons, lists, key caps and chips on every surface they stand on.
+    VOCE(BORDO_INPUT, SFONDO_FINESTRA),
+    VOCE(BORDO_INPUT, SFONDO_CARTA),
+    VOCE(BORDO_INPUT, SFONDO_LOG),
+    VOCE(BORDO_INPUT, SFONDO_RAIL),
+    // The Home selectors' frames, the scroll bars' handles.
+    VOCE(BORDO_DEFINITO, SFONDO_FINESTRA),
+    VOCE(BORDO_DEFINITO, SFONDO_CARTA),
+    // Focus rings.
+    VOCE(ACCENTO_SCURO, SFONDO_FINESTRA),
+    VOCE(ACCENTO_SCURO, SFONDO_CARTA),
+    VOCE(ACCENTO_SCURO, ACCENTO_TENUE),
+    VOCE(TESTO_CHIARO, ACCENTO_PIENO),
+    VOCE(AMBRA_LUCE, SCURO_PIENO),
+    // Icons that are a control's only label: the Support page's white microphone on the accent
+    // and on the recording red, the bar's sliders and the grip.
+    VOCE(BIANCO, ACCENTO_PIENO),
+    VOCE(BIANCO, ACCENTO_PIENO_HOVER),
+    VOCE(BIANCO, ROSSO_REC),
+    VOCE(TESTO_GRIGIO, SFONDO_CARTA),
+    // The undo face's accent edge; the drop-down arrow's accent square.
+    VOCE(ACCENTO, SFONDO_CARTA),
+    VOCE(BIANCO, ACCENTO),
 };
 
 #undef VOCE

@@ -34,8 +34,10 @@ inline constexpr Coppia SFONDO_LOG{"#fbfaf8", "#161617"};
 inline constexpr Coppia TESTO_CHIARO{"#17171a", "#f4f3f1"};
 // Secondary text; dark enough to be read on every background of its theme, fields included.
 inline constexpr Coppia TESTO_GRIGIO{"#6b675e", "#9a9893"};
-inline constexpr Coppia BORDO_INPUT{"#d5d0c6", "#3a3a3e"};
-inline constexpr Coppia BORDO_DEFINITO{"#c9c3b8", "#4a4a4e"};
+// The edges of controls (fields, outlined buttons, selectors, lists, key caps): 3:1 against the
+// surfaces they stand on, so that a field can be told from the page without its placeholder.
+inline constexpr Coppia BORDO_INPUT{"#8a8478", "#747479"};
+inline constexpr Coppia BORDO_DEFINITO{"#837d71", "#7a7a7f"};
 inline constexpr Coppia ROSSO_REC{"#ff5252", "#ff5252"};
 // Warnings written in a page (a refused word, the clear button's confirmation): the recording red
 // is too light for text on white.
@@ -49,11 +51,35 @@ inline constexpr Coppia BORDO_SCHEDA_SCURA{"#55534f", "#55534f"};
 inline constexpr Coppia HOVER_SCHEDA_SCURA{"#33322f", "#33322f"};
 inline constexpr Coppia BIANCO{"#ffffff", "#ffffff"};
 
+// The floating bar and its companions. The faces of the dictation button:
+inline constexpr Coppia TONDO_LOGO{"#eef3fa", "#eef3fa"};
+inline constexpr Coppia TONDO_LOGO_HOVER{"#dfe7f3", "#dfe7f3"};
+inline constexpr Coppia TONDO_SPENTO{"#efece5", "#2a2a2d"};
+inline constexpr Coppia ROSSO_TASTO{"#c0392b", "#c0392b"};
+inline constexpr Coppia ROSSO_TASTO_HOVER{"#d64a3a", "#d64a3a"};
+inline constexpr Coppia GRIGIO_SPENTO{"#8a8a8e", "#8a8a8e"};
+// The working yellow; on the light card a dark amber, as #ffc040 can hardly be read on white.
+inline constexpr Coppia GIALLO_LAVORO{"#8a5c00", "#ffc040"};
+// The state pill (dark in both themes), the hotkey hint and its key caps, the error toast.
+inline constexpr Coppia FONDO_PILLOLA{"#202022", "#202022"};
+inline constexpr Coppia SFONDO_SUGGERIMENTO{"#2a2a2d", "#2a2a2d"};
+inline constexpr Coppia TASTO_SUGGERIMENTO{"#3f3f44", "#3f3f44"};
+inline constexpr Coppia TESTO_SUGGERIMENTO{"#f4f3f1", "#f4f3f1"};
+inline constexpr Coppia PIU_SUGGERIMENTO{"#bdbdc2", "#bdbdc2"};
+inline constexpr Coppia PILLOLA_ERRORE{"#3a1f1f", "#3a1f1f"};
+// The onboarding presentation's sample program window, its key cap and its recording red.
+inline constexpr Coppia FINESTRA_FINTA{"#ffffff", "#242426"};
+inline constexpr Coppia TASTO_FINTO{"#e8e4dc", "#2e2e31"};
+inline constexpr Coppia ROSSO_REC_FINTO{"#c0392b", "#ff5252"};
+
 // WCAG's contrast ratio of two colours written "#rrggbb": from 1 (same luminance) to 21.
 double rapporto_contrasto(std::string_view colore_a, std::string_view colore_b);
 
 // The minimum for text that is not large (WCAG AA), which every text of the interface meets.
 inline constexpr double CONTRASTO_MINIMO_TESTO = 4.5;
+// The minimum for large text and for what tells a control from its surroundings (its edge, an
+// icon that is its only label, a focus ring).
+inline constexpr double CONTRASTO_MINIMO_BORDO = 3.0;
 
 // Every text of the interface on the background it is drawn on, by palette name: the pairs the
 // contrast rule is checked on.
@@ -64,5 +90,7 @@ struct TestoSuSfondo {
   Coppia sfondo;
 };
 extern const std::vector<TestoSuSfondo> TESTI_SU_SFONDI;
+// Edges of controls, icons that stand for a control's name, focus rings: CONTRASTO_MINIMO_BORDO.
+extern const std::vector<TestoSuSfondo> BORDI_SU_SFONDI;
 
 }  // namespace vocara::gui

@@ -63,6 +63,16 @@ bool avviso_annulla_attivo(Stato stato, const std::optional<AvvisoBarra>& avviso
   return avviso && avviso->con_click && adesso_s < avviso->scadenza_s && stato == Stato::nascosto;
 }
 
+Coppia coppia_tinta(Tinta tinta) {
+  switch (tinta) {
+    case Tinta::rosso_rec: return {ROSSO_TESTO.chiaro, ROSSO_REC.scuro};
+    case Tinta::giallo_lavoro: return GIALLO_LAVORO;
+    case Tinta::accento: return {ACCENTO_SCURO.chiaro, ACCENTO.scuro};
+    case Tinta::accento_scuro: break;
+  }
+  return ACCENTO_SCURO;
+}
+
 std::optional<TestoStato> etichetta_stato(StatoBarra stato, const std::string& avviso) {
   switch (stato) {
     case StatoBarra::rec: return TestoStato{t("overlay_rec"), Tinta::rosso_rec};
@@ -145,8 +155,8 @@ std::vector<VoceScelta> voci_scelta(const Mappa& mappa, std::string_view attuale
   std::vector<VoceScelta> voci;
   voci.reserve(mappa.size());
   for (const auto& [etichetta, codice] : mappa) {
-    voci.push_back(
-        {(codice == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + etichetta, codice, etichetta});
+    voci.push_back({(codice == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + etichetta, codice,
+                    etichetta, codice == attuale});
   }
   return voci;
 }
@@ -180,10 +190,12 @@ std::vector<VoceStoria> voci_storia(const std::vector<storia::Voce>& storia) {
 std::vector<VoceScelta> voci_microfono(const std::vector<std::string>& nomi,
                                        std::string_view attuale, const std::string& predefinito) {
   std::vector<VoceScelta> voci;
-  voci.push_back({(attuale.empty() ? SEGNO_ATTUALE : SEGNO_ALTRI) + predefinito, "", predefinito});
+  voci.push_back({(attuale.empty() ? SEGNO_ATTUALE : SEGNO_ALTRI) + predefinito, "", predefinito,
+                  attuale.empty()});
   for (const std::string& nome : nomi) {
     if (nome.empty()) continue;
-    voci.push_back({(nome == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + nome, nome, nome});
+    voci.push_back(
+        {(nome == attuale ? SEGNO_ATTUALE : SEGNO_ALTRI) + nome, nome, nome, nome == attuale});
   }
   return voci;
 }

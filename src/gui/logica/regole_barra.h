@@ -13,6 +13,7 @@
 #include "dettatura/storia.h"
 #include "gui/logica/geometria_barra.h"
 #include "gui/logica/mappe.h"
+#include "gui/logica/palette.h"
 
 namespace vocara::gui {
 
@@ -40,6 +41,10 @@ Indicazione da_mostrare(Stato stato, const std::optional<AvvisoBarra>& avviso, d
 bool avviso_annulla_attivo(Stato stato, const std::optional<AvvisoBarra>& avviso, double adesso_s);
 
 enum class Tinta { rosso_rec, giallo_lavoro, accento, accento_scuro };
+// The colour of a state text: the light member on the light card, the dark one on the dark card
+// and on the state pill (dark in both themes). The recording red and the accent are too light for
+// text on white: there the darker reds and ambers of the palette stand in.
+Coppia coppia_tinta(Tinta tinta);
 struct TestoStato {
   std::string testo;
   Tinta tinta = Tinta::accento;
@@ -102,11 +107,13 @@ std::string simbolo_modalita(std::string_view modalita);
 
 // --- Pop-up menu entries ---
 
-// One row of a choice menu: "●  " before the current value, five spaces before the others.
+// One row of a choice menu: "●  " before the current value, five spaces before the others. The
+// mark is for the eye; a screen reader gets the label and the row's checked state.
 struct VoceScelta {
   std::string testo;
   std::string codice;
   std::string etichetta;
+  bool attuale = false;
 };
 std::vector<VoceScelta> voci_scelta(const Mappa& mappa, std::string_view attuale);
 

@@ -24,9 +24,9 @@ QPushButton#esci_account:hover { background: @CAMPO_HOVER; }
 QFrame#carta_invito { background: @SCURO_PIENO; border: none; border-radius: #16#; }
 QLabel#titolo_invito { color: #f4f3f1; }
 QPushButton#accedi_account {
-  background: @ACCENTO; color: #ffffff; border: none; border-radius: #17#; padding: 0 #22#;
+  background: @ACCENTO_PIENO; color: #ffffff; border: none; border-radius: #17#; padding: 0 #22#;
 }
-QPushButton#accedi_account:hover { background: @ACCENTO_HOVER; }
+QPushButton#accedi_account:hover { background: @ACCENTO_PIENO_HOVER; }
 )");
 
 }  // namespace

@@ -32,18 +32,21 @@ QLabel[ruolo="grigio"] { color: @TESTO_GRIGIO; }
 QPlainTextEdit#casella {
   background: @SFONDO_LOG; color: @TESTO_CHIARO; border: 1px solid @BORDO_INPUT;
   border-radius: #10#; padding: #4#;
-  selection-background-color: @ACCENTO; selection-color: #ffffff;
+  selection-background-color: @ACCENTO_PIENO; selection-color: #ffffff;
 }
-QPushButton#microfono { background: @ACCENTO; color: #ffffff; border: none; border-radius: #24#; }
-QPushButton#microfono:hover { background: @ACCENTO_HOVER; }
+QPushButton#microfono {
+  background: @ACCENTO_PIENO; color: #ffffff; border: none; border-radius: #24#;
+}
+QPushButton#microfono:hover { background: @ACCENTO_PIENO_HOVER; }
 QPushButton#microfono[registrando="true"] { background: @ROSSO_REC; }
+QPushButton#microfono:focus { border: 2px solid @TESTO_CHIARO; }
 QPushButton[ruolo="chip"] {
   background: transparent; color: @TESTO_GRIGIO; border: 1px solid @BORDO_INPUT;
   border-radius: #15#;
 }
-QPushButton[ruolo="chip"]:hover { background: @CAMPO_HOVER; }
-QPushButton[ruolo="chip"][scelto="true"] { background: @ACCENTO; color: #ffffff; border: none; }
-QPushButton[ruolo="chip"][scelto="true"]:hover { background: @ACCENTO_HOVER; }
+QPushButton[ruolo="chip"]:hover { background: @CAMPO_HOVER; color: @TESTO_CHIARO; }
+QPushButton[ruolo="chip"][scelto="true"] { background: @ACCENTO_PIENO; color: #ffffff; border: none; }
+QPushButton[ruolo="chip"][scelto="true"]:hover { background: @ACCENTO_PIENO_HOVER; }
 QPushButton[ruolo="chip"]:disabled { color: @BORDO_DEFINITO; border: 1px solid @BORDO_CARTA; }
 QCheckBox#allega { color: @TESTO_GRIGIO; spacing: #8#; }
 QCheckBox#allega::indicator {
@@ -54,13 +57,13 @@ QCheckBox#allega::indicator:checked { background: @ACCENTO; border: 1px solid @A
 QLineEdit[ruolo="campo"] {
   background: @SFONDO_LOG; color: @TESTO_CHIARO; border: 1px solid @BORDO_INPUT;
   border-radius: #10#; padding: 0 #10#;
-  selection-background-color: @ACCENTO; selection-color: #ffffff;
+  selection-background-color: @ACCENTO_PIENO; selection-color: #ffffff;
 }
 QLineEdit[ruolo="campo"]:focus, QPlainTextEdit#casella:focus { border: 1px solid @ACCENTO; }
 QPushButton[ruolo="primario"] {
-  background: @ACCENTO; color: #ffffff; border: none; border-radius: #17#; padding: 0 #12#;
+  background: @ACCENTO_PIENO; color: #ffffff; border: none; border-radius: #17#; padding: 0 #12#;
 }
-QPushButton[ruolo="primario"]:hover { background: @ACCENTO_HOVER; }
+QPushButton[ruolo="primario"]:hover { background: @ACCENTO_PIENO_HOVER; }
 QPushButton[ruolo="primario"]:disabled { background: @BORDO_DEFINITO; }
 QPushButton#rispondi { border-radius: #16#; }
 QLabel#esito_invio { color: @TESTO_GRIGIO; }
@@ -229,8 +232,10 @@ QFrame* PaginaAssistenza::costruisci_carta_dimmi() {
   microfono_->setIconSize(QSize(dp(LATO_FACCIA), dp(LATO_FACCIA)));
   microfono_->setFixedSize(dp(LATO_MICROFONO), dp(LATO_MICROFONO));
   microfono_->setCursor(Qt::PointingHandCursor);
-  // The message box keeps the keyboard: the dictation is pasted where the focus is.
-  microfono_->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it, a click does not take the focus: the dictation goes to the message box, which
+  // a press gives the focus back to before it starts.
+  microfono_->setFocusPolicy(Qt::TabFocus);
+  microfono_->setAccessibleName(tq("detta_avvia"));
   connect(microfono_, &QPushButton::clicked, this, &PaginaAssistenza::detta_nella_casella);
   riga_messaggio->addWidget(microfono_, 0, Qt::AlignTop);
   colonna->addLayout(riga_messaggio);
@@ -384,6 +389,7 @@ void PaginaAssistenza::aggiorna_microfono(bool registrazione_attiva) {
   if (registrazione_attiva == microfono_attivo_) return;
   microfono_attivo_ = registrazione_attiva;
   microfono_->setIcon(faccia_microfono(registrazione_attiva));
+  microfono_->setAccessibleName(tq(registrazione_attiva ? "detta_stop" : "detta_avvia"));
   imposta_stile(microfono_, "registrando", registrazione_attiva);
 }
 

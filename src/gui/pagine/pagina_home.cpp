@@ -1,5 +1,6 @@
 #include "gui/pagine/pagina_home.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -42,6 +43,7 @@ PaginaHome::PaginaHome(QWidget* genitore, FunzioniHome funzioni)
     : Pagina(genitore), f_(std::move(funzioni)) {
   QVBoxLayout* colonna = colonna_scorrevole();
   costruisci_testata(colonna);
+  costruisci_riprova(colonna);
   costruisci_selettori(colonna);
   costruisci_sapevi(colonna);
   costruisci_contatori(colonna);
@@ -51,6 +53,45 @@ PaginaHome::PaginaHome(QWidget* genitore, FunzioniHome funzioni)
   connect(&rotazione_, &QTimer::timeout, this, [this] { scorri_consiglio(1); });
   imposta_consigli(consigli_design());
   if (f_.carica_vetrina) f_.carica_vetrina();
+}
+
+// The dictation kept aside after a network failure, right under the header: the bar's label does
+// the same with a click, which a keyboard cannot give; here Tab reaches both choices.
+void PaginaHome::costruisci_riprova(QVBoxLayout* colonna) {
+  carta_riprova_ = new QFrame(this);
+  carta_riprova_->setProperty("ruolo", "suggerimento");
+  auto* riga = new QHBoxLayout(carta_riprova_);
+  riga->setContentsMargins(dp(16), dp(10), dp(16), dp(10));
+  riga->setSpacing(dp(10));
+  QLabel* testo =
+      crea_testo(tq("ripr_titolo"), "accento", font_ruolo(Ruolo::testo, 12, QFont::Bold), this);
+  testo->setWordWrap(true);
+  riga->addWidget(testo, 1);
+  riprova_ = crea_bottone(tq("ripr_invia_voce"), PRIMARIO, carta_riprova_);
+  scarta_ = crea_bottone(tq("ripr_scarta_voce"), CONTORNO, carta_riprova_);
+  for (QPushButton* b : {riprova_, scarta_}) {
+    b->setFont(font_ruolo(Ruolo::titoli, 12, QFont::Bold));
+    riga->addWidget(b);
+  }
+  connect(riprova_, &QPushButton::clicked, this, [this] {
+    if (f_.riprova) f_.riprova();
+  });
+  connect(scarta_, &QPushButton::clicked, this, [this] {
+    if (f_.scarta) f_.scarta();
+  });
+  auto* contenitore = new QHBoxLayout();
+  contenitore->setContentsMargins(dp(LATO), 0, dp(LATO), dp(4));
+  contenitore->addWidget(carta_riprova_);
+  colonna->addLayout(contenitore);
+  carta_riprova_->hide();
+}
+
+void PaginaHome::mostra_riprova(bool in_attesa) {
+  if (carta_riprova_->isVisibleTo(this) == in_attesa) return;
+  // The button that had the focus goes with the card: the focus stays on the page, not nowhere.
+  const bool aveva_focus = carta_riprova_->isAncestorOf(QApplication::focusWidget());
+  carta_riprova_->setVisible(in_attesa);
+  if (aveva_focus && !in_attesa) setFocus(Qt::OtherFocusReason);
 }
 
 void PaginaHome::costruisci_testata(QVBoxLayout* colonna) {
@@ -214,6 +255,10 @@ void PaginaHome::aggiorna_stato_stile() {
 void PaginaHome::costruisci_sapevi(QVBoxLayout* colonna) {
   auto* carta = new QFrame(this);
   carta->setProperty("ruolo", "sapevi");
+  carta_sapevi_ = carta;
+  carta->installEventFilter(this);
+  // Wherever the focus goes inside the card or leaves it, the rotation is decided again.
+  connect(qApp, &QApplication::focusChanged, this, [this] { riarma_rotazione(); });
   auto* dentro = new QVBoxLayout(carta);
   dentro->setContentsMargins(dp(24), dp(18), dp(24), dp(18));
   dentro->setSpacing(0);
@@ -302,7 +347,29 @@ void PaginaHome::mostra_consiglio() {
     ridipingi(punti_[i]);
   }
   // Every interaction restarts the seven seconds.
-  rotazione_.start();
+  rotazione_.stop();
+  riarma_rotazione();
+}
+
+bool PaginaHome::consiglio_tenuto() const {
+  return puntatore_sul_consiglio_ || carta_sapevi_->isAncestorOf(QApplication::focusWidget());
+}
+
+void PaginaHome::riarma_rotazione() {
+  if (consiglio_tenuto()) {
+    rotazione_.stop();
+  } else if (!rotazione_.isActive()) {
+    rotazione_.start();
+  }
+}
+
+bool PaginaHome::eventFilter(QObject* oggetto, QEvent* evento) {
+  if (oggetto == carta_sapevi_ &&
+      (evento->type() == QEvent::Enter || evento->type() == QEvent::Leave)) {
+    puntatore_sul_consiglio_ = evento->type() == QEvent::Enter;
+    riarma_rotazione();
+  }
+  return Pagina::eventFilter(oggetto, evento);
 }
 
 void PaginaHome::scorri_consiglio(int passo) {

@@ -43,6 +43,9 @@ struct FunzioniHome {
   std::function<void()> apri_account;
   std::function<void(const std::string& indirizzo)> apri_link;
   std::function<void(const std::string& riga)> log;
+  // The dictation kept aside after a network failure: sent again, or thrown away.
+  std::function<void()> riprova;
+  std::function<void()> scarta;
 };
 
 class PaginaHome : public Pagina {
@@ -56,6 +59,8 @@ class PaginaHome : public Pagina {
   void sincronizza() override;
   // The Home content arrived (from the service, or the local cards): greeting, tips, counters.
   void disegna_vetrina(const ContenutoHome& contenuto);
+  // Shows or hides the card of the dictation kept aside (the poll tick calls it).
+  void mostra_riprova(bool in_attesa);
 
   // What a test looks at and drives.
   QComboBox* selettore(std::string_view chiave) const;
@@ -63,9 +68,17 @@ class PaginaHome : public Pagina {
   const std::vector<Consiglio>& consigli() const { return consigli_; }
   std::size_t consiglio_attuale() const { return indice_; }
   QTimer& rotazione() { return rotazione_; }
+  QFrame* carta_sapevi() const { return carta_sapevi_; }
   QPushButton* bottone_azione() const { return azione_; }
   QPushButton* bottone_altro() const { return altro_; }
   QLabel* valore(std::string_view contatore) const;
+  QFrame* carta_riprova() const { return carta_riprova_; }
+  QPushButton* bottone_riprova() const { return riprova_; }
+  QPushButton* bottone_scarta() const { return scarta_; }
+
+ protected:
+  // The pointer over the tip card.
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
  private:
   struct Selettore {
@@ -75,6 +88,7 @@ class PaginaHome : public Pagina {
   };
 
   void costruisci_testata(QVBoxLayout* colonna);
+  void costruisci_riprova(QVBoxLayout* colonna);
   void costruisci_selettori(QVBoxLayout* colonna);
   void costruisci_sapevi(QVBoxLayout* colonna);
   void costruisci_contatori(QVBoxLayout* colonna);
@@ -84,14 +98,23 @@ class PaginaHome : public Pagina {
   void imposta_consigli(std::vector<Consiglio> consigli);
   void mostra_consiglio();
   void scorri_consiglio(int passo);
+  // The seven seconds start again, unless the card is held: a tip that changes under the pointer
+  // or while its button has the focus changes what that button does.
+  void riarma_rotazione();
+  bool consiglio_tenuto() const;
   void esegui_azione(const Consiglio& c);
   void aggiorna_numeri(const ContenutoHome& contenuto);
 
   FunzioniHome f_;
+  QFrame* carta_riprova_ = nullptr;
+  QPushButton* riprova_ = nullptr;
+  QPushButton* scarta_ = nullptr;
   QLabel* saluto_ = nullptr;
   QWidget* tasti_ = nullptr;
   QHBoxLayout* riga_tasti_ = nullptr;
   std::vector<Selettore> selettori_;
+  QFrame* carta_sapevi_ = nullptr;
+  bool puntatore_sul_consiglio_ = false;
   QLabel* kicker_sapevi_ = nullptr;
   QLabel* titolo_sapevi_ = nullptr;
   QLabel* testo_sapevi_ = nullptr;

@@ -3,6 +3,8 @@
 #include "gui/logica/accessibilita.h"
 #include "gui/logica/palette.h"
 #include "gui/logica/registro.h"
+#include "gui/logica/regole_barra.h"
+#include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
 namespace {
@@ -30,6 +32,31 @@ TEST(Palette, EveryTextReadsOnItsBackgroundInBothThemes) {
   }
 }
 
+// A field, an outlined button, a list or a focus ring must be told from the surface it stands on.
+TEST(Palette, EveryControlsEdgeStandsOutFromItsSurfaceInBothThemes) {
+  for (const TestoSuSfondo& p : BORDI_SU_SFONDI) {
+    EXPECT_GE(rapporto_contrasto(p.testo.chiaro, p.sfondo.chiaro), CONTRASTO_MINIMO_BORDO)
+        << p.testo_nome << " on " << p.sfondo_nome << ", light";
+    EXPECT_GE(rapporto_contrasto(p.testo.scuro, p.sfondo.scuro), CONTRASTO_MINIMO_BORDO)
+        << p.testo_nome << " on " << p.sfondo_nome << ", dark";
+  }
+}
+
+// The bar's state label is painted in the state's colour on the bar's card, and the state pill
+// (dark in both themes) paints the same state in the dark member: each must read as text.
+TEST(Palette, TheStateTextsReadOnTheBarsCardAndOnThePill) {
+  for (const Tinta t :
+       {Tinta::rosso_rec, Tinta::giallo_lavoro, Tinta::accento, Tinta::accento_scuro}) {
+    const Coppia c = coppia_tinta(t);
+    EXPECT_GE(rapporto_contrasto(c.chiaro, SFONDO_CARTA.chiaro), CONTRASTO_MINIMO_TESTO)
+        << static_cast<int>(t) << " on the light card";
+    EXPECT_GE(rapporto_contrasto(c.scuro, SFONDO_CARTA.scuro), CONTRASTO_MINIMO_TESTO)
+        << static_cast<int>(t) << " on the dark card";
+    EXPECT_GE(rapporto_contrasto(c.scuro, FONDO_PILLOLA.scuro), CONTRASTO_MINIMO_TESTO)
+        << static_cast<int>(t) << " on the pill";
+  }
+}
+
 TEST(Accessibilita, ANameWithoutTheGlyphsAroundIt) {
   struct Caso {
     const char* testo;
@@ -49,6 +76,37 @@ TEST(Accessibilita, ANameWithoutTheGlyphsAroundIt) {
       {"हिन्दी", "हिन्दी"},
   };
   for (const Caso& c : casi) EXPECT_EQ(senza_decorazioni(c.testo), c.nome) << c.testo;
+}
+
+// Each step of a dictation is told once, as it begins; the last tick's state and the paste count
+// are all the rule sees.
+TEST(Accessibilita, WhatAScreenReaderIsToldAsTheDictationMovesOn) {
+  traduzioni::imposta_lingua("en");
+  using dettatura::Stato;
+  struct Caso {
+    Stato prima, ora;
+    bool incollato;
+    const char* detto;
+  };
+  const Caso casi[] = {
+      {Stato::nascosto, Stato::rec, false, "Recording"},
+      {Stato::rec, Stato::rec, false, ""},
+      {Stato::rec, Stato::lavoro, false, "Transcribing"},
+      {Stato::riprova, Stato::lavoro, false, "Transcribing"},  // the kept dictation sent again
+      {Stato::lavoro, Stato::lavoro, false, ""},
+      {Stato::lavoro, Stato::nascosto, true, "Text pasted"},
+      // A failure or a blocked paste: the toast says why, nothing is added here.
+      {Stato::lavoro, Stato::nascosto, false, ""},
+      {Stato::lavoro, Stato::riprova, false, ""},
+      // Pasted from the bar's menu, the controller idle all along.
+      {Stato::nascosto, Stato::nascosto, true, "Text pasted"},
+      // A paste and a new recording within one tick: the recording is the news.
+      {Stato::lavoro, Stato::rec, true, "Recording"},
+  };
+  for (const Caso& c : casi) {
+    EXPECT_EQ(annuncio_dettatura(c.prima, c.ora, c.incollato), c.detto)
+        << static_cast<int>(c.prima) << " -> " << static_cast<int>(c.ora) << " " << c.incollato;
+  }
 }
 
 }  // namespace
