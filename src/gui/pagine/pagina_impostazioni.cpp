@@ -1,5 +1,6 @@
 #include "gui/pagine/pagina_impostazioni.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -370,6 +371,8 @@ QString PaginaImpostazioni::riempi_modelli(std::string_view sezione) {
     }
   }
   modello->setCurrentText(testo);
+  // The list opens as wide as its longest entry: a marked one is longer than the menu.
+  modello->view()->setMinimumWidth(modello->view()->sizeHintForColumn(0) + dp(24));
   modello->setToolTip(nota);
   modello->setAccessibleDescription(nota);
   modello->setEnabled(!nome.empty());
