@@ -32,6 +32,7 @@
 #include "platform/suoni.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
+#include "processing/elenco_modelli.h"
 #include "processing/opzioni.h"
 #include "traduzioni/traduzioni.h"
 #endif
@@ -128,6 +129,11 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     servizi.guida_scorciatoia = [](std::string_view combo) {
       return platform::guida_di_questa_sessione(combo);
     };
+    servizi.elenca_modelli = [](const std::string& provider, const std::string& chiave) {
+      return modelli::chiedi_elenco(provider, chiave);
+    };
+    if (const auto cache = platform::cartella_cache_utente(); !cache.empty())
+      servizi.file_elenchi_modelli = cache / "Vocara" / "modelli.json";
     servizi.chiedi_avviso = [c = config.get()](const std::string& lingua) {
       return avviso::chiedi(*c, lingua, VERSIONE);
     };

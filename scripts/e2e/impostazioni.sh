@@ -7,7 +7,8 @@
 #   impostazioni.sh --vocara PATH --programmi DIR --lavoro DIR
 #
 # 1. Settings: Groq chosen in the transcription menu, a key typed into the API keys window, which
-#    is closed; config.json holds the key for speech and text and is readable by its owner only.
+#    is closed; config.json holds the key for speech and text and is readable by its owner only;
+#    Groq is asked for its models with that key and the list is kept in the cache folder.
 # 2. The hotkey held: the dictation arrives in the target window.
 # 3. A new hotkey recorded in Settings by pressing it: the new one dictates at once, the old one
 #    does nothing.
@@ -104,6 +105,20 @@ uguale "the key for the language model" "$(config .llm.groq.api_key)" "$CHIAVE"
 uguale "config.json stays private to its owner" "$(stat -c %a "$CONFIG")" 600
 uguale "the data folder stays private to its owner" "$(stat -c %a "$DATI")" 700
 if grep -qF "$CHIAVE" "$OUT" "$DEBUG"; then fallito "the key reached a log"; fi
+
+passo "Groq asked for its models with the new key, the list kept in the cache folder"
+RICHIESTE="$LAVORO/fornitore/richieste"
+richiesta_elenco() { grep -lsF '"/openai/v1/models"' "$RICHIESTE"/[0-9][0-9][0-9].json | head -n 1; }
+elenco_chiesto() { [ -n "$(richiesta_elenco)" ]; }
+aspetta 15 "GET /openai/v1/models" elenco_chiesto
+uguale "the list asked with the key" \
+  "$(jq -r '.intestazioni[] | select(.[0] == "Authorization") | .[1]' "$(richiesta_elenco)")" \
+  "Bearer $CHIAVE"
+CACHE_MODELLI="$LAVORO/casa/.cache/Vocara/modelli.json"
+aspetta 10 "the list in the cache folder" test -s "$CACHE_MODELLI"
+uguale "Groq's list as kept" "$(jq -r '.groq.nomi | join(" ")' "$CACHE_MODELLI")" \
+  "whisper-large-v3-turbo whisper-large-v3 llama-3.3-70b-versatile openai/gpt-oss-120b meta-llama/llama-prompt-guard-2-22m"
+if grep -qF "$CHIAVE" "$CACHE_MODELLI"; then fallito "the key reached the models cache"; fi
 
 # --- dictations -------------------------------------------------------------------------------
 # Holds COMBO (xdotool's names) while the phrase plays into the sink.

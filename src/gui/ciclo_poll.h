@@ -64,7 +64,9 @@ inline constexpr std::string_view AZIONI_COPPIA[] = {
     "vetrina", "avviso", "assist_esito", "assist_lista", "assist_risposta", "selezione",
     "accesso_google",
     // The Settings page's microphone list, and the outcome of a dictionary save.
-    "microfoni", "vocab_esito"};
+    "microfoni", "vocab_esito",
+    // A provider's list of models (or why it could not be had), for Settings' model menus.
+    "modelli_elencati"};
 
 // The upkeep steps, in the order the tick runs them. Later parts of the interface add their step
 // at its place.

@@ -19,6 +19,7 @@
 #include "account/servizio.h"
 #include "core/errori.h"
 #include "core/indirizzi.h"
+#include "core/rete.h"
 #include "core/utf8.h"
 #include "core/versione.h"
 #include "dettatura/app_dettatura.h"
@@ -103,6 +104,7 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
                                                 {"connesso", app_.usa_servizio()},
                                                 {"errore", errore}}));
       });
+  elenchi_ = std::make_shared<modelli::CacheElenchi>(servizi_.file_elenchi_modelli);
   registra_azioni();
   // Before the controller's output is connected: a bar notice may come at once.
   crea_presenza();
@@ -227,6 +229,17 @@ void Finestra::registra_azioni() {
       }
     }
     imp->mostra_microfoni(elenco);
+  });
+  poll_.gestisci("modelli_elencati", [this](const config::Json& esito) {
+    const std::string provider = esito.value("provider", std::string());
+    elenchi_in_corso_.erase(provider);
+    if (const std::string errore = esito.value("errore", std::string()); !errore.empty()) {
+      log("[MODELLI] Elenco dei modelli di " + nome_provider(provider) +
+          " non disponibile: " + errore);
+      return;
+    }
+    if (auto* imp = qobject_cast<PaginaImpostazioni*>(pagina("nav_impostazioni")))
+      imp->mostra_modelli();
   });
   poll_.gestisci("vocab_esito", [this](const config::Json& esito) {
     auto* diz = qobject_cast<PaginaDizionario*>(pagina("nav_dizionario"));
@@ -580,7 +593,12 @@ FunzioniImpostazioni Finestra::funzioni_impostazioni() {
                             const std::string& chiave) {
     imposta_chiave_api(sezione, provider, chiave);
   };
-  f.chiavi_cambiate = [this] { log(app_.descrizione_stato()); };
+  f.modelli_elencati = [this](std::string_view provider) { return modelli_elencati(provider); };
+  f.chiedi_modelli = [this](bool forza) { chiedi_modelli(forza); };
+  f.chiavi_cambiate = [this] {
+    log(app_.descrizione_stato());
+    chiedi_modelli(true);
+  };
   f.mostra_pagina = [this](std::string_view chiave) { mostra_pagina(chiave); };
   f.riduci_nel_tray = [this] { riduci_nel_tray(); };
   f.apri_registro = [this] { apri_registro(); };
@@ -667,6 +685,47 @@ void Finestra::chiedi_microfoni(bool rileggi) {
     }
     metti_azione(Azione::di("microfoni", std::move(nomi)));
   });
+}
+
+std::string Finestra::chiave_provider(std::string_view provider) const {
+  // Groq's and OpenAI's key serves both sections; the transcription one is asked first.
+  for (const char* sezione : {"stt", "llm"}) {
+    const std::string chiave =
+        config_.testo_in("/" + std::string(sezione) + "/" + std::string(provider) + "/api_key");
+    if (!chiave.empty()) return chiave;
+  }
+  return {};
+}
+
+std::optional<std::vector<std::string>> Finestra::modelli_elencati(
+    std::string_view provider) const {
+  // Without a key the provider's list is not this user's: the built-in one serves.
+  if (chiave_provider(provider).empty()) return std::nullopt;
+  return elenchi_->elenco(provider, rete::adesso_s());
+}
+
+void Finestra::chiedi_modelli(bool forza) {
+  if (app_.usa_servizio() || !servizi_.elenca_modelli) return;
+  for (const RigaChiave& riga : CHIAVI_API) {
+    const std::string provider(riga.provider);
+    if (!modelli::ha_elenco(provider) || elenchi_in_corso_.contains(provider)) continue;
+    std::string chiave = chiave_provider(provider);
+    if (chiave.empty()) continue;
+    if (!forza && elenchi_->elenco(provider, rete::adesso_s())) continue;
+    elenchi_in_corso_.insert(provider);
+    // On a worker the window waits for; the list goes into the cache there, and only the news of
+    // it comes back through the queue. The key stays in the request's header.
+    lavori_.avvia([this, elenca = servizi_.elenca_modelli, elenchi = elenchi_, provider,
+                   chiave = std::move(chiave)] {
+      config::Json esito = {{"provider", provider}};
+      try {
+        elenchi->memorizza(provider, elenca(provider, chiave), rete::adesso_s());
+      } catch (const std::exception& e) {
+        esito["errore"] = errori::descrivi(e);
+      }
+      metti_azione(Azione::di("modelli_elencati", std::move(esito)));
+    });
+  }
 }
 
 void Finestra::copia_negli_appunti(const std::string& testo) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "gui/registro_sessione.h"
 #include "gui/salvataggio_dizionario.h"
 #include "platform/selezione.h"
+#include "processing/elenco_modelli.h"
 
 class QStackedLayout;
 
@@ -106,6 +108,12 @@ struct ServiziFinestra {
   std::function<std::optional<config::Json>(const std::string& lingua)> chiedi_avviso;
   // Opens an address in the default browser (the system's when not set).
   std::function<bool(const std::string& indirizzo)> apri_browser;
+  // A provider's list of models for its key, asked on a thread of its own (throws on failure).
+  // Without it nobody asks and the built-in lists serve.
+  std::function<std::vector<std::string>(const std::string& provider, const std::string& chiave)>
+      elenca_modelli;
+  // Where the providers' lists of models are kept for a day across starts; empty: in memory only.
+  std::filesystem::path file_elenchi_modelli;
 };
 
 class Finestra : public QObject {
@@ -206,6 +214,10 @@ class Finestra : public QObject {
   void imposta_hotkey(const std::string& combo);
   void carica_vetrina();
   void chiedi_microfoni(bool rileggi);
+  // The providers' lists of models: asked on workers, kept in `elenchi_`.
+  void chiedi_modelli(bool forza);
+  std::optional<std::vector<std::string>> modelli_elencati(std::string_view provider) const;
+  std::string chiave_provider(std::string_view provider) const;
   void imposta_chiave_api(std::string_view sezione, const std::string& provider,
                           const std::string& chiave);
   std::vector<StatoProvider> provider(std::string_view sezione) const;
@@ -273,6 +285,10 @@ class Finestra : public QObject {
   Annunciatore annunciatore_;
   dettatura::Stato stato_annunciato_ = dettatura::Stato::nascosto;
   std::uint64_t incollati_visti_ = 0;
+  // Shared with the workers that fill it, which a slow provider may keep past the window.
+  std::shared_ptr<modelli::CacheElenchi> elenchi_;
+  // The providers asked and not answered yet: a second opening of Settings does not ask again.
+  std::set<std::string, std::less<>> elenchi_in_corso_;
 };
 
 }  // namespace vocara::gui

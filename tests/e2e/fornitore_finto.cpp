@@ -18,7 +18,11 @@
 //                                          --ritardo_trascrizione makes it take that long, as a
 //                                          real provider does;
 //   POST /openai/v1/chat/completions      with a chat completion whose content is the next
-//                                          --elaborato text.
+//                                          --elaborato text;
+//   GET /openai/v1/models                 with its list of models as Groq's API answers it
+//                                          (`data[]` with `id`, `active`, `context_window`):
+//                                          the two Whisper models, the default language model,
+//                                          another chat model and a safety classifier.
 // As the account service, which knows one account (--email, --password; its session token is
 // --token, its dictionary the --parola words), it answers
 //   POST /v1/login, POST /v1/google-token  the token for that account's password or for the code
@@ -64,6 +68,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* PERCORSO_TRASCRIZIONE = "/openai/v1/audio/transcriptions";
 constexpr const char* PERCORSO_CHAT = "/openai/v1/chat/completions";
+constexpr const char* PERCORSO_MODELLI = "/openai/v1/models";
 constexpr double NON_VOCE_BASSA = 0.02;  // far below any threshold a client may apply
 constexpr const char* CODICE_GOOGLE = "codice-google-e2e";
 
@@ -320,6 +325,26 @@ class Servizio {
   std::vector<Json> ticket_;
 };
 
+// Groq's list of models in the shape its API documents.
+Json elenco_modelli() {
+  Json dati = Json::array();
+  const std::pair<const char*, int> modelli[] = {{"whisper-large-v3-turbo", 448},
+                                                 {"whisper-large-v3", 448},
+                                                 {"llama-3.3-70b-versatile", 131072},
+                                                 {"openai/gpt-oss-120b", 131072},
+                                                 {"meta-llama/llama-prompt-guard-2-22m", 512}};
+  for (const auto& [id, contesto] : modelli) {
+    dati.push_back({{"id", id},
+                    {"object", "model"},
+                    {"created", 1733447754},
+                    {"owned_by", "Groq"},
+                    {"active", true},
+                    {"context_window", contesto},
+                    {"public_apps", nullptr}});
+  }
+  return {{"object", "list"}, {"data", dati}};
+}
+
 // Writes one request and its uploaded files; the .json last.
 void scrivi_richiesta(const fs::path& cartella, std::size_t numero, const RichiestaRicevuta& r) {
   char prefisso[24];
@@ -375,6 +400,7 @@ int esegui(const Opzioni& o) {
     const std::size_t n = elaborati++;
     return completamento(r, testo_di_turno(o.elaborati, n), n + 1);
   });
+  server.prepara("GET", PERCORSO_MODELLI, RispostaFinta::json(200, elenco_modelli()));
   Servizio servizio(o, trascrizioni, elaborati);
   servizio.prepara(server);
 

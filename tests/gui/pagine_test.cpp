@@ -22,6 +22,8 @@
 #include "ambiente_gui.h"
 #include "comune/cartella_temporanea.h"
 #include "comune/dati_realistici.h"
+#include "core/rete.h"
+#include "fakes/server_finto.h"
 #include "gui/finestra_registro.h"
 #include "gui/pagine/elementi.h"
 #include "gui/pagine/pagina_diario.h"
@@ -32,6 +34,7 @@
 #include "gui/rail.h"
 #include "gui/testi.h"
 #include "gui/toast.h"
+#include "processing/elenco_modelli.h"
 
 namespace vocara::gui {
 namespace {
@@ -322,6 +325,127 @@ TEST(PaginaImpostazioni, TheMicrophoneListArrivesFromAThreadAndIsReadAgainOnRequ
   emit mic->activated(0);
   amb.tick();
   EXPECT_EQ(amb.config->testo("microfono"), "");
+}
+
+// Groq's list as its API answers it: the transcription and chat models side by side, a classifier,
+// and the old default language model marked inactive.
+const config::Json ELENCO_GROQ = config::Json::parse(R"({"object":"list","data":[
+  {"id":"whisper-large-v3","object":"model","created":1693721698,"owned_by":"OpenAI",
+   "active":true,"context_window":448,"public_apps":null},
+  {"id":"whisper-large-v3-turbo","object":"model","created":1728413088,"owned_by":"OpenAI",
+   "active":true,"context_window":448,"public_apps":null},
+  {"id":"openai/gpt-oss-120b","object":"model","created":1754408224,"owned_by":"OpenAI",
+   "active":true,"context_window":131072,"public_apps":null},
+  {"id":"qwen/qwen3-32b","object":"model","created":1748396646,"owned_by":"Alibaba Cloud",
+   "active":true,"context_window":131072,"public_apps":null},
+  {"id":"meta-llama/llama-prompt-guard-2-22m","object":"model","created":1748632101,
+   "owned_by":"Meta","active":true,"context_window":512,"public_apps":null},
+  {"id":"llama-3.3-70b-versatile","object":"model","created":1733447754,"owned_by":"Meta",
+   "active":false,"context_window":131072,"public_apps":null}]})");
+
+// Groq set up with a key and its old default language model, the way a configuration saved last
+// year looks; the list is asked of `url`.
+struct GroqConElenco {
+  explicit GroqConElenco(const std::string& url) { setenv("VOCARA_URL_GROQ", url.c_str(), 1); }
+  ~GroqConElenco() { unsetenv("VOCARA_URL_GROQ"); }
+  static config::Json configurazione() {
+    config::Json c = config::Json::object();
+    c["stt"] = config::config_default()["stt"];
+    c["llm"] = config::config_default()["llm"];
+    c["stt"]["groq"]["api_key"] = "gsk_elenco";
+    c["llm"]["groq"]["api_key"] = "gsk_elenco";
+    return c;
+  }
+};
+
+TEST(PaginaImpostazioni, TheModelMenusOfferTheProvidersListAndMarkASavedModelItNoLongerHas) {
+  test::ServerFinto groq;
+  groq.prepara("GET", "/openai/v1/models", test::RispostaFinta::json(200, ELENCO_GROQ));
+  GroqConElenco ambiente(groq.url());
+  AmbienteFinestra amb(GroqConElenco::configurazione(), false, nullptr,
+                       [&](ServiziFinestra& s, config::Configurazione&) {
+                         s.elenca_modelli = [](const std::string& p, const std::string& k) {
+                           return modelli::chiedi_elenco(p, k);
+                         };
+                       });
+  auto* imp = pagina<PaginaImpostazioni>(amb, "nav_impostazioni");
+  QComboBox* llm = imp->menu("modello_llm");
+  QComboBox* stt = imp->menu("modello_stt");
+  ASSERT_TRUE(amb.attendi([&] { return llm->findData(QStringLiteral("qwen/qwen3-32b")) >= 0; }));
+  ASSERT_TRUE(groq.attendi_richieste(1));
+  EXPECT_EQ(groq.richieste()[0].intestazione("Authorization"), "Bearer gsk_elenco");
+
+  // Each kind gets its own models; the classifier is offered for neither.
+  EXPECT_EQ(voci(stt), (QStringList{"whisper-large-v3-turbo", "whisper-large-v3"}));
+  EXPECT_EQ(voci(llm), (QStringList{"llama-3.3-70b-versatile — not offered by the provider",
+                                    "openai/gpt-oss-120b", "qwen/qwen3-32b"}));
+  // The saved model stays the choice, its name as saved, and the page says why it may fail.
+  EXPECT_EQ(llm->currentText(), QStringLiteral("llama-3.3-70b-versatile"));
+  EXPECT_TRUE(imp->bottone_chiavi()->accessibleDescription().contains(
+      QStringLiteral("Groq: llama-3.3-70b-versatile — not offered by the provider")));
+  EXPECT_EQ(amb.config->testo_in("/llm/groq/modello"), "llama-3.3-70b-versatile");
+  // Chosen again from the menu, it is stored by its name, not by the marked text.
+  emit llm->activated(0);
+  EXPECT_EQ(amb.config->testo_in("/llm/groq/modello"), "llama-3.3-70b-versatile");
+  const int nuovo = llm->findData(QStringLiteral("openai/gpt-oss-120b"));
+  llm->setCurrentIndex(nuovo);
+  emit llm->activated(nuovo);
+  EXPECT_EQ(amb.config->testo_in("/llm/groq/modello"), "openai/gpt-oss-120b");
+  EXPECT_EQ(voci(llm), (QStringList{"openai/gpt-oss-120b", "qwen/qwen3-32b"}));
+
+  // Settings opened again within the day does not ask again.
+  amb.finestra->mostra_pagina("nav_home");
+  amb.finestra->mostra_pagina("nav_impostazioni");
+  amb.tick();
+  EXPECT_EQ(groq.numero_richieste(), 1u);
+  for (const std::string& riga : amb.finestra->registro().righe()) {
+    EXPECT_EQ(riga.find("gsk_elenco"), std::string::npos) << "a key reached the log: " << riga;
+  }
+}
+
+TEST(PaginaImpostazioni, AProviderThatCannotBeReachedLeavesTheBuiltInModels) {
+  std::string url;
+  {
+    test::ServerFinto spento;
+    url = spento.url();
+  }  // nothing listens there any more
+  GroqConElenco ambiente(url);
+  test::CartellaTemporanea cache;
+  {
+    AmbienteFinestra amb(GroqConElenco::configurazione(), false, nullptr,
+                         [&](ServiziFinestra& s, config::Configurazione&) {
+                           s.elenca_modelli = [](const std::string& p, const std::string& k) {
+                             return modelli::chiedi_elenco(p, k);
+                           };
+                           s.file_elenchi_modelli = cache / "Vocara" / "modelli.json";
+                         });
+    auto* imp = pagina<PaginaImpostazioni>(amb, "nav_impostazioni");
+    ASSERT_TRUE(amb.attendi([&] { return amb.nel_log("[MODELLI]"); }));
+    EXPECT_TRUE(amb.nel_log("Elenco dei modelli di Groq non disponibile"));
+    EXPECT_EQ(voci(imp->menu("modello_llm")),
+              (QStringList{"llama-3.3-70b-versatile", "llama-3.1-8b-instant"}));
+    EXPECT_EQ(voci(imp->menu("modello_stt")),
+              (QStringList{"whisper-large-v3-turbo", "whisper-large-v3"}));
+    EXPECT_FALSE(std::filesystem::exists(cache / "Vocara" / "modelli.json"));
+  }
+
+  // A list kept from an earlier start serves at once, without asking.
+  modelli::CacheElenchi(cache / "Vocara" / "modelli.json")
+      .memorizza("groq", {"whisper-large-v3", "openai/gpt-oss-20b"}, rete::adesso_s());
+  EXPECT_EQ(test::leggi_file(cache / "Vocara" / "modelli.json").find("gsk_"), std::string::npos);
+  AmbienteFinestra dopo(GroqConElenco::configurazione(), false, nullptr,
+                        [&](ServiziFinestra& s, config::Configurazione&) {
+                          s.elenca_modelli = [](const std::string&, const std::string&) {
+                            ADD_FAILURE() << "asked again within the day";
+                            return std::vector<std::string>{};
+                          };
+                          s.file_elenchi_modelli = cache / "Vocara" / "modelli.json";
+                        });
+  auto* di_nuovo = pagina<PaginaImpostazioni>(dopo, "nav_impostazioni");
+  dopo.tick();
+  EXPECT_EQ(
+      voci(di_nuovo->menu("modello_llm")),
+      (QStringList{"llama-3.3-70b-versatile — not offered by the provider", "openai/gpt-oss-20b"}));
 }
 
 TEST(PaginaImpostazioni, TheSessionLogColoursItsTagsKeepsFiveHundredLinesAndCopies) {

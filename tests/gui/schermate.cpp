@@ -59,6 +59,7 @@
 #include "gui/tema.h"
 #include "gui/toast.h"
 #include "gui/tray.h"
+#include "processing/elenco_modelli.h"
 #include "traduzioni/traduzioni.h"
 
 using namespace vocara;
@@ -446,10 +447,37 @@ int main(int argc, char** argv) {
         {"deepgram", {{"api_key", ""}, {"modello", "nova-2"}}}}},
       {"hotkey_dettatura", "ctrl+alt+d"},
   };
-  test::AmbienteFinestra ambiente(dati, false, test::storia_realistica(30));
+  // Groq's list of models as its API answers it, the old default language model marked inactive:
+  // Settings offers what it lists and marks the saved model it no longer serves.
+  test::ServerFinto groq;
+  groq.prepara("GET", "/openai/v1/models",
+               test::RispostaFinta::json(200, nlohmann::ordered_json::parse(R"({"object":"list",
+    "data":[
+      {"id":"whisper-large-v3","object":"model","owned_by":"OpenAI","active":true},
+      {"id":"whisper-large-v3-turbo","object":"model","owned_by":"OpenAI","active":true},
+      {"id":"openai/gpt-oss-120b","object":"model","owned_by":"OpenAI","active":true},
+      {"id":"openai/gpt-oss-20b","object":"model","owned_by":"OpenAI","active":true},
+      {"id":"qwen/qwen3-32b","object":"model","owned_by":"Alibaba Cloud","active":true},
+      {"id":"meta-llama/llama-prompt-guard-2-22m","object":"model","owned_by":"Meta",
+       "active":true},
+      {"id":"llama-3.3-70b-versatile","object":"model","owned_by":"Meta","active":false}]})")));
+  setenv("VOCARA_URL_GROQ", groq.url().c_str(), 1);
+  test::AmbienteFinestra ambiente(dati, false, test::storia_realistica(30),
+                                  [](gui::ServiziFinestra& s, config::Configurazione&) {
+                                    s.elenca_modelli = [](const std::string& p,
+                                                          const std::string& k) {
+                                      return modelli::chiedi_elenco(p, k);
+                                    };
+                                  });
   ambiente.config->imposta_in("/llm/groq/api_key", "gsk_schermata");
   ambiente.app->ricarica_provider();
   gui::Finestra& finestra = *ambiente.finestra;
+  // The list arrives before the pictures are taken.
+  finestra.mostra_pagina("nav_impostazioni");
+  ambiente.attendi([&] {
+    auto* imp = static_cast<gui::PaginaImpostazioni*>(finestra.pagina("nav_impostazioni"));
+    return imp->menu("modello_llm")->findData(QStringLiteral("qwen/qwen3-32b")) >= 0;
+  });
   for (const char* riga :
        {"Trascrizione: groq/whisper-large-v3-turbo | Modello AI: groq/llama-3.3-70b-versatile",
         "Pronto. Tieni premuto CTRL+ALT+D, parla, molla i tasti.",
@@ -512,8 +540,16 @@ int main(int argc, char** argv) {
         salva(finestra.root()->grab(), QStringLiteral("impostazioni_fine_") + suffisso);
         area->verticalScrollBar()->setValue(0);
       }
-      // The API keys window, one key shown on request.
+      // The language model's menu open on the provider's list, the saved model marked.
       auto* imp = static_cast<gui::PaginaImpostazioni*>(finestra.pagina("nav_impostazioni"));
+      finestra.mostra_pagina("nav_impostazioni");
+      QComboBox* modelli_llm = imp->menu("modello_llm");
+      modelli_llm->showPopup();
+      lascia_disegnare();
+      salva(sul_desktop({finestra.root(), modelli_llm->view()->window()}),
+            QStringLiteral("impostazioni_modelli_") + suffisso);
+      modelli_llm->hidePopup();
+      // The API keys window, one key shown on request.
       gui::FinestraChiavi* chiavi = imp->apri_finestra_chiavi();
       chiavi->mostra("anthropic")->setChecked(false);
       lascia_disegnare();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/utf8.h"
+#include "processing/elenco_modelli.h"
 #include "processing/modelli.h"
 
 namespace vocara::gui {
@@ -30,12 +31,20 @@ std::vector<std::pair<std::string, std::string>> destinazioni_chiave(std::string
   return d;
 }
 
-std::vector<std::string> modelli_suggeriti(std::string_view sezione, std::string_view provider,
-                                           std::string_view configurato) {
-  std::vector<std::string> nomi = modelli::offerti(sezione, provider);
-  if (!configurato.empty() && std::find(nomi.begin(), nomi.end(), configurato) == nomi.end())
-    nomi.insert(nomi.begin(), std::string(configurato));
-  return nomi;
+std::vector<ModelloSuggerito> modelli_suggeriti(
+    std::string_view sezione, std::string_view provider, std::string_view configurato,
+    const std::optional<std::vector<std::string>>& elencati) {
+  const std::vector<std::string> nomi =
+      elencati ? modelli::offerti_da_elenco(sezione, provider, *elencati)
+               : modelli::offerti(sezione, provider);
+  std::vector<ModelloSuggerito> suggeriti;
+  if (!configurato.empty() && std::find(nomi.begin(), nomi.end(), configurato) == nomi.end()) {
+    const bool elencato =
+        !elencati || std::find(elencati->begin(), elencati->end(), configurato) != elencati->end();
+    suggeriti.push_back({std::string(configurato), !elencato});
+  }
+  for (const std::string& n : nomi) suggeriti.push_back({n, false});
+  return suggeriti;
 }
 
 }  // namespace vocara::gui

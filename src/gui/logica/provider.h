@@ -3,6 +3,7 @@
 // in the provider menus, the models suggested for each, and what a pasted key becomes.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,8 +39,19 @@ std::string pulisci_chiave(std::string_view incollata);
 std::vector<std::pair<std::string, std::string>> destinazioni_chiave(std::string_view sezione,
                                                                      std::string_view provider);
 
-// The models offered for a provider, the configured one first when it is not among them.
-std::vector<std::string> modelli_suggeriti(std::string_view sezione, std::string_view provider,
-                                           std::string_view configurato);
+// A model as the model menu offers it.
+struct ModelloSuggerito {
+  std::string nome;
+  // The provider's own list does not name it: it stays the choice, shown as such.
+  bool non_offerto = false;
+  bool operator==(const ModelloSuggerito&) const = default;
+};
+
+// The models offered for a provider: from `elencati`, the provider's own list when one is at hand,
+// else the built-in ones; the configured one first when it is not among them, marked when the
+// provider's list does not name it at all (a model of another kind that it lists is not marked).
+std::vector<ModelloSuggerito> modelli_suggeriti(
+    std::string_view sezione, std::string_view provider, std::string_view configurato,
+    const std::optional<std::vector<std::string>>& elencati = std::nullopt);
 
 }  // namespace vocara::gui

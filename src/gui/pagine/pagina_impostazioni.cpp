@@ -1,5 +1,6 @@
 #include "gui/pagine/pagina_impostazioni.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -290,8 +291,15 @@ void PaginaImpostazioni::costruisci_motori(QVBoxLayout* colonna) {
         return;
       }
       if (f_.imposta_modello) f_.imposta_modello(sezione, nome, scritto);
+      // A model the provider no longer lists, once left, is no longer offered nor noted.
+      aggiorna_provider();
     };
-    connect(modello, &QComboBox::activated, this, salva_modello);
+    // An entry's text may carry a mark after the name: the name is its data.
+    connect(modello, &QComboBox::activated, this, [modello, salva_modello](int i) {
+      const QString nome = modello->itemData(i).toString();
+      if (!nome.isEmpty()) modello->setEditText(nome);
+      salva_modello();
+    });
     connect(modello->lineEdit(), &QLineEdit::editingFinished, this, salva_modello);
   }
   avviso_motori_ = crea_testo(QString(), "errore", font_ruolo(Ruolo::testo, 12), carta.cornice);
@@ -307,6 +315,7 @@ void PaginaImpostazioni::costruisci_motori(QVBoxLayout* colonna) {
 void PaginaImpostazioni::aggiorna_provider() {
   if (!bottone_chiavi_) return;
   QStringList senza_chiave;
+  QStringList non_offerti;
   for (const char* sezione : {"stt", "llm"}) {
     QComboBox* m = menu(sezione);
     const std::vector<StatoProvider> elenco =
@@ -322,21 +331,22 @@ void PaginaImpostazioni::aggiorna_provider() {
       if (attivo && *attivo == p.nome && !p.pronto) senza_chiave << q(nome_provider(p.nome));
     }
     seleziona_dato(m, attivo ? q(*attivo) : QString());
-    riempi_modelli(sezione);
+    if (const QString nota = riempi_modelli(sezione); !nota.isEmpty()) non_offerti << nota;
   }
   QStringList righe;
   if (!f_.attivo || !f_.attivo("stt")) righe << tq("motore_stt_assente");
   for (const QString& nome : senza_chiave)
     righe << tq("motore_senza_chiave").replace(QStringLiteral("{provider}"), nome);
+  righe << non_offerti;
   avviso_motori_->setText(righe.join(QLatin1Char('\n')));
   avviso_motori_->setVisible(!righe.isEmpty());
   bottone_chiavi_->setAccessibleDescription(avviso_motori_->text());
 }
 
-void PaginaImpostazioni::riempi_modelli(std::string_view sezione) {
+QString PaginaImpostazioni::riempi_modelli(std::string_view sezione) {
   QComboBox* provider = menu(sezione);
   QComboBox* modello = menu(sezione == "stt" ? "modello_stt" : "modello_llm");
-  if (!provider || !modello) return;
+  if (!provider || !modello) return {};
   const std::string nome = provider->currentData().toString().toStdString();
   std::string configurato;
   if (f_.provider) {
@@ -344,11 +354,33 @@ void PaginaImpostazioni::riempi_modelli(std::string_view sezione) {
       if (p.nome == nome) configurato = p.modello;
     }
   }
+  const std::optional<std::vector<std::string>> elencati =
+      f_.modelli_elencati && !nome.empty() ? f_.modelli_elencati(nome) : std::nullopt;
+  // A name being typed when a list arrives stays as typed.
+  const bool in_scrittura = modello->lineEdit() && modello->lineEdit()->hasFocus();
+  const QString testo = in_scrittura ? modello->currentText() : q(configurato);
   QSignalBlocker zitto(modello);
   modello->clear();
-  for (const std::string& m : modelli_suggeriti(sezione, nome, configurato)) modello->addItem(q(m));
-  modello->setCurrentText(q(configurato));
+  QString nota;
+  for (const ModelloSuggerito& m : modelli_suggeriti(sezione, nome, configurato, elencati)) {
+    if (m.non_offerto) {
+      nota = q(m.nome) + QStringLiteral(" — ") + tq("modello_non_offerto");
+      modello->addItem(nota, q(m.nome));
+    } else {
+      modello->addItem(q(m.nome), q(m.nome));
+    }
+  }
+  modello->setCurrentText(testo);
+  // The list opens as wide as its longest entry: a marked one is longer than the menu.
+  modello->view()->setMinimumWidth(modello->view()->sizeHintForColumn(0) + dp(24));
+  modello->setToolTip(nota);
+  modello->setAccessibleDescription(nota);
   modello->setEnabled(!nome.empty());
+  return nota.isEmpty() ? nota : q(nome_provider(nome)) + QStringLiteral(": ") + nota;
+}
+
+void PaginaImpostazioni::mostra_modelli() {
+  aggiorna_provider();
 }
 
 FinestraChiavi* PaginaImpostazioni::apri_finestra_chiavi() {
@@ -434,6 +466,8 @@ void PaginaImpostazioni::costruisci_destra(QVBoxLayout* colonna) {
 
 void PaginaImpostazioni::aggiorna() {
   aggiorna_provider();
+  // Settings on screen: the lists older than a day are asked for again.
+  if (bottone_chiavi_ && f_.chiedi_modelli) f_.chiedi_modelli(false);
 }
 
 void PaginaImpostazioni::sincronizza() {

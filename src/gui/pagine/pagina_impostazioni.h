@@ -60,8 +60,16 @@ struct FunzioniImpostazioni {
   std::function<void(std::string_view sezione, const std::string& nome)> imposta_attivo;
   std::function<void(std::string_view sezione, const std::string& nome, const std::string& modello)>
       imposta_modello;
+  // The provider's own list of models when one is at hand (it has a key and answered within the
+  // day); nothing: the built-in list serves.
+  std::function<std::optional<std::vector<std::string>>(std::string_view provider)>
+      modelli_elencati;
+  // Asks the providers that have a key for their lists, on workers (`forza`: those that answered
+  // within the day too); each list arrives through `mostra_modelli`.
+  std::function<void(bool forza)> chiedi_modelli;
   FunzioniChiavi chiavi;
-  // After the keys window closed with changes: the status line goes to the log.
+  // After the keys window closed with changes: the status line goes to the log, and the providers
+  // are asked for their lists again.
   std::function<void()> chiavi_cambiate;
   std::function<void(std::string_view pagina)> mostra_pagina;
   std::function<void()> riduci_nel_tray;
@@ -83,6 +91,8 @@ class PaginaImpostazioni : public Pagina {
   void sincronizza() override;
   // The microphone list arrived (the default entry is added in front).
   void mostra_microfoni(const std::vector<std::string>& nomi);
+  // A provider's list of models arrived: the model menus offer it.
+  void mostra_modelli();
   // Opens the API keys window (modal; returns at once).
   FinestraChiavi* apri_finestra_chiavi();
 
@@ -105,7 +115,9 @@ class PaginaImpostazioni : public Pagina {
   void costruisci_destra(QVBoxLayout* colonna);
   void riempi_lingue();
   void aggiorna_provider();
-  void riempi_modelli(std::string_view sezione);
+  // Fills a section's model menu; the notice line for a configured model its provider no longer
+  // lists, or an empty text.
+  QString riempi_modelli(std::string_view sezione);
   void combo_registrata(const std::vector<std::string>& nomi);
 
   FunzioniImpostazioni f_;

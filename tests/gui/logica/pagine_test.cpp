@@ -7,6 +7,12 @@
 #include "gui/logica/registro.h"
 
 namespace vocara::gui {
+
+// A model as a failing check names it.
+void PrintTo(const ModelloSuggerito& m, std::ostream* os) {
+  *os << m.nome << (m.non_offerto ? " (not offered)" : "");
+}
+
 namespace {
 
 std::string ripeti(std::string_view pezzo, std::size_t volte) {
@@ -110,11 +116,55 @@ TEST(Provider, GroqAndOpenAIKeysServeBothSections) {
   EXPECT_EQ(destinazioni_chiave("llm", "anthropic"), (Destinazioni{{"llm", "anthropic"}}));
 }
 
-TEST(Provider, SuggestedModelsKeepTheConfiguredOne) {
-  EXPECT_EQ(modelli_suggeriti("stt", "groq", "whisper-large-v3-turbo"),
-            (std::vector<std::string>{"whisper-large-v3-turbo", "whisper-large-v3"}));
-  EXPECT_EQ(modelli_suggeriti("llm", "groq", "my-own-model").front(), "my-own-model");
-  EXPECT_EQ(modelli_suggeriti("llm", "sconosciuto", "m"), (std::vector<std::string>{"m"}));
+TEST(Provider, SuggestedModelsFollowTheProvidersListAndKeepTheConfiguredOne) {
+  using Elenco = std::optional<std::vector<std::string>>;
+  using Suggeriti = std::vector<ModelloSuggerito>;
+  struct Caso {
+    const char* nome;
+    const char* sezione;
+    const char* provider;
+    const char* configurato;
+    Elenco elencati;
+    Suggeriti attesi;
+  };
+  const std::vector<std::string> groq = {"whisper-large-v3", "openai/gpt-oss-120b",
+                                         "qwen/qwen3-32b"};
+  const Caso casi[] = {
+      {"no list: the built-in one",
+       "stt",
+       "groq",
+       "whisper-large-v3-turbo",
+       std::nullopt,
+       {{"whisper-large-v3-turbo"}, {"whisper-large-v3"}}},
+      {"no list: an own model is not judged",
+       "llm",
+       "groq",
+       "my-own-model",
+       std::nullopt,
+       {{"my-own-model"}, {"llama-3.3-70b-versatile"}, {"llama-3.1-8b-instant"}}},
+      {"the provider's list, the retired default marked",
+       "llm",
+       "groq",
+       "llama-3.3-70b-versatile",
+       groq,
+       {{"llama-3.3-70b-versatile", true}, {"openai/gpt-oss-120b"}, {"qwen/qwen3-32b"}}},
+      {"a listed model is not marked",
+       "stt",
+       "groq",
+       "whisper-large-v3",
+       groq,
+       {{"whisper-large-v3"}}},
+      {"a listed model of the other kind stays, unmarked",
+       "stt",
+       "groq",
+       "qwen/qwen3-32b",
+       groq,
+       {{"qwen/qwen3-32b"}, {"whisper-large-v3"}}},
+      {"an unknown provider", "llm", "sconosciuto", "m", std::nullopt, {{"m"}}},
+  };
+  for (const Caso& c : casi)
+    EXPECT_EQ(modelli_suggeriti(c.sezione, c.provider, c.configurato, c.elencati), c.attesi)
+        << c.nome;
   EXPECT_EQ(nome_provider("deepseek"), "DeepSeek");
   EXPECT_EQ(nome_provider("altro"), "altro");
 }
