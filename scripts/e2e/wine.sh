@@ -17,6 +17,8 @@
 #    focus, Vocara.exe --tray runs with a scripted Groq on 127.0.0.1, Shift+Windows is held with
 #    xdotool while espeak-ng speech plays into a PulseAudio null sink that Wine's audio driver
 #    records, and the processed text arrives in the edit control through the clipboard and Ctrl+V;
+#    the keys are held past ten seconds, so the take goes up as FLAC, decoded here to the 16 kHz
+#    mono take;
 # 4. the updater's Windows path (tests/e2e/windows/aggiorna_e_installa.cpp) downloads the setup
 #    from a local site, verifies it and runs it with /VERYSILENT /SUPPRESSMSGBOXES /NORESTART: the
 #    program is installed for the user with its Start-menu entry and uninstaller, and the
@@ -218,6 +220,7 @@ xdotool windowfocus --sync "$BERSAGLIO"
 sleep 1
 schermata dettatura_prima
 segno=$(righe "$LAVORO/vocara_tray.out")
+giu=$(ora_ms)
 xdotool keydown shift+super
 registra() { riga_dopo "$LAVORO/vocara_tray.out" "$segno" "[REC] Sto registrando"; }
 if ! ( aspetta 15 "the recording to start ([REC] line)" registra ); then
@@ -225,14 +228,23 @@ if ! ( aspetta 15 "the recording to start ([REC] line)" registra ); then
   fallito "Vocara.exe did not start recording while Shift+Windows was held"
 fi
 timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || { xdotool keyup shift+super; fallito "paplay failed"; }
+# Held past the length from which a take goes up as FLAC (ten seconds), as on Linux.
+resto_ms=$((12000 - ($(ora_ms) - giu)))
+[ "$resto_ms" -le 0 ] || sleep "$((resto_ms / 1000)).$(printf '%03d' $((resto_ms % 1000)))"
 xdotool keyup shift+super
 arrivato() { [ "$(cat "$TESTO_BERSAGLIO" 2>/dev/null)" = "$ELABORATO" ]; }
 aspetta 60 "the processed text in the target window" arrivato
 schermata dettatura_dopo
 TRASCRIZIONI=$(grep -l '"/openai/v1/audio/transcriptions"' "$LAVORO/fornitore/richieste/"*.json | head -n 1)
 controlla "a transcription request reached the fake provider" test -n "$TRASCRIZIONI"
-WAV="$LAVORO/fornitore/richieste/$(jq -r '.campi[] | select(.nome == "file") | .salvato' "$TRASCRIZIONI")"
-esame=$("$AIUTANTI/esamina_wav" "$WAV") || fallito "the uploaded take is not a WAV file"
+CARICATO="$LAVORO/fornitore/richieste/$(jq -r '.campi[] | select(.nome == "file") | .salvato' "$TRASCRIZIONI")"
+case "$CARICATO" in
+  *.flac) ;;
+  *) fallito "a take held for 12 s did not go up as FLAC: $(basename "$CARICATO")" ;;
+esac
+controlla "the uploaded take is a FLAC stream" test "$(head -c 4 "$CARICATO")" = fLaC
+sox "$CARICATO" "$LAVORO/presa_caricata.wav" || fallito "the uploaded FLAC does not decode"
+esame=$("$AIUTANTI/esamina_wav" "$LAVORO/presa_caricata.wav") || fallito "the decoded take is not a WAV file"
 passo "uploaded take: $esame"
 case "$esame" in
   "formato=1 canali=1 frequenza_hz=16000 bit=16 "*) ;;
