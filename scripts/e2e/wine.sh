@@ -24,6 +24,10 @@
 #    program is installed for the user with its Start-menu entry and uninstaller, and the
 #    installed copy starts; the silent uninstaller then removes it and leaves the user's data.
 #
+# The prefix's Windows user has a Chinese name, outside every ANSI code page (Wine names the
+# profile after $USER): the data folder, the takes, the installed copy and the updater's downloads
+# all live under it, as for such a user on Windows.
+#
 # Every wait polls an observed condition and is bounded; every process started is stopped by its
 # process id at the end, and the prefix's Wine server with it.
 set -euo pipefail
@@ -116,20 +120,33 @@ aspetta 20 "Xvfb to accept connections" grep -q '^[0-9]' "$LAVORO/display"
 export DISPLAY=":$(head -n 1 "$LAVORO/display")"
 
 passo "creating the Wine prefix"
+NOME_UTENTE_WIN=张伟
+export USER=$NOME_UTENTE_WIN
+# Wine names a Windows file on disk in the Unix locale's character set: UTF-8, or no file under
+# the user's name could be reached at all (Windows itself has no such step).
+export LC_ALL=C.UTF-8
 timeout 120 "$WINE" wineboot --init >"$LAVORO/wineboot.out" 2>&1 || fallito "wineboot failed"
 "$WINESERVER" -w
-UTENTE_WIN="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
-controlla "the prefix has the user's folders" test -d "$UTENTE_WIN"
+UTENTE_WIN="$WINEPREFIX/drive_c/users/$NOME_UTENTE_WIN"
+controlla "the prefix has the user's folders, under the user's name" test -d "$UTENTE_WIN"
 APPDATA_WIN="$UTENTE_WIN/AppData/Roaming"
 
 # --- 1. the Win32 bindings ------------------------------------------------------------------------
 passo "the Win32 bindings' test program"
 esito=0
-env LC_ALL=de_DE.UTF-8 VOCARA_LOCALE_ATTESO=de-DE timeout 600 \
+VOCARA_LOCALE_ATTESO=en-US timeout 600 \
   "$WINE" "$PROGRAMMA/tests/platform/windows/vocara_win32_test.exe" >"$LAVORO/win32_test.out" 2>&1 ||
   esito=$?
 cat "$LAVORO/win32_test.out"
 uguale "failed checks of the Win32 bindings" "$esito" 0
+# Another language of the system: a German Unix locale, not installed here, which Wine maps to
+# de-DE all the same.
+esito=0
+env LC_ALL=de_DE.UTF-8 VOCARA_LOCALE_ATTESO=de-DE timeout 60 \
+  "$WINE" "$PROGRAMMA/tests/platform/windows/vocara_win32_test.exe" --solo-lingua \
+  >"$LAVORO/win32_lingua.out" 2>&1 || esito=$?
+cat "$LAVORO/win32_lingua.out"
+uguale "failed checks of the system's language" "$esito" 0
 
 # --- 2. window and tray menu ----------------------------------------------------------------------
 passo "Vocara.exe: main window"
