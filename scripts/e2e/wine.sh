@@ -19,6 +19,8 @@
 #    records, and the processed text arrives in the edit control through the clipboard and Ctrl+V;
 #    the keys are held past ten seconds, so the take goes up as FLAC, decoded here to the 16 kHz
 #    mono take;
+#    a second Vocara.exe started meanwhile shows its message in the interface language of the
+#    settings (Hindi) and ends;
 # 4. the updater's Windows path (tests/e2e/windows/aggiorna_e_installa.cpp) downloads the setup
 #    from a local site, verifies it and runs it with /VERYSILENT /SUPPRESSMSGBOXES /NORESTART: the
 #    program is installed for the user with its Start-menu entry and uninstaller, and the
@@ -58,7 +60,7 @@ WINESERVER=/usr/lib/wine/wineserver
 for programma in "$WINE" "$WINESERVER"; do
   [ -x "$programma" ] || { echo "missing program: $programma (scripts/install-deps.sh installs wine64)" >&2; exit 1; }
 done
-for programma in Xvfb xdotool xwd xwdtopnm pnmtopng espeak-ng sox paplay pactl pulseaudio jq; do
+for programma in Xvfb xdotool xclip xwd xwdtopnm pnmtopng espeak-ng sox paplay pactl pulseaudio jq; do
   command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -271,6 +273,33 @@ voce=$(sed -E 's/.*voce_s=([0-9.]+).*/\1/' <<<"$esame")
 controlla "the take is loud for $voce s, the phrase for $VOCE_S s: the speech did not arrive whole" \
   awk -v a="$voce" -v b="$VOCE_S" 'BEGIN { exit !(a >= 0.8 * b) }'
 uguale "history entries" "$(jq length "$APPDATA_WIN/Vocara/storia.json")" 1
+
+passo "a second Vocara.exe: the message in the interface language, then it ends"
+# Hindi: the language of the running copy's settings, in a script of its own.
+jq '.lingua_ui = "hi"' "$APPDATA_WIN/Vocara/config.json" >"$LAVORO/config_hi.json"
+cp "$LAVORO/config_hi.json" "$APPDATA_WIN/Vocara/config.json"
+ATTESO=$(jq -r .gia_in_esecuzione "$RADICE/src/traduzioni/catalogo/hi.json")
+avvia_windows seconda "$PROGRAMMA/Vocara.exe"
+SECONDA_PID=$ULTIMO_PID
+messaggio() {
+  in_vita "$SECONDA_PID" || fallito "the second Vocara.exe ended without showing its message"
+  MESSAGGIO=$(xdotool search --onlyvisible --pid "$SECONDA_PID" 2>/dev/null | head -n 1)
+  [ -n "$MESSAGGIO" ]
+}
+aspetta 60 "the second copy's message" messaggio
+sleep 1
+schermata seconda_istanza
+# A Qt message box copies its title and text on Ctrl+C; Wine hands the clipboard to X.
+xdotool windowfocus --sync "$MESSAGGIO" key --clearmodifiers ctrl+c
+copiato() { xclip -o -selection clipboard 2>/dev/null | grep -qF -- "$ATTESO"; }
+aspetta 15 "the message's text, in Hindi, on the clipboard" copiato
+xdotool windowfocus --sync "$MESSAGGIO" key --clearmodifiers Return
+finita_seconda() { ! in_vita "$SECONDA_PID"; }
+aspetta 30 "the second copy to end after its message" finita_seconda
+esito=0
+wait "$SECONDA_PID" || esito=$?
+uguale "the second copy's exit status" "$esito" 0
+controlla "the first copy still runs" in_vita "$VOCARA_PID"
 ferma_pid "$VOCARA_PID"
 "$WINESERVER" -k 2>/dev/null || true
 "$WINESERVER" -w 2>/dev/null || true
