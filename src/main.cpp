@@ -25,6 +25,7 @@
 #include "platform/chiusura.h"
 #include "platform/connettivita.h"
 #include "platform/hotkey.h"
+#include "platform/identita.h"
 #include "platform/istanza.h"
 #include "platform/proxy.h"
 #include "platform/scorciatoie_desktop.h"
@@ -60,6 +61,7 @@ std::string in_maiuscolo(std::string s) {
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace vocara;
   platform::regola_memoria();
+  platform::imposta_identita_applicazione();
   switch (riga_di_comando::leggi(argc, argv)) {
     case riga_di_comando::Richiesta::versione:
       std::fputs(riga_di_comando::testo_versione().c_str(), stdout);

@@ -35,6 +35,7 @@
 #include "platform/desktop_remoto.h"
 #include "platform/finestre.h"
 #include "platform/hotkey.h"
+#include "platform/identita.h"
 #include "platform/inject.h"
 #include "platform/istanza.h"
 #include "platform/processi.h"
@@ -48,6 +49,7 @@
 #include "platform/windows/win32_comune.h"
 
 #include <shellapi.h>
+#include <shobjidl.h>
 
 namespace {
 
@@ -628,6 +630,22 @@ void prova_percorsi() {
   std::filesystem::remove_all(radice, ec);
 }
 
+// The taskbar identity the program gives itself at start. Wine accepts it without keeping it (its
+// reading back answers "not implemented"): then only the acceptance is checked.
+void prova_identita() {
+  verifica("taskbar identity: accepted", platform::imposta_identita_applicazione());
+  PWSTR letto = nullptr;
+  const HRESULT esito = GetCurrentProcessExplicitAppUserModelID(&letto);
+  if (esito == E_NOTIMPL) {
+    salta("taskbar identity: read back", "this system does not keep it (Wine)");
+    return;
+  }
+  verifica("taskbar identity: read back",
+           SUCCEEDED(esito) && letto && std::wstring_view(letto) == platform::ID_APPLICAZIONE,
+           "HRESULT " + std::to_string(static_cast<long>(esito)));
+  CoTaskMemFree(letto);
+}
+
 int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -652,6 +670,7 @@ int main() {
   prova_processi();
   prova_varie();
   prova_percorsi();
+  prova_identita();
   if (c_e_un_display()) {
     prova_desktop_remoto();
     prova_selezione();
