@@ -45,7 +45,6 @@
 #include "platform/windows/hotkey_poll_logica.h"
 #include "platform/windows/processi_logica.h"
 #include "platform/windows/rete_win32.h"
-#include "platform/windows/selezione_win32.h"
 #include "platform/windows/win32_comune.h"
 
 #include <shellapi.h>
@@ -399,23 +398,11 @@ void prova_selezione() {
                          10, false);
   if (!blocco.pronta()) return verifica("selection: window shown", false);
   attendi([&] { return GetForegroundWindow() == blocco.cornice(); });
-  // Wine 8 registers no UI Automation client (CUIAutomation), which the reader asks first; the
-  // classic edit control's calls run for real behind an element that says "Edit".
-  std::printf("info      selection read through UI Automation here: '%s'\n",
-              platform::selezione::leggi_ora().c_str());
-  windows::ComDelThread com(COINIT_MULTITHREADED);
-  auto t = windows::selezione::tabella_win32();
-  t.elemento_con_focus = [] {
-    std::optional<windows::selezione::ElementoFocus> e(std::in_place);
-    e->intervalli_selezionati = [](int) { return std::optional<std::vector<std::u16string>>(); };
-    e->nome_classe = [] { return std::u16string(u"Edit"); };
-    return e;
-  };
-  std::optional<std::string> letto;
-  const bool ok =
-      attendi([&] { return (letto = windows::selezione::leggi_selezione_grezza(t)) == "mondo"; });
-  verifica("selection: classic edit control of another program, sliced by start and end", ok,
-           letto.value_or("<absent>"));
+  // Wine 8 registers no UI Automation client (CUIAutomation), which the reader asks first: the
+  // reader as the program calls it then asks the classic edit control itself.
+  std::string letto;
+  const bool ok = attendi([&] { return (letto = platform::selezione::leggi_ora()) == "mondo"; });
+  verifica("selection: classic edit control of another program, without UI Automation", ok, letto);
 }
 
 void prova_incolla() {
