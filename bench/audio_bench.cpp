@@ -200,11 +200,7 @@ void BM_flac(benchmark::State& stato) {
   std::size_t byte_flac = 0;
   for (auto _ : stato) {
     const auto flac = contenuto_flac(voce, FREQUENZA_HZ);
-    if (!flac) {
-      stato.SkipWithError("this build has no FLAC encoder");
-      return;
-    }
-    byte_flac = flac->size();
+    byte_flac = flac.size();
   }
   const double byte_wav = LUNGHEZZA_INTESTAZIONE_WAV + 2.0 * static_cast<double>(voce.size());
   stato.counters["parte_del_wav"] = static_cast<double>(byte_flac) / byte_wav;

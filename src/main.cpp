@@ -25,23 +25,20 @@
 #include "platform/chiusura.h"
 #include "platform/connettivita.h"
 #include "platform/hotkey.h"
+#include "platform/identita.h"
 #include "platform/istanza.h"
 #include "platform/proxy.h"
 #include "platform/scorciatoie_desktop.h"
 #include "platform/sistema.h"
 #include "platform/suoni.h"
+#include "traduzioni/traduzioni.h"
 #ifdef VOCARA_CON_GUI
 #include "gui/avvio_interfaccia.h"
 #include "processing/elenco_modelli.h"
 #include "processing/opzioni.h"
-#include "traduzioni/traduzioni.h"
 #endif
 
 namespace {
-
-constexpr const char* GIA_IN_ESECUZIONE =
-    "Vocara e' gia' in esecuzione: controlla l'icona nel tray vicino all'orologio "
-    "(doppio click per aprirla).";
 
 void avvisa([[maybe_unused]] const std::string& titolo, const std::string& testo, bool errore) {
 #ifdef VOCARA_CON_GUI
@@ -65,6 +62,7 @@ std::string in_maiuscolo(std::string s) {
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace vocara;
   platform::regola_memoria();
+  platform::imposta_identita_applicazione();
   switch (riga_di_comando::leggi(argc, argv)) {
     case riga_di_comando::Richiesta::versione:
       std::fputs(riga_di_comando::testo_versione().c_str(), stdout);
@@ -81,7 +79,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     // Host names resolve IPv4 first in every call: the HTTP module does it for each request.
     const percorsi::Percorsi p = percorsi::inizializza();
     if (platform::istanza_gia_attiva()) {
-      avvisa("Vocara", GIA_IN_ESECUZIONE, false);
+      // In the language of the copy that runs, from its settings, which this copy leaves alone.
+      traduzioni::imposta_lingua(
+          config::lingua_salvata(p.config, {.lingua_rilevata = percorsi::lingua_rilevata}));
+      avvisa("Vocara", traduzioni::t("gia_in_esecuzione"), false);
       return 0;
     }
     const std::vector<std::string> messo_in_ordine = percorsi::metti_in_ordine(p);

@@ -17,10 +17,18 @@
 #    focus, Vocara.exe --tray runs with a scripted Groq on 127.0.0.1, Shift+Windows is held with
 #    xdotool while espeak-ng speech plays into a PulseAudio null sink that Wine's audio driver
 #    records, and the processed text arrives in the edit control through the clipboard and Ctrl+V;
+#    the keys are held past ten seconds, so the take goes up as FLAC, decoded here to the 16 kHz
+#    mono take;
+#    a second Vocara.exe started meanwhile shows its message in the interface language of the
+#    settings (Hindi) and ends;
 # 4. the updater's Windows path (tests/e2e/windows/aggiorna_e_installa.cpp) downloads the setup
 #    from a local site, verifies it and runs it with /VERYSILENT /SUPPRESSMSGBOXES /NORESTART: the
 #    program is installed for the user with its Start-menu entry and uninstaller, and the
 #    installed copy starts; the silent uninstaller then removes it and leaves the user's data.
+#
+# The prefix's Windows user has a Chinese name, outside every ANSI code page (Wine names the
+# profile after $USER): the data folder, the takes, the installed copy and the updater's downloads
+# all live under it, as for such a user on Windows.
 #
 # Every wait polls an observed condition and is bounded; every process started is stopped by its
 # process id at the end, and the prefix's Wine server with it.
@@ -52,7 +60,7 @@ WINESERVER=/usr/lib/wine/wineserver
 for programma in "$WINE" "$WINESERVER"; do
   [ -x "$programma" ] || { echo "missing program: $programma (scripts/install-deps.sh installs wine64)" >&2; exit 1; }
 done
-for programma in Xvfb xdotool xwd xwdtopnm pnmtopng espeak-ng sox paplay pactl pulseaudio jq; do
+for programma in Xvfb xdotool xclip xwd xwdtopnm pnmtopng espeak-ng sox paplay pactl pulseaudio jq; do
   command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -114,20 +122,33 @@ aspetta 20 "Xvfb to accept connections" grep -q '^[0-9]' "$LAVORO/display"
 export DISPLAY=":$(head -n 1 "$LAVORO/display")"
 
 passo "creating the Wine prefix"
+NOME_UTENTE_WIN=张伟
+export USER=$NOME_UTENTE_WIN
+# Wine names a Windows file on disk in the Unix locale's character set: UTF-8, or no file under
+# the user's name could be reached at all (Windows itself has no such step).
+export LC_ALL=C.UTF-8
 timeout 120 "$WINE" wineboot --init >"$LAVORO/wineboot.out" 2>&1 || fallito "wineboot failed"
 "$WINESERVER" -w
-UTENTE_WIN="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}"
-controlla "the prefix has the user's folders" test -d "$UTENTE_WIN"
+UTENTE_WIN="$WINEPREFIX/drive_c/users/$NOME_UTENTE_WIN"
+controlla "the prefix has the user's folders, under the user's name" test -d "$UTENTE_WIN"
 APPDATA_WIN="$UTENTE_WIN/AppData/Roaming"
 
 # --- 1. the Win32 bindings ------------------------------------------------------------------------
 passo "the Win32 bindings' test program"
 esito=0
-env LC_ALL=de_DE.UTF-8 VOCARA_LOCALE_ATTESO=de-DE timeout 600 \
+VOCARA_LOCALE_ATTESO=en-US timeout 600 \
   "$WINE" "$PROGRAMMA/tests/platform/windows/vocara_win32_test.exe" >"$LAVORO/win32_test.out" 2>&1 ||
   esito=$?
 cat "$LAVORO/win32_test.out"
 uguale "failed checks of the Win32 bindings" "$esito" 0
+# Another language of the system: a German Unix locale, not installed here, which Wine maps to
+# de-DE all the same.
+esito=0
+env LC_ALL=de_DE.UTF-8 VOCARA_LOCALE_ATTESO=de-DE timeout 60 \
+  "$WINE" "$PROGRAMMA/tests/platform/windows/vocara_win32_test.exe" --solo-lingua \
+  >"$LAVORO/win32_lingua.out" 2>&1 || esito=$?
+cat "$LAVORO/win32_lingua.out"
+uguale "failed checks of the system's language" "$esito" 0
 
 # --- 2. window and tray menu ----------------------------------------------------------------------
 passo "Vocara.exe: main window"
@@ -218,6 +239,7 @@ xdotool windowfocus --sync "$BERSAGLIO"
 sleep 1
 schermata dettatura_prima
 segno=$(righe "$LAVORO/vocara_tray.out")
+giu=$(ora_ms)
 xdotool keydown shift+super
 registra() { riga_dopo "$LAVORO/vocara_tray.out" "$segno" "[REC] Sto registrando"; }
 if ! ( aspetta 15 "the recording to start ([REC] line)" registra ); then
@@ -225,14 +247,23 @@ if ! ( aspetta 15 "the recording to start ([REC] line)" registra ); then
   fallito "Vocara.exe did not start recording while Shift+Windows was held"
 fi
 timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || { xdotool keyup shift+super; fallito "paplay failed"; }
+# Held past the length from which a take goes up as FLAC (ten seconds), as on Linux.
+resto_ms=$((12000 - ($(ora_ms) - giu)))
+[ "$resto_ms" -le 0 ] || sleep "$((resto_ms / 1000)).$(printf '%03d' $((resto_ms % 1000)))"
 xdotool keyup shift+super
 arrivato() { [ "$(cat "$TESTO_BERSAGLIO" 2>/dev/null)" = "$ELABORATO" ]; }
 aspetta 60 "the processed text in the target window" arrivato
 schermata dettatura_dopo
 TRASCRIZIONI=$(grep -l '"/openai/v1/audio/transcriptions"' "$LAVORO/fornitore/richieste/"*.json | head -n 1)
 controlla "a transcription request reached the fake provider" test -n "$TRASCRIZIONI"
-WAV="$LAVORO/fornitore/richieste/$(jq -r '.campi[] | select(.nome == "file") | .salvato' "$TRASCRIZIONI")"
-esame=$("$AIUTANTI/esamina_wav" "$WAV") || fallito "the uploaded take is not a WAV file"
+CARICATO="$LAVORO/fornitore/richieste/$(jq -r '.campi[] | select(.nome == "file") | .salvato' "$TRASCRIZIONI")"
+case "$CARICATO" in
+  *.flac) ;;
+  *) fallito "a take held for 12 s did not go up as FLAC: $(basename "$CARICATO")" ;;
+esac
+controlla "the uploaded take is a FLAC stream" test "$(head -c 4 "$CARICATO")" = fLaC
+sox "$CARICATO" "$LAVORO/presa_caricata.wav" || fallito "the uploaded FLAC does not decode"
+esame=$("$AIUTANTI/esamina_wav" "$LAVORO/presa_caricata.wav") || fallito "the decoded take is not a WAV file"
 passo "uploaded take: $esame"
 case "$esame" in
   "formato=1 canali=1 frequenza_hz=16000 bit=16 "*) ;;
@@ -242,6 +273,33 @@ voce=$(sed -E 's/.*voce_s=([0-9.]+).*/\1/' <<<"$esame")
 controlla "the take is loud for $voce s, the phrase for $VOCE_S s: the speech did not arrive whole" \
   awk -v a="$voce" -v b="$VOCE_S" 'BEGIN { exit !(a >= 0.8 * b) }'
 uguale "history entries" "$(jq length "$APPDATA_WIN/Vocara/storia.json")" 1
+
+passo "a second Vocara.exe: the message in the interface language, then it ends"
+# Hindi: the language of the running copy's settings, in a script of its own.
+jq '.lingua_ui = "hi"' "$APPDATA_WIN/Vocara/config.json" >"$LAVORO/config_hi.json"
+cp "$LAVORO/config_hi.json" "$APPDATA_WIN/Vocara/config.json"
+ATTESO=$(jq -r .gia_in_esecuzione "$RADICE/src/traduzioni/catalogo/hi.json")
+avvia_windows seconda "$PROGRAMMA/Vocara.exe"
+SECONDA_PID=$ULTIMO_PID
+messaggio() {
+  in_vita "$SECONDA_PID" || fallito "the second Vocara.exe ended without showing its message"
+  MESSAGGIO=$(xdotool search --onlyvisible --pid "$SECONDA_PID" 2>/dev/null | head -n 1)
+  [ -n "$MESSAGGIO" ]
+}
+aspetta 60 "the second copy's message" messaggio
+sleep 1
+schermata seconda_istanza
+# A Qt message box copies its title and text on Ctrl+C; Wine hands the clipboard to X.
+xdotool windowfocus --sync "$MESSAGGIO" key --clearmodifiers ctrl+c
+copiato() { xclip -o -selection clipboard 2>/dev/null | grep -qF -- "$ATTESO"; }
+aspetta 15 "the message's text, in Hindi, on the clipboard" copiato
+xdotool windowfocus --sync "$MESSAGGIO" key --clearmodifiers Return
+finita_seconda() { ! in_vita "$SECONDA_PID"; }
+aspetta 30 "the second copy to end after its message" finita_seconda
+esito=0
+wait "$SECONDA_PID" || esito=$?
+uguale "the second copy's exit status" "$esito" 0
+controlla "the first copy still runs" in_vita "$VOCARA_PID"
 ferma_pid "$VOCARA_PID"
 "$WINESERVER" -k 2>/dev/null || true
 "$WINESERVER" -w 2>/dev/null || true

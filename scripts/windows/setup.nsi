@@ -21,6 +21,8 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "Win\COM.nsh"
+!include "Win\Propkey.nsh"
 
 !ifndef VERSIONE | PROGRAMMA | USCITA
   !error "makensis -DVERSIONE=... -DPROGRAMMA=... -DUSCITA=..."
@@ -110,6 +112,41 @@ FunctionEnd
   ${Loop}
 !macroend
 
+; The shortcut at LNK gets the program's taskbar identity (src/platform/identita.h), which the
+; running program gives itself too: started from the Start menu, pinned or running, it is one
+; program on the taskbar. Through the shortcut's own property store, as Windows reads it.
+!macro IdentitaCollegamento LNK
+  !insertmacro ComHlpr_CreateInProcInstance ${CLSID_ShellLink} ${IID_IShellLink} r0 ""
+  ${If} $0 P<> 0
+    ${IUnknown::QueryInterface} $0 '("${IID_IPersistFile}",.r1)'
+    ${If} $1 P<> 0
+      ${IPersistFile::Load} $1 '("${LNK}",${STGM_READWRITE}).r2'
+      ${IUnknown::QueryInterface} $0 '("${IID_IPropertyStore}",.r3)'
+      ${If} $2 = 0
+      ${AndIf} $3 P<> 0
+        System::Call '*(&w14 "Vocara.Vocara")p.r4'
+        System::Call '*${SYSSTRUCT_PROPERTYKEY}(${PKEY_AppUserModel_ID})p.r5'
+        System::Call '*${SYSSTRUCT_PROPVARIANT}(${VT_LPWSTR},,p r4)p.r6'
+        ${IPropertyStore::SetValue} $3 '($5,$6).r2'
+        ${If} $2 = 0
+          ${IPropertyStore::Commit} $3 ".r2"
+        ${EndIf}
+        ${If} $2 = 0
+          ${IPersistFile::Save} $1 '("${LNK}",1)'
+        ${EndIf}
+        System::Free $4
+        System::Free $5
+        System::Free $6
+      ${EndIf}
+      ${If} $3 P<> 0
+        ${IUnknown::Release} $3 ""
+      ${EndIf}
+      ${IUnknown::Release} $1 ""
+    ${EndIf}
+    ${IUnknown::Release} $0 ""
+  ${EndIf}
+!macroend
+
 Section "Vocara"
   SetShellVarContext current
   SetOutPath "$INSTDIR"
@@ -121,6 +158,7 @@ Section "Vocara"
 
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Vocara.lnk" "$INSTDIR\Vocara.exe" "" "$INSTDIR\Vocara.exe" 0
+  !insertmacro IdentitaCollegamento "$SMPROGRAMS\Vocara.lnk"
 
   WriteRegStr HKCU "${CHIAVE_DISINSTALLA}" "DisplayName" "Vocara"
   WriteRegStr HKCU "${CHIAVE_DISINSTALLA}" "DisplayVersion" "${VERSIONE}"

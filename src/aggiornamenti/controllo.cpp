@@ -66,7 +66,10 @@ void togli_altri(const fs::path& cartella, const fs::path& tenuto) {
 }
 
 void scarica(const Artefatto& a, const fs::path& finale) {
-  const fs::path parziale = fs::path(finale.string() + ".part");
+  // Appended to the path itself: a trip through a narrow string changes a name outside ASCII on
+  // Windows, and the download folder is under the user's name.
+  fs::path parziale = finale;
+  parziale += ".part";
   // What an interrupted download of ours left; the download itself creates its file anew.
   std::error_code ec;
   fs::remove(parziale, ec);

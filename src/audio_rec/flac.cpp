@@ -32,8 +32,7 @@ FLAC__StreamEncoderWriteStatus aggiungi(const FLAC__StreamEncoder*, const FLAC__
 
 }  // namespace
 
-std::optional<std::string> contenuto_flac(std::span<const std::int16_t> campioni,
-                                          int frequenza_hz) {
+std::string contenuto_flac(std::span<const std::int16_t> campioni, int frequenza_hz) {
   std::unique_ptr<FLAC__StreamEncoder, LiberaEncoder> e(FLAC__stream_encoder_new());
   if (!e) throw std::runtime_error("Codifica FLAC non riuscita: memoria esaurita");
   // The exact length up front: without a seek callback the header is written once, at the start.

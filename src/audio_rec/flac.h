@@ -3,15 +3,13 @@
 // uploads whose time the network decides (bench/audio_bench.cpp measures both sides).
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
 namespace vocara::audio {
 
-// The FLAC stream of `campioni` (one channel, 16 bits, `frequenza_hz`), in memory; absent when
-// this build has no encoder (the Windows program sends the WAV). Throws std::runtime_error when the
-// encoder fails.
-std::optional<std::string> contenuto_flac(std::span<const std::int16_t> campioni, int frequenza_hz);
+// The FLAC stream of `campioni` (one channel, 16 bits, `frequenza_hz`), in memory. Throws
+// std::runtime_error when the encoder fails.
+std::string contenuto_flac(std::span<const std::int16_t> campioni, int frequenza_hz);
 
 }  // namespace vocara::audio

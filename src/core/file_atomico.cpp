@@ -16,9 +16,11 @@ constexpr std::string_view SUFFISSO_TEMPORANEO = ".tmp";
 
 std::filesystem::path percorso_temporaneo(const std::filesystem::path& finale) {
   static thread_local std::mt19937_64 caso{std::random_device{}()};
-  auto nome = finale.filename().string() + std::string(SUFFISSO_TEMPORANEO) +
-              std::to_string(caso() % 1000000000ULL);
-  return finale.parent_path() / nome;
+  // Appended to the path itself: the name never goes through a narrow string, which on Windows
+  // would not come back as the same name (see core/testo_percorso.h).
+  std::filesystem::path tmp = finale;
+  tmp += std::string(SUFFISSO_TEMPORANEO) + std::to_string(caso() % 1000000000ULL);
+  return tmp;
 }
 
 }  // namespace

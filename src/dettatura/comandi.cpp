@@ -12,6 +12,22 @@
 
 namespace vocara::dettatura {
 
+namespace {
+
+// The session log's line for an applied command: what was done, by which engine, to how much text
+// (never the text itself, which may be anything the user selected).
+std::string riga_comando(const std::string& modalita, const std::string& stile,
+                         const std::string& lingua_uscita, const std::string& motore,
+                         const std::string& prima, const std::string& dopo) {
+  std::string riga = "[SELEZIONE] " + modalita;
+  if (!stile.empty()) riga += " " + stile;
+  if (!lingua_uscita.empty()) riga += " -> " + lingua_uscita;
+  return riga + " (" + motore + "): " + std::to_string(utf8::lunghezza(prima)) +
+         " caratteri sostituiti da " + std::to_string(utf8::lunghezza(dopo)) + ".";
+}
+
+}  // namespace
+
 bool AppDettatura::applica_alla_selezione(const std::string& testo) {
   const std::string modalita = config_.testo("modalita", "pulizia");
   const std::string lingua_uscita = config_.testo("lingua_uscita");
@@ -47,12 +63,15 @@ void AppDettatura::esegui_comando(std::string selezionato, int generazione) {
       if (utf8::senza_spazi_ai_lati(ora) != utf8::senza_spazi_ai_lati(selezionato)) {
         servizi_.copia_appunti(nuovo.testo);
         mostra_toast("cmd_selezione_cambiata");
+        scrivi_log("[SELEZIONE] La selezione e' cambiata: niente sostituito, testo negli appunti.");
       } else if (incolla_o_avvisa(nuovo.testo)) {
         {
           std::scoped_lock l(blocco_comando_);
           ultimo_comando_ = Comando{selezionato, nuovo.testo, std::chrono::steady_clock::now()};
         }
         mostra_avviso("cmd_annulla", ANNULLA_COMANDO_S, [this] { annulla_ultimo_comando(); });
+        scrivi_log(
+            riga_comando(o.modalita, o.stile, o.lingua_uscita, motore, selezionato, nuovo.testo));
         storia_.aggiungi({.testo = nuovo.testo,
                           .grezzo = selezionato,
                           .lingua = config_.testo("lingua"),
@@ -70,13 +89,18 @@ void AppDettatura::esegui_comando(std::string selezionato, int generazione) {
 }
 
 void AppDettatura::annulla_ultimo_comando() {
+  Comando annullato;
   {
     std::scoped_lock l(blocco_comando_);
     if (!ultimo_comando_) return;
+    annullato = std::move(*ultimo_comando_);
     ultimo_comando_.reset();
   }
   servizi_.annulla();
   mostra_avviso("cmd_ripristinato", std::nullopt, nullptr);
+  // The entry stays, saying that the text it holds was taken back.
+  storia_.segna_annullata(annullato.dopo, annullato.prima);
+  scrivi_log("[SELEZIONE] Comando annullato: testo originale ripristinato.");
 }
 
 }  // namespace vocara::dettatura

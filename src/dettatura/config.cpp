@@ -137,4 +137,18 @@ void salva_config(const Configurazione& config) {
   config.salva();
 }
 
+std::string lingua_salvata(const fs::path& percorso, const OpzioniCarica& opzioni) {
+  try {
+    if (const auto testo = file::leggi_testo(percorso)) {
+      const std::string lingua =
+          campo_testo(leggi_config(*testo, opzioni.windows, percorso), "lingua_ui");
+      // Not a text: the copy that runs reads it as its default too.
+      return lingua.empty() ? std::string("en") : lingua;
+    }
+  } catch (const ErroreConfig&) {
+    // Unusable: the copy that runs said so at its start; this one only needs a language.
+  }
+  return opzioni.lingua_rilevata ? opzioni.lingua_rilevata() : std::string("en");
+}
+
 }  // namespace vocara::config

@@ -35,6 +35,11 @@ std::unique_ptr<Configurazione> carica_config(const std::filesystem::path& perco
                                               const OpzioniCarica& opzioni);
 void salva_config(const Configurazione& config);
 
+// The interface language that config.json holds, read without writing anything (a second copy
+// speaks in the language of the one that runs); the detected one when there is no file yet, as a
+// new file would get, and when the file cannot be used.
+std::string lingua_salvata(const std::filesystem::path& percorso, const OpzioniCarica& opzioni);
+
 // The record that the text of a config.json holds, repaired and migrated. Throws ErroreConfig
 // naming `percorso`.
 Json leggi_config(std::string_view testo, bool windows, const std::filesystem::path& percorso);

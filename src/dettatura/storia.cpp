@@ -1,5 +1,6 @@
 #include "dettatura/storia.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "core/file_atomico.h"
@@ -37,6 +38,8 @@ std::string formato(const std::tm& tm, const char* fmt) {
 Json a_json(const Voce& v) {
   Json j = Json::object();
   for (const Campo& c : CAMPI) j[c.nome] = v.*c.membro;
+  // Only on undone commands: every other entry keeps the form older versions wrote and read.
+  if (v.annullata) j["annullata"] = true;
   return j;
 }
 
@@ -47,6 +50,8 @@ Voce da_json(const Json& j) {
     const auto it = j.find(c.nome);
     if (it != j.end() && it->is_string()) v.*c.membro = it->get<std::string>();
   }
+  const auto annullata = j.find("annullata");
+  v.annullata = annullata != j.end() && annullata->is_boolean() && annullata->get<bool>();
   return v;
 }
 
@@ -135,6 +140,23 @@ void Storia::aggiungi(const NuovaVoce& n) {
     fallimento = scrivi();
   }
   riferisci(fallimento);
+}
+
+bool Storia::segna_annullata(const std::string& testo, const std::string& grezzo) {
+  std::optional<std::string> fallimento;
+  {
+    std::unique_lock l(blocco_);
+    caricata_cv_.wait(l, [this] { return caricata_; });
+    // The newest match: a dictation may have come after the command, within its undo time.
+    auto it = std::find_if(voci_.rbegin(), voci_.rend(), [&](const Voce& v) {
+      return v.sorgente == "selezione" && !v.annullata && v.testo == testo && v.grezzo == grezzo;
+    });
+    if (it == voci_.rend()) return false;
+    it->annullata = true;
+    fallimento = scrivi();
+  }
+  riferisci(fallimento);
+  return true;
 }
 
 void Storia::svuota() {

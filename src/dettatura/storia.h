@@ -37,7 +37,8 @@ struct Voce {
   std::string llm;
   std::string durata_s;
   std::string istruzione;
-  std::string sorgente;  // "" or "selezione"
+  std::string sorgente;    // "" or "selezione"
+  bool annullata = false;  // a command on the selection, undone: the original text is back
   bool operator==(const Voce&) const = default;
 };
 
@@ -48,7 +49,7 @@ struct NuovaVoce {
 };
 
 nlohmann::ordered_json a_json(const Voce& v);
-// Missing fields and fields that are not texts read as "".
+// Missing fields and fields that are not texts read as "" (not true, for `annullata`).
 Voce da_json(const nlohmann::ordered_json& j);
 
 // What loading found when the file was there but could not be used whole.
@@ -82,6 +83,9 @@ class Storia {
   void carica();
 
   void aggiungi(const NuovaVoce& voce);
+  // Marks the newest entry of a command on the selection that pasted `testo` over `grezzo` as
+  // undone, and writes the file; false when no such entry is there (dropped by svuota).
+  bool segna_annullata(const std::string& testo, const std::string& grezzo);
   void svuota();
   std::vector<Voce> copia() const;
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/file_atomico.h"
+#include "core/testo_percorso.h"
 #include "gui/logica/diagnostica.h"
 #include "gui/scala.h"
 #include "gui/tema.h"
@@ -63,8 +64,9 @@ void Aspetto::applica(QWidget* finestra) {
   finestra->resize(dp(a.larghezza), dp(a.altezza));
   QTimer::singleShot(RIAPPLICA_DOPO_MS, finestra,
                      [this, w = QPointer<QWidget>(finestra)] { riapplica_geometry(w); });
-  scrivi_diagnostica(QCoreApplication::applicationDirPath().toStdString(), misura, a.moltiplicatore,
-                     a.larghezza, a.altezza);
+  scrivi_diagnostica(
+      portabile::percorso_da_utf8(QCoreApplication::applicationDirPath().toStdString()), misura,
+      a.moltiplicatore, a.larghezza, a.altezza);
 }
 
 void Aspetto::riapplica_geometry(QWidget* finestra) {

@@ -41,9 +41,8 @@ TEST(ContenutoFlac, DecodesToTheSameSamplesWithTheTakesFormat) {
   for (const auto& c : casi) {
     SCOPED_TRACE(c.nome);
     const auto flac = contenuto_flac(c.campioni, c.frequenza_hz);
-    ASSERT_TRUE(flac);
-    ASSERT_EQ(flac->substr(0, 4), "fLaC");
-    const auto letto = test::leggi_flac(*flac);
+    ASSERT_EQ(flac.substr(0, 4), "fLaC");
+    const auto letto = test::leggi_flac(flac);
     ASSERT_TRUE(letto);
     EXPECT_EQ(letto->canali, 1u);
     EXPECT_EQ(letto->bit_per_campione, 16u);
@@ -56,8 +55,7 @@ TEST(ContenutoFlac, DecodesToTheSameSamplesWithTheTakesFormat) {
 TEST(ContenutoFlac, SpeechTakesFewerBytesThanItsWav) {
   const auto campioni = parlato(10 * 16000);
   const auto flac = contenuto_flac(campioni, 16000);
-  ASSERT_TRUE(flac);
-  EXPECT_LT(flac->size(), contenuto_wav(campioni, 16000).size() * 3 / 4);
+  EXPECT_LT(flac.size(), contenuto_wav(campioni, 16000).size() * 3 / 4);
 }
 
 }  // namespace

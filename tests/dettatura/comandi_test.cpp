@@ -51,11 +51,20 @@ TEST_F(Comandi, ReplacesTheSelectionOffersUndoAndStoresTheEntry) {
 
   // Undo through the notice's click, within its ten seconds.
   std::function<void()> click = registro.con([&] { return registro.click_avvisi.back(); });
+  EXPECT_FALSE(app->storia().at(0).annullata);
   click();
   EXPECT_EQ(registro.con([&] { return registro.annullamenti; }), 1);
   EXPECT_EQ(avvisi().back(), t("cmd_ripristinato"));
+  EXPECT_TRUE(app->storia().at(0).annullata) << "History still shows the command as applied";
   click();  // a second click finds nothing to undo
   EXPECT_EQ(registro.con([&] { return registro.annullamenti; }), 1);
+  // The session log says what was done and undone, never the texts.
+  EXPECT_TRUE(nel_log("[SELEZIONE] riscrivi formale (groq): 17 caratteri sostituiti da 16."));
+  EXPECT_TRUE(nel_log("[SELEZIONE] Comando annullato: testo originale ripristinato."));
+  for (const auto& riga : log()) {
+    EXPECT_EQ(riga.find("testo selezionato"), std::string::npos) << riga;
+    EXPECT_EQ(riga.find("Testo riscritto"), std::string::npos) << riga;
+  }
 }
 
 TEST_F(Comandi, CorrectedTextTakesNoStyle) {

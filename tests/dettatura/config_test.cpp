@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <thread>
 
 #include "comune/cartella_temporanea.h"
@@ -185,6 +186,32 @@ TEST(Config, UnusableFilesFailWithATextNamingTheFileAndTheProblem) {
       EXPECT_NE(testo.find(caso.problema), std::string::npos) << testo;
     }
     EXPECT_EQ(leggi_file(c / "config.json"), caso.contenuto);
+  }
+}
+
+TEST(Config, SavedLanguageIsReadWithoutWritingAndFallsBackToTheDetectedOne) {
+  struct Caso {
+    const char* nome;
+    std::optional<std::string> testo;  // absent: no file
+    std::string attesa;
+  };
+  const Caso casi[] = {
+      {"the saved language", con(R"({"lingua_ui": "hi"})").dump(), "hi"},
+      {"no file yet: the detected one, as a new file gets", std::nullopt, "de"},
+      {"no language in the file: the default", MINIMO, "en"},
+      {"not a text: the default", con(R"({"lingua_ui": 3})").dump(), "en"},
+      {"not JSON: the detected one", "{\"lingua_ui\": \"hi\"", "de"},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    CartellaTemporanea cartella;
+    const auto percorso = cartella.percorso() / "config.json";
+    if (c.testo) scrivi_file(percorso, *c.testo);
+    EXPECT_EQ(lingua_salvata(percorso, opzioni()), c.attesa);
+    EXPECT_EQ(std::filesystem::exists(percorso), c.testo.has_value()) << "a file was written";
+    if (c.testo) {
+      EXPECT_EQ(leggi_file(percorso), *c.testo) << "the file was changed";
+    }
   }
 }
 

@@ -144,6 +144,30 @@ TEST(Storia, OldEntriesReadMissingFieldsAsEmpty) {
   EXPECT_EQ(voci[1], Voce{});
 }
 
+TEST(Storia, AnUndoneCommandIsMarkedInItsNewestEntryAndReadBack) {
+  CartellaTemporanea c;
+  const auto file = c / "storia.json";
+  Storia s(file);
+  s.aggiungi({.testo = "Nuovo.", .grezzo = "vecchio", .sorgente = "selezione"});
+  s.aggiungi({.testo = "Nuovo.", .grezzo = "vecchio", .sorgente = "selezione"});
+  s.aggiungi({.testo = "Nuovo.", .grezzo = "vecchio"});  // a dictation, never a command's entry
+  EXPECT_TRUE(s.segna_annullata("Nuovo.", "vecchio"));
+  auto voci = s.copia();
+  EXPECT_EQ((std::vector<bool>{voci[0].annullata, voci[1].annullata, voci[2].annullata}),
+            (std::vector<bool>{false, true, false}));
+  // Only undone entries carry the field; the file reads back the same.
+  const Json j = Json::parse(leggi_file(file));
+  EXPECT_FALSE(j[0].contains("annullata"));
+  EXPECT_EQ(j[1]["annullata"], true);
+  EXPECT_EQ(Storia(file).copia(), voci);
+
+  EXPECT_TRUE(s.segna_annullata("Nuovo.", "vecchio"));  // the older one, once the newer is undone
+  EXPECT_TRUE(s.copia()[0].annullata);
+  EXPECT_FALSE(s.segna_annullata("Nuovo.", "vecchio"));
+  EXPECT_FALSE(s.segna_annullata("Altro.", "vecchio"));
+  EXPECT_FALSE(da_json(Json::parse(R"({"annullata": "si"})")).annullata);
+}
+
 TEST(Storia, ClearingLeavesAnEmptyArray) {
   CartellaTemporanea c;
   Storia s(c / "storia.json");

@@ -27,6 +27,7 @@ struct Scrivania {
 
   // Classic edit control.
   Finestra controllo = 0x300;
+  std::u16string classe_controllo = u"Edit";
   std::optional<std::pair<std::uint32_t, std::uint32_t>> sel;
   std::u16string testo_edit;
   std::vector<std::size_t> buffer_chiesti;
@@ -50,6 +51,7 @@ struct Scrivania {
     t.finestra_primo_piano = [] { return Finestra{0x100}; };
     t.thread_della_finestra = [](Finestra f) { return f == 0x100 ? 77u : 0u; };
     t.finestra_con_focus = [this](std::uint32_t thread) { return thread == 77 ? controllo : 0; };
+    t.classe_finestra = [this](Finestra f) { return f == controllo ? classe_controllo : u""; };
     t.selezione_edit = [this](Finestra f) { return f == controllo ? sel : std::nullopt; };
     t.lunghezza_testo = [this](Finestra) { return static_cast<std::int64_t>(testo_edit.size()); };
     t.testo = [this](Finestra, std::size_t unita) {
@@ -143,11 +145,43 @@ TEST(WindowsSelezione, EditControlWithoutAFocusWindowIsEmpty) {
   EXPECT_EQ(leggi_selezione_grezza(s.tabella()), "");
 }
 
-TEST(WindowsSelezione, UiAutomationFailureIsEmptyAndNeverReachesTheCaller) {
+TEST(WindowsSelezione, WithoutUiAutomationAClassicEditControlIsStillRead) {
+  // CoCreateInstance of UI Automation fails (a stock Wine prefix registers no such class): the
+  // focused control is asked directly, once its own window class says it is an edit control.
+  struct Caso {
+    const char* nome;
+    std::u16string classe;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> sel;
+    std::string atteso;
+  };
+  const Caso casi[] = {
+      {"Notepad's Edit", u"Edit", std::pair{5u, 10u}, "mondo"},
+      {"a RichEdit", u"RichEdit20W", std::pair{0u, 4u}, "Ciao"},
+      {"not an edit control: left alone", u"Chrome_RenderWidgetHostHWND", std::pair{5u, 10u}, ""},
+      {"EM_GETSEL fails", u"Edit", std::nullopt, ""},
+  };
+  for (const auto& c : casi) {
+    Scrivania s;
+    s.classe_controllo = c.classe;
+    s.testo_edit = u"Ciao mondo bello";
+    s.sel = c.sel;
+    auto t = s.tabella();
+    t.elemento_con_focus = []() -> std::optional<ElementoFocus> {
+      throw std::runtime_error("CoCreateInstance non riuscito");
+    };
+    EXPECT_EQ(leggi_selezione_grezza(t), c.atteso) << c.nome;
+    EXPECT_EQ(s.buffer_chiesti.empty(), c.atteso.empty()) << c.nome;
+  }
+}
+
+TEST(WindowsSelezione, FailuresNeverReachTheCaller) {
   Scrivania s;
   auto t = s.tabella();
   t.elemento_con_focus = []() -> std::optional<ElementoFocus> {
     throw std::runtime_error("CoCreateInstance non riuscito");
+  };
+  t.selezione_edit = [](Finestra) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
+    throw std::runtime_error("EM_GETSEL");
   };
   EXPECT_EQ(leggi_selezione_grezza(t), "");
   t.processo_primo_piano = []() -> std::uint32_t { throw std::runtime_error("x"); };

@@ -109,6 +109,8 @@ std::string riassunto_opzioni(const storia::Voce& voce) {
   if (voce.elaborazione == "comando") return t("cmd_riscrivi") + " · «" + voce.istruzione + "»";
   if (voce.elaborazione == "traduzione_selezione") return t("cmd_traduci") + " · " + voce.scrivi_in;
   std::vector<std::string> pezzi;
+  // Undone: the other program shows the selected text again, not this entry's.
+  if (voce.annullata) pezzi.push_back(t("cmd_ripristinato"));
   if (voce.sorgente == "selezione") pezzi.push_back(t("cmd_testo_selezionato"));
   pezzi.push_back(voce.lingua.empty() ? t("lingua_auto") : voce.lingua);
   pezzi.push_back(voce.elaborazione.empty() ? t("mod_pulizia") : voce.elaborazione);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/identita.h"
 #include "platform/piattaforma/linux.h"
 
 namespace vocara::piattaforma {
@@ -40,6 +41,10 @@ std::filesystem::path percorso_eseguibile() {
 
 std::string nome_locale_sistema() {
   return piattaforma::nome_locale_da_ambiente();
+}
+
+bool imposta_identita_applicazione() {
+  return true;
 }
 
 void regola_memoria() {

@@ -177,6 +177,11 @@ selezione::Tabella selezione::tabella_win32() {
     if (!GetGUIThreadInfo(thread, &info)) return 0;
     return finestra(info.hwndFocus);
   };
+  t.classe_finestra = [](Finestra f) {
+    wchar_t classe[256] = {};
+    const int n = GetClassNameW(hwnd(f), classe, 256);
+    return u16(std::wstring_view(classe, n > 0 ? static_cast<std::size_t>(n) : 0));
+  };
   t.selezione_edit = [](Finestra f) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
     DWORD inizio = 0, fine = 0;
     DWORD_PTR r = 0;

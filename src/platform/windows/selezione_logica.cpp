@@ -6,13 +6,18 @@
 
 namespace vocara::windows::selezione {
 
-std::u16string selezione_edit_classico(const Tabella& t) {
+bool classe_edit(std::u16string_view classe) {
+  return classe.find(u"Edit") != std::u16string_view::npos;
+}
+
+std::u16string selezione_edit_classico(const Tabella& t, bool verifica_classe) {
   const Finestra primo_piano = t.finestra_primo_piano();
   if (primo_piano == 0) return {};
   const std::uint32_t thread = t.thread_della_finestra(primo_piano);
   if (thread == 0) return {};
   const Finestra controllo = t.finestra_con_focus(thread);
   if (controllo == 0) return {};
+  if (verifica_classe && !classe_edit(t.classe_finestra(controllo))) return {};
   const auto intervallo = t.selezione_edit(controllo);
   if (!intervallo) return {};
   const auto [inizio, fine] = *intervallo;
@@ -33,7 +38,18 @@ std::optional<std::string> leggi_selezione_grezza(const Tabella& t) noexcept {
   }
   std::string testo;
   try {
-    if (auto elemento = t.elemento_con_focus()) {
+    std::optional<ElementoFocus> elemento;
+    bool con_automazione = true;
+    try {
+      elemento = t.elemento_con_focus();
+    } catch (...) {
+      // No UI Automation here (its class is not registered, as in a stock Wine prefix, or the call
+      // failed): a classic edit control still answers its own messages.
+      con_automazione = false;
+    }
+    if (!con_automazione) {
+      testo = da_utf16(selezione_edit_classico(t, true));
+    } else if (elemento) {
       std::optional<std::vector<std::u16string>> intervalli;
       try {
         intervalli = elemento->intervalli_selezionati(MAX_PER_INTERVALLO);
@@ -44,7 +60,7 @@ std::optional<std::string> leggi_selezione_grezza(const Tabella& t) noexcept {
         std::u16string unito;
         for (const auto& parte : *intervalli) unito += parte;
         testo = da_utf16(unito);
-      } else if (elemento->nome_classe().find(u"Edit") != std::u16string::npos) {
+      } else if (classe_edit(elemento->nome_classe())) {
         testo = da_utf16(selezione_edit_classico(t));
       }
     }

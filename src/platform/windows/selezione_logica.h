@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,15 +45,21 @@ struct Tabella {
   std::function<Finestra()> finestra_primo_piano;                    // GetForegroundWindow
   std::function<std::uint32_t(Finestra)> thread_della_finestra;      // GetWindowThreadProcessId
   std::function<Finestra(std::uint32_t thread)> finestra_con_focus;  // GetGUIThreadInfo
+  std::function<std::u16string(Finestra)> classe_finestra;           // GetClassNameW
   // EM_GETSEL: start and end of the selection in UTF-16 units; absent when the message fails.
   std::function<std::optional<std::pair<std::uint32_t, std::uint32_t>>(Finestra)> selezione_edit;
   std::function<std::int64_t(Finestra)> lunghezza_testo;             // WM_GETTEXTLENGTH
   std::function<std::u16string(Finestra, std::size_t unita)> testo;  // WM_GETTEXT, buffer `unita`
 };
 
+// Whether a window class (UI Automation's or the window's own) is an edit control that answers
+// EM_GETSEL: Notepad's "Edit", the RichEdit kin.
+bool classe_edit(std::u16string_view classe);
+
 // The classic edit control's selection: the units from start up to end of its text. Empty when
-// nothing is selected or a step fails.
-std::u16string selezione_edit_classico(const Tabella& t);
+// nothing is selected or a step fails. `verifica_classe`: only when the focused control's own
+// window class is an edit control (when UI Automation could not say what it is).
+std::u16string selezione_edit_classico(const Tabella& t, bool verifica_classe = false);
 
 // One read. Absent when the program's own process is in front (or that cannot be told); otherwise
 // the selected text, cut to MAX_CARATTERI characters, or empty. Never fails.

@@ -1,10 +1,15 @@
-// The executable's path, the data folders' parent and the interface language on Windows.
+// The executable's path, the data folders' parent, the interface language and the taskbar
+// identity on Windows.
 #include "platform/sistema.h"
 
+#include <string>
 #include <vector>
 
+#include "platform/identita.h"
 #include "platform/windows/lingua_logica.h"
 #include "platform/windows/win32_comune.h"
+
+#include <shobjidl.h>
 
 namespace vocara::platform {
 
@@ -30,6 +35,11 @@ std::filesystem::path cartella_cache_utente() {
   const wchar_t* locale = _wgetenv(L"LOCALAPPDATA");
   if (!locale || !*locale) return {};
   return std::filesystem::path(locale);
+}
+
+bool imposta_identita_applicazione() {
+  const std::wstring id(ID_APPLICAZIONE);
+  return SUCCEEDED(SetCurrentProcessExplicitAppUserModelID(id.c_str()));
 }
 
 void regola_memoria() {

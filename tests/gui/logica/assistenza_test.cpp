@@ -119,6 +119,8 @@ TEST(Assistenza, TheOptionsSummaryNeverNamesAnEngine) {
   selezione.scrivi_in = "inglese";
   selezione.stt = "groq";
   selezione.llm = "vocara";
+  storia::Voce annullata = selezione;
+  annullata.annullata = true;
   storia::Voce vuota;
   storia::Voce comando;
   comando.elaborazione = "comando";
@@ -128,6 +130,7 @@ TEST(Assistenza, TheOptionsSummaryNeverNamesAnEngine) {
   traduzione.scrivi_in = "tedesco";
   const Caso casi[] = {
       {selezione, "Selected text · it · pulizia · Neutral · inglese"},
+      {annullata, "Restored · Selected text · it · pulizia · Neutral · inglese"},
       {voce_di_prova(), "it · pulizia · formale · inglese"},
       {vuota, "Automatic (detected) · Corrected text · Neutral"},
       {comando, "Rewrite · «più breve»"},

@@ -17,7 +17,16 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+#include <httplib.h>
+
+#include "audio_rec/wav.h"
+#include "core/file_atomico.h"
+#include "core/http.h"
+#include "core/portabile.h"
+#include "core/testo_percorso.h"
 
 #include "platform/avvio.h"
 #include "platform/connettivita.h"
@@ -26,6 +35,7 @@
 #include "platform/desktop_remoto.h"
 #include "platform/finestre.h"
 #include "platform/hotkey.h"
+#include "platform/identita.h"
 #include "platform/inject.h"
 #include "platform/istanza.h"
 #include "platform/processi.h"
@@ -35,10 +45,10 @@
 #include "platform/windows/hotkey_poll_logica.h"
 #include "platform/windows/processi_logica.h"
 #include "platform/windows/rete_win32.h"
-#include "platform/windows/selezione_win32.h"
 #include "platform/windows/win32_comune.h"
 
 #include <shellapi.h>
+#include <shobjidl.h>
 
 namespace {
 
@@ -388,23 +398,11 @@ void prova_selezione() {
                          10, false);
   if (!blocco.pronta()) return verifica("selection: window shown", false);
   attendi([&] { return GetForegroundWindow() == blocco.cornice(); });
-  // Wine 8 registers no UI Automation client (CUIAutomation), which the reader asks first; the
-  // classic edit control's calls run for real behind an element that says "Edit".
-  std::printf("info      selection read through UI Automation here: '%s'\n",
-              platform::selezione::leggi_ora().c_str());
-  windows::ComDelThread com(COINIT_MULTITHREADED);
-  auto t = windows::selezione::tabella_win32();
-  t.elemento_con_focus = [] {
-    std::optional<windows::selezione::ElementoFocus> e(std::in_place);
-    e->intervalli_selezionati = [](int) { return std::optional<std::vector<std::u16string>>(); };
-    e->nome_classe = [] { return std::u16string(u"Edit"); };
-    return e;
-  };
-  std::optional<std::string> letto;
-  const bool ok =
-      attendi([&] { return (letto = windows::selezione::leggi_selezione_grezza(t)) == "mondo"; });
-  verifica("selection: classic edit control of another program, sliced by start and end", ok,
-           letto.value_or("<absent>"));
+  // Wine 8 registers no UI Automation client (CUIAutomation), which the reader asks first: the
+  // reader as the program calls it then asks the classic edit control itself.
+  std::string letto;
+  const bool ok = attendi([&] { return (letto = platform::selezione::leggi_ora()) == "mondo"; });
+  verifica("selection: classic edit control of another program, without UI Automation", ok, letto);
 }
 
 void prova_incolla() {
@@ -512,6 +510,129 @@ bool c_e_un_display() {
 
 }  // namespace
 
+// Files under user names outside the ANSI code page (and one inside it): a Windows user named so
+// keeps the data folder, the takes and the downloads under that name. Each name goes through the
+// text forms of a path both ways, the atomic write and read of the data folder's files, a take
+// written and read back, and a take uploaded and a file downloaded by the HTTP module, against a
+// server on 127.0.0.1.
+void prova_percorsi() {
+  struct Nome {
+    const char* descrizione;
+    std::string utf8;
+    std::wstring largo;
+  };
+  const std::vector<Nome> nomi = {
+      {"Chinese", "\xe5\xbc\xa0\xe4\xbc\x9f", L"\u5f20\u4f1f"},
+      {"Devanagari",
+       "\xe0\xa4\xa6\xe0\xa5\x87\xe0\xa4\xb5\xe0\xa4\xa8\xe0\xa4\xbe\xe0\xa4\x97\xe0\xa4\xb0"
+       "\xe0\xa5\x80",
+       L"\u0926\u0947\u0935\u0928\u093e\u0917\u0930\u0940"},
+      {"Polish", "\xc5\x81ukasz", L"\u0141ukasz"},
+      {"Latin-1", "Zo\xc3\xab", L"Zo\u00eb"},
+  };
+
+  httplib::Server server;
+  std::mutex blocco;
+  std::string ricevuto;
+  server.Post("/presa", [&](const httplib::Request& q, httplib::Response& r) {
+    std::scoped_lock l(blocco);
+    ricevuto = q.has_file("file") ? q.get_file_value("file").content : std::string();
+    r.set_content("{}", "application/json");
+  });
+  const std::string scaricabile(70000, 'x');
+  server.Get("/setup", [&](const httplib::Request&, httplib::Response& r) {
+    r.set_content(scaricabile, "application/octet-stream");
+  });
+  const int porta = server.bind_to_any_port("127.0.0.1");
+  std::thread ascolto([&] { server.listen_after_bind(); });
+  const std::string base = "http://127.0.0.1:" + std::to_string(porta);
+
+  const std::filesystem::path radice = std::filesystem::temp_directory_path() / L"vocara-percorsi";
+  std::error_code ec;
+  std::filesystem::remove_all(radice, ec);
+  for (const auto& n : nomi) {
+    const std::string prefisso = std::string("paths, ") + n.descrizione + ": ";
+    const std::filesystem::path cartella = radice / n.largo / L"Vocara";
+    verifica(prefisso + "a path from UTF-8 text names the same folder",
+             portabile::percorso_da_utf8(n.utf8).wstring() == n.largo);
+    verifica(prefisso + "the UTF-8 text of a path",
+             portabile::utf8_da_percorso(cartella).ends_with(n.utf8 + "\\Vocara"),
+             portabile::utf8_da_percorso(cartella));
+    std::filesystem::create_directories(cartella, ec);
+    verifica(prefisso + "the folder is created", std::filesystem::is_directory(cartella, ec));
+
+    const std::filesystem::path config = cartella / L"config.json";
+    try {
+      file::scrivi_atomico(config, "{\"lingua\":\"hi\"}");
+      verifica(prefisso + "a setting written and read back",
+               file::leggi_testo(config) == std::optional<std::string>("{\"lingua\":\"hi\"}"));
+    } catch (const std::exception& e) {
+      verifica(prefisso + "a setting written and read back", false, e.what());
+    }
+
+    const std::filesystem::path presa = cartella / L"dettati" / (n.largo + L".wav");
+    std::filesystem::create_directories(presa.parent_path(), ec);
+    try {
+      const std::vector<std::int16_t> campioni(16000, 1234);
+      audio::scrivi_wav(presa, std::span<const std::int16_t>(campioni), 16000);
+      const auto info = audio::leggi_info_wav(presa);
+      verifica(prefisso + "a take written and read back", info && info->frame == 16000);
+    } catch (const std::exception& e) {
+      verifica(prefisso + "a take written and read back", false, e.what());
+    }
+
+    try {
+      {
+        std::scoped_lock l(blocco);
+        ricevuto.clear();
+      }
+      http::Richiesta q;
+      q.metodo = http::Metodo::post;
+      q.url = base + "/presa";
+      q.corpo = http::Modulo{http::ParteModulo::file("file", presa, "presa.wav", "audio/wav")};
+      http::esegui(q);
+      std::scoped_lock l(blocco);
+      verifica(prefisso + "the take uploaded whole",
+               ricevuto.size() == std::filesystem::file_size(presa, ec) && !ricevuto.empty(),
+               std::to_string(ricevuto.size()) + " bytes arrived");
+    } catch (const std::exception& e) {
+      verifica(prefisso + "the take uploaded whole", false, e.what());
+    }
+
+    std::filesystem::path scaricato = cartella / L"VocaraSetup.exe";
+    scaricato += ".part";
+    try {
+      http::Richiesta q;
+      q.url = base + "/setup";
+      q.destinazione = scaricato;
+      http::esegui(q);
+      verifica(prefisso + "a download written under the name",
+               portabile::leggi_file(scaricato) == std::optional<std::string>(scaricabile));
+    } catch (const std::exception& e) {
+      verifica(prefisso + "a download written under the name", false, e.what());
+    }
+  }
+  server.stop();
+  ascolto.join();
+  std::filesystem::remove_all(radice, ec);
+}
+
+// The taskbar identity the program gives itself at start. Wine accepts it without keeping it (its
+// reading back answers "not implemented"): then only the acceptance is checked.
+void prova_identita() {
+  verifica("taskbar identity: accepted", platform::imposta_identita_applicazione());
+  PWSTR letto = nullptr;
+  const HRESULT esito = GetCurrentProcessExplicitAppUserModelID(&letto);
+  if (esito == E_NOTIMPL) {
+    salta("taskbar identity: read back", "this system does not keep it (Wine)");
+    return;
+  }
+  verifica("taskbar identity: read back",
+           SUCCEEDED(esito) && letto && std::wstring_view(letto) == platform::ID_APPLICAZIONE,
+           "HRESULT " + std::to_string(static_cast<long>(esito)));
+  CoTaskMemFree(letto);
+}
+
 int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -520,6 +641,12 @@ int main() {
     return ruolo_registra_argomenti(argc, argv);
   }
   if (argc >= 9 && std::wstring(argv[1]) == L"--finestra") return ruolo_finestra(argv);
+  // The language alone: run under a Unix locale that Wine maps to another Windows language, which
+  // when it is not installed also leaves Wine unable to name files outside ASCII.
+  if (argc >= 2 && std::wstring(argv[1]) == L"--solo-lingua") {
+    prova_lingua();
+    return fallimenti;
+  }
 
   prova_combo();
   prova_mutex();
@@ -529,6 +656,8 @@ int main() {
   prova_appunti();
   prova_processi();
   prova_varie();
+  prova_percorsi();
+  prova_identita();
   if (c_e_un_display()) {
     prova_desktop_remoto();
     prova_selezione();
