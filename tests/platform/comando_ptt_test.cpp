@@ -51,7 +51,9 @@ TEST(Attivazione, AHoldNeverReleasedEndsAtTheLongestRecording) {
   test::RegistroChiamate r;
   Attivazione a(r.gestore("giu"), r.gestore("su"), 50ms);
   a.premi("--ptt");
-  ASSERT_TRUE(aspetta_che([&] { return !a.premuta(); }));
+  // The clock's thread calls the release handler just after the hold is over: wait for the call.
+  ASSERT_TRUE(aspetta_che([&] { return r.conta("su") == 1; }));
+  EXPECT_FALSE(a.premuta());
   EXPECT_EQ(r.voci(), (Voci{"giu", "su"}));
   // The late release of the desktop finds nothing to release; the next press is a new dictation.
   a.rilascia("--ptt");
