@@ -164,9 +164,23 @@ controlla "the data folder is under APPDATA" test -s "$APPDATA_WIN/Vocara/config
 sleep 2
 schermata finestra_principale
 
+passo "Vocara.exe: the onboarding presentation, skipped with the keyboard"
+# The first start opens it over the main window. Once the user comes to that window it takes the
+# keys, as a dialog of the window would, and Escape skips it; a click carries its own time where a
+# focus given by xdotool would make the program's own request look old.
+TITOLO_PRESENTAZIONE=$(titolo_presentazione "$APPDATA_WIN/Vocara/config.json")
+presentazione() { trovata vocara.exe "^${TITOLO_PRESENTAZIONE}\$"; }
+aspetta 30 "the presentation" presentazione
+vieni_alla_finestra "$PRINCIPALE"
+sleep 1
+xdotool key Escape
+presentazione_via() { ! presentazione; }
+aspetta 15 "Escape to close the presentation" presentazione_via
+
 passo "Vocara.exe: tray menu"
 # No window manager here to draw a close button: Alt+F4 is what the window receives from one.
-xdotool windowfocus --sync "$PRINCIPALE" key --clearmodifiers alt+F4
+vieni_alla_finestra "$PRINCIPALE"
+xdotool key --clearmodifiers alt+F4
 nascosta() { ! xdotool getwindowname "$PRINCIPALE" >/dev/null 2>&1 || ! finestra_di vocara.exe '^Vocara$' >/dev/null; }
 aspetta 15 "the main window to go to the tray" nascosta
 trovata explorer.exe 'Wine System Tray' || fallito "Wine's notification area is not there"
