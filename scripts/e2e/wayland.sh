@@ -43,14 +43,14 @@ done
 
 # shellcheck source=comune.sh
 source "$(dirname "$0")/comune.sh"
+# shellcheck source=wayland_comune.sh
+source "$(dirname "$0")/wayland_comune.sh"
 
 FRONTEND=/usr/libexec/xdg-desktop-portal
 # No X display in this run: the common environment names none.
 DISPLAY=
-for programma in sway wtype wl-copy espeak-ng sox paplay pactl pulseaudio jq dbus-daemon busctl \
-  setpriv "$FRONTEND"; do
-  command -v "$programma" >/dev/null || { echo "missing program: $programma (scripts/install-deps.sh)" >&2; exit 1; }
-done
+richiedi_programmi sway wtype wl-copy espeak-ng sox paplay pactl pulseaudio jq dbus-daemon busctl \
+  setpriv "$FRONTEND"
 
 ELABORATO_1="Perché è già così: una prova di dettatura su Wayland."
 ELABORATO_2="E poi dal portale delle scorciatoie, «parola per parola»."
@@ -58,38 +58,13 @@ FRASE="Questa è una prova di dettatura su Wayland."
 TEMPI=()
 
 inizio_totale=$(ora_ms)
-# A previous run that happened in the temporary folder (below) leaves it there for a look.
-vecchio=$(readlink "$LAVORO_RICHIESTO" 2>/dev/null || true)
-case "$vecchio" in /tmp/vocara-e2e-wayland.*) rm -rf -- "$vecchio" "$LAVORO_RICHIESTO" ;; esac
-if [ "$(id -u)" -eq 0 ]; then
-  COME=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  mkdir -p "$(dirname "$LAVORO_RICHIESTO")"
-  if ! "${COME[@]}" test -x "$(dirname "$LAVORO_RICHIESTO")"; then
-    # The build folder is out of that user's reach (a checkout under /root): the run happens in
-    # the temporary folder, and the requested folder points there.
-    rm -rf -- "$LAVORO_RICHIESTO"
-    altrove=$(mktemp -d /tmp/vocara-e2e-wayland.XXXXXX)
-    ln -s "$altrove" "$LAVORO_RICHIESTO"
-    LAVORO_RICHIESTO=$altrove
-  fi
-fi
+utente_desktop
 prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
 
 CAMPO="$PROGRAMMI/campo_testo"
-if [ ${#COME[@]} -gt 0 ]; then
-  chmod 755 "$LAVORO"
-  if ! "${COME[@]}" test -x "$VOCARA" -a -x "$CAMPO" -a -x "$FINTO"; then
-    # The build folder is out of that user's reach (a checkout under /root): the programs it runs
-    # are copied into the run's folder, with the interface's assets beside vocara.
-    mkdir -p "$LAVORO/bin"
-    cp "$VOCARA" "$CAMPO" "$FINTO" "$LAVORO/bin/"
-    cp -r "$(cd "$(dirname "$0")/../.." && pwd)/assets" "$LAVORO/bin/assets"
-    VOCARA="$LAVORO/bin/${VOCARA##*/}" CAMPO="$LAVORO/bin/campo_testo" FINTO="$LAVORO/bin/${FINTO##*/}"
-  fi
-  chown -R 65534:65534 "$LAVORO"
-fi
+rendi_raggiungibili VOCARA CAMPO FINTO
 CASA_AUDIO="$LAVORO/casa"
 OUT=
 DEBUG="$LAVORO/debug.log"
@@ -128,36 +103,9 @@ diagnostica_desktop() {
   fi
 }
 
-# The environment of the desktop's programs: nothing of the caller's session leaks in.
-ambiente_desktop() {
-  printf '%s\n' "HOME=$LAVORO/casa" "XDG_RUNTIME_DIR=$RUN" "PATH=$PATH" "LANG=C.UTF-8"
-  [ -z "${WAYLAND_DISPLAY:-}" ] || echo "WAYLAND_DISPLAY=$WAYLAND_DISPLAY"
-}
-come_utente() {  # come_utente NAME PROGRAM ARGS...: a program of the desktop, in the background
-  local nome=$1 ambiente
-  shift
-  mapfile -t ambiente < <(ambiente_desktop)
-  avvia_processo "$nome" "${COME[@]}" env -i "${ambiente[@]}" "$@"
-}
-avvia_vocara_wayland() {  # avvia_vocara_wayland NAME DBUS_ADDRESS: output in $LAVORO/NAME.out
-  local nome=$1
-  local -a ambiente
-  shift
-  mapfile -t ambiente < <(ambiente_vocara)
-  # After the common environment, so that these win: a Wayland session, no X display.
-  ambiente+=("DISPLAY=" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "XDG_SESSION_TYPE=wayland"
-    "XDG_CURRENT_DESKTOP=sway" "QT_QPA_PLATFORM=${QPA_VOCARA:-wayland}" "DBUS_SESSION_BUS_ADDRESS=$1")
-  avvia_processo "$nome" "${COME[@]}" env -i "${ambiente[@]}" "$VOCARA" --tray
-  VOCARA_PID=$ULTIMO_PID
-  OUT="$LAVORO/$nome.out"
-}
-
 # --- the speech ---------------------------------------------------------------------------------
 passo "synthesising the speech"
-espeak-ng -v it -w "$LAVORO/voce_nuda.wav" "$FRASE" || fallito "espeak-ng could not synthesise"
-sox "$LAVORO/voce_nuda.wav" "$LAVORO/voce.wav" pad 0.3 0.8
-DURATA_MS=$(sox --i -D "$LAVORO/voce.wav" | awk '{ printf "%d", $1 * 1000 }')
-chmod 644 "$LAVORO"/voce*.wav
+sintetizza_voce "$FRASE"
 
 # --- sway, the field, audio, the provider --------------------------------------------------------
 "$PROGRAMMI/righe_scorciatoia" --combo "shift+windows" --comando "$VOCARA" >"$LAVORO/sway.config" ||
@@ -206,7 +154,7 @@ grep -qF "Vocara is not running" "$LAVORO/ptt_senza_copia.out" ||
 
 # --- 1. the compositor's shortcut ------------------------------------------------------------------
 passo "starting vocara --tray in sway, no session bus"
-avvia_vocara_wayland vocara "unix:path=$RUN/nessun-bus"
+avvia_vocara_wayland vocara "unix:path=$RUN/nessun-bus" sway
 pronto_comando() { in_vita "$VOCARA_PID" || fallito "vocara ended during start-up"; [ -S "$RUN/vocara_comando.sock" ]; }
 aspetta 30 "vocara's control socket" pronto_comando
 # The session log reaches the standard output at the interface's next tick.
@@ -248,36 +196,23 @@ esac
 # --- 2. the shortcuts portal -----------------------------------------------------------------------
 passo "the shortcuts portal: a private session bus, the desktop's backend, xdg-desktop-portal"
 ferma_pid "$VOCARA_PID"
-BUS="unix:path=$RUN/bus-portale"
-cat >"$LAVORO/bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>session</type><listen>$BUS</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
-<allow own="*"/></policy></busconfig>
-EOF
 mkdir -p "$LAVORO/portali"
 printf '[portal]\nDBusName=org.freedesktop.impl.portal.desktop.vocara\nInterfaces=org.freedesktop.impl.portal.GlobalShortcuts;\nUseIn=vocara\n' \
   >"$LAVORO/portali/vocara.portal"
-chmod -R a+rX "$LAVORO/bus.conf" "$LAVORO/portali"
+chmod -R a+rX "$LAVORO/portali"
 inizio=$(ora_ms)
-come_utente bus dbus-daemon --nofork --config-file="$LAVORO/bus.conf"
-aspetta 10 "the private session bus" test -S "$RUN/bus-portale"
+avvia_bus_privato
 # The backend first: the portal looks for its backends only as it starts.
 come_utente portale_finto env "DBUS_SESSION_BUS_ADDRESS=$BUS" \
   "$FINTO" --registro "$LAVORO/portale.registro" --pronto "$LAVORO/portale.pronto"
 aspetta 10 "the desktop's backend on the bus" test -s "$LAVORO/portale.pronto"
 come_utente portale env "DBUS_SESSION_BUS_ADDRESS=$BUS" "XDG_DESKTOP_PORTAL_DIR=$LAVORO/portali" \
   XDG_CURRENT_DESKTOP=vocara "$FRONTEND" --replace
-portale_pronto() {
-  "${COME[@]}" busctl --address="$BUS" call org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus NameHasOwner s org.freedesktop.portal.Desktop 2>/dev/null | grep -q true
-}
-aspetta 20 "xdg-desktop-portal on the bus" portale_pronto
+aspetta 20 "xdg-desktop-portal on the bus" sul_bus org.freedesktop.portal.Desktop
 TEMPI+=("portal up: $(($(ora_ms) - inizio)) ms")
 
 inizio=$(ora_ms)
-avvia_vocara_wayland vocara_portale "$BUS"
+avvia_vocara_wayland vocara_portale "$BUS" sway
 aspetta 30 "the portal to bind vocara's shortcut" riga_dopo "$OUT" 0 \
   "[HOTKEY] Portale delle scorciatoie: combinazione legata (finto: SHIFT+LOGO+d)."
 TEMPI+=("portal: vocara start to shortcut bound: $(($(ora_ms) - inizio)) ms")
