@@ -72,6 +72,12 @@ std::optional<std::string> testo_variante(sd_bus_message* m) {
 constexpr NomiModificatori NOMI_PORTALE{"CTRL", "ALT", "SHIFT", "LOGO"};
 constexpr const char* TASTO_PROPOSTO = "d";
 
+// KDE keeps a session's shortcuts under the session's token, and the keys go to whichever session
+// took them first: a session opened again under a new token got no keys while the one before still
+// held them. One token at every start and every reopening (the first one earlier versions used),
+// and the keys the desktop gave stay with the program.
+constexpr const char* TOKEN_SESSIONE = "vocara_sessione1";
+
 // After this many sessions closed by the desktop in a row, without a binding in between, the
 // portal is left alone: a backend that closes every session would otherwise be asked forever.
 constexpr int MAX_RIAPERTURE = 5;
@@ -138,7 +144,9 @@ struct PortaleScorciatoie::Sessione {
   sd_bus_slot* disattivato = nullptr;
   sd_bus_slot* chiusa = nullptr;
   sd_bus_slot* cambiate = nullptr;
-  int sessioni = 0;
+  sd_bus_slot* proprietari = nullptr;
+  // A desktop's portal backend that went away: the session opens again once it is back.
+  std::string backend_assente;
   int riaperture = 0;  // sessions closed by the desktop since the last binding
   // A Response slot is let go only after its callback has returned.
   std::vector<sd_bus_slot*> da_liberare;
@@ -147,7 +155,8 @@ struct PortaleScorciatoie::Sessione {
   explicit Sessione(PortaleScorciatoie& p) : portale(p) {}
   ~Sessione() {
     libera_slot();
-    for (sd_bus_slot* s : {risposta, attivato, disattivato, chiusa, cambiate}) sd_bus_slot_unref(s);
+    for (sd_bus_slot* s : {risposta, attivato, disattivato, chiusa, cambiate, proprietari})
+      sd_bus_slot_unref(s);
     if (bus) {
       // Leaving the session tidy; the portal would close it anyway once this connection ends.
       if (!percorso_sessione.empty()) {
@@ -265,6 +274,54 @@ struct PortaleScorciatoie::Sessione {
     return 0;
   }
 
+  // The desktop's backends (org.freedesktop.impl.portal.desktop.kde, ...) hold the shortcuts; the
+  // portal in front of them does not notice one ending (KDE's can crash on a change made in its
+  // settings), and the session it keeps then serves nothing. One going away closes the session;
+  // its return, by the bus starting it again or anybody else, opens a new one.
+  static int su_proprietario(sd_bus_message* m, void* dati, sd_bus_error*) {
+    auto* s = static_cast<Sessione*>(dati);
+    const char* nome = nullptr;
+    const char* vecchio = nullptr;
+    const char* nuovo = nullptr;
+    if (sd_bus_message_read(m, "sss", &nome, &vecchio, &nuovo) < 0) return 0;
+    if (!std::string_view(nome).starts_with("org.freedesktop.impl.portal.")) return 0;
+    try {
+      if (*nuovo == '\0') {
+        if (s->percorso_sessione.empty() && !s->portale.legato_) return 0;
+        s->log("il servizio del desktop " + std::string(nome) +
+               " e' terminato: la sessione si riapre quando torna.");
+        s->backend_assente = nome;
+        s->chiudi_sessione();
+        // Where the bus can start it, it comes back at once.
+        sd_bus_call_method_async(s->bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus", "StartServiceByName", nullptr, nullptr,
+                                 "su", nome, 0u);
+      } else if (*vecchio == '\0' && s->backend_assente == nome) {
+        s->backend_assente.clear();
+        s->log("il servizio del desktop " + std::string(nome) + " e' tornato.");
+        s->crea_sessione();
+      }
+    } catch (const std::exception& e) {
+      s->fallisci(e.what());
+    }
+    return 0;
+  }
+
+  // Ends the session on our side and at the portal, and forgets its requests.
+  void chiudi_sessione() {
+    portale.legato_ = false;
+    if (chiusa) da_liberare.push_back(chiusa);
+    chiusa = nullptr;
+    if (risposta) da_liberare.push_back(risposta);
+    risposta = nullptr;
+    alla_risposta = nullptr;
+    if (!percorso_sessione.empty()) {
+      sd_bus_call_method_async(bus, nullptr, PORTALE, percorso_sessione.c_str(), SESSIONE, "Close",
+                               nullptr, nullptr, "");
+    }
+    percorso_sessione.clear();
+  }
+
   void avvia() {
     controlla(sd_bus_open_user(&bus), "connessione al bus di sessione");
     const char* unico = nullptr;
@@ -282,6 +339,10 @@ struct PortaleScorciatoie::Sessione {
     controlla(sd_bus_match_signal(bus, &cambiate, nullptr, OGGETTO, SCORCIATOIE, "ShortcutsChanged",
                                   &Sessione::su_cambiate, this),
               "sottoscrizione a ShortcutsChanged");
+    controlla(sd_bus_match_signal(bus, &proprietari, "org.freedesktop.DBus",
+                                  "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameOwnerChanged", &Sessione::su_proprietario, this),
+              "sottoscrizione a NameOwnerChanged");
     const auto& o = portale.opzioni_;
     if (solo_modificatori(o.combo)) {
       log("la combinazione '" + o.combo +
@@ -314,12 +375,10 @@ struct PortaleScorciatoie::Sessione {
     controlla(sd_bus_message_new_method_call(bus, &chiamata, PORTALE, OGGETTO, SCORCIATOIE,
                                              "CreateSession"),
               "CreateSession");
-    const std::string token_sessione = "vocara_sessione" + std::to_string(++sessioni);
     int r = sd_bus_message_open_container(chiamata, 'a', "{sv}");
     if (r >= 0) r = sd_bus_message_append(chiamata, "{sv}", "handle_token", "s", token.c_str());
     if (r >= 0) {
-      r = sd_bus_message_append(chiamata, "{sv}", "session_handle_token", "s",
-                                token_sessione.c_str());
+      r = sd_bus_message_append(chiamata, "{sv}", "session_handle_token", "s", TOKEN_SESSIONE);
     }
     // KDE Plasma 5 registers the shortcuts given when the session is created, and nothing that
     // BindShortcuts brings later; newer portals drop an option they do not know.
