@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/finestre.h"
 #include "platform/istanza.h"
 
 namespace vocara::gui {
@@ -25,6 +26,9 @@ bool chiede_tray(int argc, char** argv) {
 void esegui_interfaccia(int argc, char** argv, config::Configurazione& config,
                         dettatura::AppDettatura& app, ServiziFinestra servizi,
                         const std::function<void(Finestra&)>& dopo_la_finestra) {
+  // Read by QApplication as it starts.
+  if (const std::string qpa = platform::finestre::piattaforma_qt(); !qpa.empty())
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(qpa));
   // QApplication keeps a reference to argc for its whole life.
   static int argc_app = argc;
   QApplication applicazione(argc_app, argv);

@@ -42,4 +42,12 @@ bool tasto_mouse_premuto();
 // elsewhere than Windows.
 bool installa_hook_primo_piano(std::function<void()> al_cambio);
 
+// The Qt platform plugin the windows need in this session, to be set before the application object
+// exists; empty for Qt's own choice. On a KDE or GNOME Wayland session it is the X11 one, through
+// the desktop's XWayland: there a Wayland window can neither refuse the focus (the desktop
+// activates every new window, so the floating bar and the notices took the keys from the field
+// being written in) nor place itself, and X11 windows that bypass the window manager do both. A
+// platform the user named in QT_QPA_PLATFORM is left alone.
+std::string piattaforma_qt();
+
 }  // namespace vocara::platform::finestre

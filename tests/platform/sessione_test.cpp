@@ -125,6 +125,35 @@ TEST(DecisioneSessione, WaylandFromTheSessionTypeOrAWaylandDisplay) {
   }
 }
 
+TEST(DecisioneSessione, KdeAndGnomeWindowsGoThroughXWayland) {
+  struct Caso {
+    bool wayland;
+    Desktop desktop;
+    const char* display;
+    const char* qpa;
+    const char* attesa;
+  };
+  const std::vector<Caso> casi = {
+      {true, Desktop::kde, ":0", nullptr, "xcb"},
+      {true, Desktop::gnome, ":1", "", "xcb"},
+      // The user's own choice stands.
+      {true, Desktop::kde, ":0", "wayland", ""},
+      // No XWayland: the Wayland windows are all there is.
+      {true, Desktop::kde, nullptr, nullptr, ""},
+      {true, Desktop::gnome, "", nullptr, ""},
+      // sway's own lines keep its windows in place; an unknown desktop keeps Qt's choice.
+      {true, Desktop::sway, ":0", nullptr, ""},
+      {true, Desktop::altro, ":0", nullptr, ""},
+      // An X11 session is X11 already.
+      {false, Desktop::kde, ":0", nullptr, ""},
+  };
+  for (const auto& c : casi) {
+    EXPECT_EQ(piattaforma_qt_da_ambiente(c.wayland, c.desktop, c.display, c.qpa), c.attesa)
+        << c.wayland << " " << static_cast<int>(c.desktop) << " "
+        << (c.display ? c.display : "(unset)") << " " << (c.qpa ? c.qpa : "(unset)");
+  }
+}
+
 TEST(DecisioneSessione, TheDesktopIsNamedByTheFirstKnownNameOfTheList) {
   struct Caso {
     const char* correnti;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "platform/finestre.h"
 #include "platform/piattaforma/portale_scorciatoie.h"
 #include "platform/piattaforma/sessione_linux.h"
 
@@ -198,7 +199,31 @@ FattiSessione rileva_fatti() {
   return f;
 }
 
+std::string piattaforma_qt_da_ambiente(bool wayland, platform::Desktop desktop, const char* display,
+                                       const char* qt_qpa_platform) {
+  if (qt_qpa_platform && *qt_qpa_platform) return {};
+  if (!wayland || !display || !*display) return {};
+  // sway and the other wlroots compositors keep to the lines the Settings page gives them (no
+  // focus, floating); a desktop the program does not know keeps Qt's choice.
+  if (desktop != platform::Desktop::kde && desktop != platform::Desktop::gnome) return {};
+  return "xcb";
+}
+
 }  // namespace vocara::piattaforma
+
+namespace vocara::platform::finestre {
+
+std::string piattaforma_qt() {
+  const char* correnti = std::getenv("XDG_CURRENT_DESKTOP");
+  const char* sessione = std::getenv("XDG_SESSION_DESKTOP");
+  return piattaforma::piattaforma_qt_da_ambiente(
+      piattaforma::wayland_da_ambiente(std::getenv("XDG_SESSION_TYPE"),
+                                       std::getenv("WAYLAND_DISPLAY")),
+      desktop_da_nomi(correnti ? correnti : "", sessione ? sessione : ""), std::getenv("DISPLAY"),
+      std::getenv("QT_QPA_PLATFORM"));
+}
+
+}  // namespace vocara::platform::finestre
 
 namespace vocara::platform {
 

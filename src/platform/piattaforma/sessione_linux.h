@@ -24,6 +24,12 @@ platform::SceltaSessione decidi_sessione(const FattiSessione& fatti);
 // empty; X11 otherwise. Null pointers stand for unset variables.
 bool wayland_da_ambiente(const char* xdg_session_type, const char* wayland_display);
 
+// piattaforma_qt's rule over the environment: "xcb" on a Wayland session of KDE or GNOME that has
+// an X display (DISPLAY, XWayland's), unless QT_QPA_PLATFORM names a platform; empty otherwise.
+// Null pointers stand for unset variables.
+std::string piattaforma_qt_da_ambiente(bool wayland, platform::Desktop desktop, const char* display,
+                                       const char* qt_qpa_platform);
+
 // The facts of this session, each question bounded in time.
 FattiSessione rileva_fatti();
 

@@ -110,4 +110,8 @@ bool installa_hook_primo_piano(std::function<void()> al_cambio) {
   return hook_primo_piano != nullptr;
 }
 
+std::string piattaforma_qt() {
+  return {};
+}
+
 }  // namespace vocara::platform::finestre
