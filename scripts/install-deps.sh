@@ -32,6 +32,9 @@ PACCHETTI=(
   # Wayland end-to-end test: a headless sway, its virtual keyboard, its clipboard, Qt's Wayland
   # platform for the field dictated into
   sway wtype wl-clipboard qt6-wayland
+  # KDE end-to-end test: KWin headless, the KDE portal backend (Qt 5 on Wayland), and KWin's
+  # fake-input protocol to press keys inside it
+  kwin-wayland xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols
   # accessibility check: a private session bus, the AT-SPI bus launcher, and Python's AT-SPI
   # bindings to read the window as a screen reader does; the screen reader itself, whose debug
   # log records what it would say
