@@ -72,11 +72,6 @@ RUN="$LAVORO/run"
 
 passo() { printf '[e2e kwin %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
 uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
-testo_campo() { cat "$LAVORO/campo.testo" 2>/dev/null || true; }
-campo_contiene_esattamente() { [ "$(testo_campo)" = "$1" ]; }
-appunti() { "${COME[@]}" env -i "XDG_RUNTIME_DIR=$RUN" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" \
-  timeout 5 wl-paste --no-newline 2>/dev/null || true; }
-appunti_contengono() { [ "$(appunti)" = "$1" ]; }
 tasti() {  # tasti STEP...: keys inside KWin, waited for
   "${COME[@]}" env -i "XDG_RUNTIME_DIR=$RUN" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" \
     timeout 60 "$TASTI" "$@" || fallito "tasti_kwin $*: status $?"
@@ -124,18 +119,6 @@ campo_attivo() {
   attiva=$(finestre_kwin | sed -n 's/^ACTIVE //p')
   case "$attiva" in "campo_testo | campo e2e | "*) ;; *) fallito "$1: KWin's active window is '$attiva'" ;; esac
 }
-# The bar, through XWayland: above the bottom of the 1280x800 screen, not where KWin would put a
-# window of its choosing.
-barra_in_basso() {
-  local id x y
-  id=$("${COME[@]}" env -i "DISPLAY=$DISPLAY_XWAYLAND" xdotool search --onlyvisible --name '^Vocara barra$' 2>/dev/null | head -n 1)
-  [ -n "$id" ] || fallito "the bar is not on XWayland's screen"
-  eval "$("${COME[@]}" env -i "DISPLAY=$DISPLAY_XWAYLAND" xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  x=$X y=$Y
-  [ "$((y + HEIGHT))" -le 800 ] && [ "$((y + HEIGHT))" -ge 700 ] && [ "$x" -gt 0 ] && [ "$((x + WIDTH))" -lt 1280 ] ||
-    fallito "the bar is at $x,$y ${WIDTH}x$HEIGHT, not above the bottom of the screen"
-}
-
 # Holds Meta+Shift+D while the speech plays, then lets go; the text in the clipboard, then in the
 # field through the Ctrl+V the user is asked for.
 detta() {
@@ -189,18 +172,7 @@ kwin_pronto() {
 }
 aspetta 60 "KWin's socket and its global shortcuts service" kwin_pronto
 export WAYLAND_DISPLAY
-# KWin starts XWayland as its child and hands it the display number.
-display_xwayland() {
-  local figlio argomento
-  for figlio in $(cat "/proc/$KWIN_PID/task/"*/children 2>/dev/null); do
-    [ "$(cat "/proc/$figlio/comm" 2>/dev/null)" = Xwayland ] || continue
-    for argomento in $(tr '\0' ' ' <"/proc/$figlio/cmdline"); do
-      case "$argomento" in :[0-9]*) DISPLAY_XWAYLAND=$argomento; return 0 ;; esac
-    done
-  done
-  return 1
-}
-aspetta 30 "KWin's XWayland" display_xwayland
+aspetta 30 "KWin's XWayland" display_xwayland "$KWIN_PID"
 TEMPI+=("KWin up: $(($(ora_ms) - inizio)) ms")
 
 passo "the KDE portal backend, then xdg-desktop-portal"
@@ -214,9 +186,7 @@ avvia_backend portale_kde
 come_utente portale env "DBUS_SESSION_BUS_ADDRESS=$BUS" XDG_CURRENT_DESKTOP=KDE "$FRONTEND" --replace
 aspetta 20 "xdg-desktop-portal on the bus" sul_bus org.freedesktop.portal.Desktop
 
-come_utente campo env QT_QPA_PLATFORM=wayland QT_ACCESSIBILITY=0 \
-  "$CAMPO" --testo "$LAVORO/campo.testo" --pronto "$LAVORO/campo.pronto"
-aspetta 20 "the Qt field to map and take the focus" test -s "$LAVORO/campo.pronto"
+avvia_campo
 
 avvia_audio
 avvia_fornitore "$PROGRAMMI" --elaborato "$ELABORATO_1" --elaborato "$ELABORATO_2"
@@ -238,7 +208,7 @@ aspetta 10 "KDE's shortcut service to hold the shortcut" legata_da_kde
 scorciatoie_kde | grep -q ' 1 301989956 1 301989956$' ||
   fallito "KDE holds another key for the shortcut: $(scorciatoie_kde)"
 campo_attivo "after vocara started"
-barra_in_basso
+barra_in_basso 1280 800
 
 # --- 2. dictation with the desktop's shortcut --------------------------------------------------------
 passo "dictation: Meta+Shift+D held inside KWin while the speech plays"

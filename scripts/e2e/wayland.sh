@@ -72,8 +72,6 @@ RUN="$LAVORO/run"
 
 passo() { printf '[e2e wayland %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
 uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
-testo_campo() { cat "$LAVORO/campo.testo" 2>/dev/null || true; }
-campo_contiene_esattamente() { [ "$(testo_campo)" = "$1" ]; }
 conta_richieste_di() {
   local f n=0
   for f in "$LAVORO/fornitore/richieste"/[0-9][0-9][0-9].json; do
@@ -132,10 +130,7 @@ come_utente finestre_sway env SWAYSOCK="$(compgen -G "$RUN/sway-ipc.*.sock" | he
            while IFS= read -r e; do printf "%s %s\n" "$(date +%T.%3N)" "$e"; done'
 TEMPI+=("sway up: $(($(ora_ms) - inizio)) ms")
 
-come_utente campo env QT_QPA_PLATFORM=wayland QT_ACCESSIBILITY=0 \
-  "$CAMPO" --testo "$LAVORO/campo.testo" --pronto "$LAVORO/campo.pronto"
-CAMPO_PID=$ULTIMO_PID
-aspetta 20 "the Qt field to map and take the focus" test -s "$LAVORO/campo.pronto"
+avvia_campo
 
 avvia_audio
 avvia_fornitore "$PROGRAMMI" --elaborato "$ELABORATO_1" --elaborato "$ELABORATO_2"

@@ -11,6 +11,13 @@
 #                              with the compositor's XWayland in DISPLAY_XWAYLAND, as a desktop
 #                              session gives it
 #   sintetizza_voce FRASE      $LAVORO/voce.wav with a margin of silence; sets DURATA_MS
+#   avvia_campo                the native Wayland Qt field dictated into, mapped and focused
+#   testo_campo, campo_contiene_esattamente TEXT   what the field holds
+#   display_xwayland PID       the X display (DISPLAY_XWAYLAND) and its key (XAUTHORITY_XWAYLAND)
+#                              of the XWayland that the compositor PID started
+#   appunti, appunti_contengono TEXT   the Wayland clipboard, read with wl-paste
+#   barra_in_basso W H         the floating bar, found through XWayland, sits above the bottom of
+#                              the W x H screen, not where the compositor would put a window
 
 utente_desktop() {
   local vecchio altrove
@@ -92,6 +99,7 @@ avvia_vocara_wayland() {
   ambiente+=("DISPLAY=${DISPLAY_XWAYLAND:-}" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" "XDG_SESSION_TYPE=wayland"
     "XDG_CURRENT_DESKTOP=$desktop" "QT_QPA_PLATFORM=${QPA_VOCARA-wayland}"
     "DBUS_SESSION_BUS_ADDRESS=$bus")
+  [ -z "${XAUTHORITY_XWAYLAND:-}" ] || ambiente+=("XAUTHORITY=$XAUTHORITY_XWAYLAND")
   avvia_processo "$nome" "${COME[@]}" env -i "${ambiente[@]}" "$VOCARA" --tray
   VOCARA_PID=$ULTIMO_PID
   OUT="$LAVORO/$nome.out"
@@ -102,4 +110,48 @@ sintetizza_voce() {
   sox "$LAVORO/voce_nuda.wav" "$LAVORO/voce.wav" pad 0.3 0.8
   DURATA_MS=$(sox --i -D "$LAVORO/voce.wav" | awk '{ printf "%d", $1 * 1000 }')
   chmod 644 "$LAVORO"/voce*.wav
+}
+
+avvia_campo() {
+  come_utente campo env QT_QPA_PLATFORM=wayland QT_ACCESSIBILITY=0 \
+    "$CAMPO" --testo "$LAVORO/campo.testo" --pronto "$LAVORO/campo.pronto"
+  CAMPO_PID=$ULTIMO_PID
+  aspetta 20 "the Qt field to map and take the focus" test -s "$LAVORO/campo.pronto"
+}
+testo_campo() { cat "$LAVORO/campo.testo" 2>/dev/null || true; }
+campo_contiene_esattamente() { [ "$(testo_campo)" = "$1" ]; }
+
+display_xwayland() {
+  local figlio argomenti i
+  for figlio in $(cat "/proc/$1/task/"*/children 2>/dev/null); do
+    [ "$(cat "/proc/$figlio/comm" 2>/dev/null)" = Xwayland ] || continue
+    mapfile -d '' -t argomenti <"/proc/$figlio/cmdline"
+    for ((i = 1; i < ${#argomenti[@]}; i++)); do
+      case "${argomenti[i]}" in
+        :[0-9]*) DISPLAY_XWAYLAND=${argomenti[i]} ;;
+        -auth) XAUTHORITY_XWAYLAND=${argomenti[i + 1]} ;;
+      esac
+    done
+    [ -n "${DISPLAY_XWAYLAND:-}" ] && return 0
+  done
+  return 1
+}
+
+appunti() {
+  "${COME[@]}" env -i "XDG_RUNTIME_DIR=$RUN" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" \
+    timeout 5 wl-paste --no-newline 2>/dev/null || true
+}
+appunti_contengono() { [ "$(appunti)" = "$1" ]; }
+
+x_di_xwayland() {
+  "${COME[@]}" env -i "DISPLAY=$DISPLAY_XWAYLAND" "XAUTHORITY=${XAUTHORITY_XWAYLAND:-}" "$@"
+}
+barra_in_basso() {
+  local larghezza=$1 altezza=$2 id X Y WIDTH HEIGHT
+  id=$(x_di_xwayland xdotool search --onlyvisible --name '^Vocara barra$' 2>/dev/null | head -n 1)
+  [ -n "$id" ] || fallito "the bar is not on XWayland's screen"
+  eval "$(x_di_xwayland xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
+  [ "$((Y + HEIGHT))" -le "$altezza" ] && [ "$((Y + HEIGHT))" -ge "$((altezza - 100))" ] &&
+    [ "$X" -gt 0 ] && [ "$((X + WIDTH))" -lt "$larghezza" ] ||
+    fallito "the bar is at $X,$Y ${WIDTH}x$HEIGHT, not above the bottom of the screen"
 }
