@@ -35,6 +35,8 @@ PACCHETTI=(
   # KDE end-to-end test: KWin headless, the KDE portal backend (Qt 5 on Wayland), and KWin's
   # fake-input protocol to press keys inside it
   kwin-wayland xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols
+  # GNOME end-to-end test: mutter headless with its XWayland, the GNOME portal backend
+  mutter xdg-desktop-portal-gnome
   # accessibility check: a private session bus, the AT-SPI bus launcher, and Python's AT-SPI
   # bindings to read the window as a screen reader does; the screen reader itself, whose debug
   # log records what it would say
