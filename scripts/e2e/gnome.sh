@@ -136,7 +136,7 @@ rilascio=$(ora_ms)
 ptt toggle
 aspetta 60 "the processed text on the clipboard" appunti_contengono "$ELABORATO"
 TEMPI+=("second --ptt toggle to text on the clipboard: $(($(ora_ms) - rilascio)) ms")
-aspetta 10 "the notice asking for Ctrl+V" riga_dopo "$DEBUG" "$segno_debug" "[TOAST] Testo copiato"
+aspetta 10 "the notice asking for Ctrl+V" riga_dopo "$DEBUG" "$segno_debug" "[TOAST] Su questo desktop nessuno strumento"
 tasti "giu:$CTRL" "giu:$TASTO_V" "su:$TASTO_V" "su:$CTRL"
 aspetta 10 "the text pasted into the field by Ctrl+V" campo_contiene_esattamente "$ELABORATO"
 grep -qF "pressione da --ptt -> su_pressione()" "$DEBUG" || fallito "the press did not come from --ptt"

@@ -134,7 +134,7 @@ detta() {
   tasti "su:$TASTO_D" "su:$SHIFT" "su:$META"
   aspetta 60 "the processed text on the clipboard" appunti_contengono "$atteso"
   TEMPI+=("$3: keys up to text on the clipboard: $(($(ora_ms) - rilascio)) ms")
-  aspetta 10 "the notice asking for Ctrl+V" riga_dopo "$DEBUG" "$segno_debug" "[TOAST] Testo copiato"
+  aspetta 10 "the notice asking for Ctrl+V" riga_dopo "$DEBUG" "$segno_debug" "[TOAST] Su questo desktop nessuno strumento"
   campo_attivo "with the notice on screen"
   tasti "giu:$CTRL" "giu:$TASTO_V" "su:$TASTO_V" "su:$CTRL"
   aspetta 10 "the text pasted into the field by Ctrl+V" campo_contiene_esattamente "$campo_dopo"

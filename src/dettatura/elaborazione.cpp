@@ -127,12 +127,16 @@ std::string AppDettatura::Tappe::testo() const {
 
 bool AppDettatura::incolla_o_avvisa(const std::string& testo) {
   switch (servizi_.scrivi_testo(testo)) {
-    case platform::EsitoScrittura::incollato:
-      ++incollati_;
-      return true;
+    case platform::EsitoScrittura::incollato: ++incollati_; return true;
     case platform::EsitoScrittura::negli_appunti:
       scrivi_log("[INCOLLA] Tasti non inviati: testo negli appunti.");
       mostra_toast("toast_incolla");
+      break;
+    case platform::EsitoScrittura::nessuno_scrive:
+      // Not a key that failed: the user must know that every dictation here ends this way.
+      scrivi_log(
+          "[INCOLLA] Nessuno strumento puo' scrivere su questo desktop: testo negli appunti.");
+      mostra_toast("toast_incolla_a_mano");
       break;
     case platform::EsitoScrittura::non_copiato:
       // Asking for Ctrl+V now would paste whatever the clipboard held before.

@@ -12,9 +12,10 @@ namespace vocara::platform {
 
 // What became of a text to paste.
 enum class EsitoScrittura {
-  incollato,      // Ctrl+V was sent, or `testo` was empty (then nothing is touched)
-  negli_appunti,  // on the clipboard, but no key could be sent: the user pastes it
-  non_copiato,    // not even the clipboard took it
+  incollato,       // Ctrl+V was sent, or `testo` was empty (then nothing is touched)
+  negli_appunti,   // on the clipboard, but no key could be sent: the user pastes it
+  nessuno_scrive,  // on the clipboard, and nothing can type on this desktop: the user pastes it
+  non_copiato,     // not even the clipboard took it
 };
 
 EsitoScrittura scrivi_testo(const std::string& testo);

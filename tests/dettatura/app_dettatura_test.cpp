@@ -958,12 +958,15 @@ TEST_P(PasteNotSent, StillAddsTheHistoryEntryAndSaysWhereTheTextIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, PasteNotSent,
-    ::testing::Values(IncollaMancato{platform::EsitoScrittura::negli_appunti, "toast_incolla",
-                                     "[INCOLLA] Tasti non inviati: testo negli appunti."},
-                      IncollaMancato{
-                          platform::EsitoScrittura::non_copiato, "toast_incolla_non_copiato",
-                          "[INCOLLA] Ne' incollato ne' copiato negli appunti: testo nella "
-                          "cronologia."}));
+    ::testing::Values(
+        IncollaMancato{platform::EsitoScrittura::negli_appunti, "toast_incolla",
+                       "[INCOLLA] Tasti non inviati: testo negli appunti."},
+        IncollaMancato{platform::EsitoScrittura::nessuno_scrive, "toast_incolla_a_mano",
+                       "[INCOLLA] Nessuno strumento puo' scrivere su questo desktop: "
+                       "testo negli appunti."},
+        IncollaMancato{platform::EsitoScrittura::non_copiato, "toast_incolla_non_copiato",
+                       "[INCOLLA] Ne' incollato ne' copiato negli appunti: testo nella "
+                       "cronologia."}));
 
 TEST_F(Dettatura, ProvidersAlignToTheFirstWithAKey) {
   config->imposta("stt_attivo", "openai");

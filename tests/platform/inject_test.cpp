@@ -145,7 +145,7 @@ TEST_F(StrumentiFinti, WaylandPutsTheTextOnTheClipboardWithWlCopyThenPastesAsThe
       {MetodoIncolla::wtype, EsitoScrittura::incollato, {"wl-copy", WTYPE_V}},
       {MetodoIncolla::ydotool, EsitoScrittura::incollato, {"wl-copy", YDOTOOL_V}},
       // Nothing can type: no key tool is even tried, the text waits for the user's Ctrl+V.
-      {MetodoIncolla::solo_appunti, EsitoScrittura::negli_appunti, {"wl-copy"}},
+      {MetodoIncolla::solo_appunti, EsitoScrittura::nessuno_scrive, {"wl-copy"}},
   };
   for (const auto& c : casi) {
     SCOPED_TRACE(static_cast<int>(c.metodo));

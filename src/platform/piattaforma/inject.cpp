@@ -116,7 +116,7 @@ EsitoScrittura scrivi_testo_con_strumenti(std::string_view testo, MetodoIncolla 
   // Without the text on the clipboard a paste would insert whatever was there before.
   if (!copia_appunti_con_strumenti(testo, m)) return EsitoScrittura::non_copiato;
   // Nothing can type here: the text waits on the clipboard and the caller asks for Ctrl+V.
-  if (m == MetodoIncolla::solo_appunti) return EsitoScrittura::negli_appunti;
+  if (m == MetodoIncolla::solo_appunti) return EsitoScrittura::nessuno_scrive;
   std::this_thread::sleep_for(PAUSA_DOPO_APPUNTI);
   return dopo_i_tasti(m == MetodoIncolla::tasti_x11 ? incolla_x11() : incolla_wayland(m));
 }
