@@ -157,6 +157,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
       opzioni.log = [&f](const std::string& riga) { f.log(riga); };
       opzioni.tastiere_dirette = [c = config.get()] { return c->flag("tastiere_dirette", false); };
       opzioni.descrizione_scorciatoia = traduzioni::t("scorc_descrizione");
+      opzioni.scorciatoia_non_legata = [&f] {
+        f.metti_azione(gui::Azione::parola("scorciatoia_non_legata"));
+      };
       // While Settings records a new combination the watcher hears none: the keys pressed to
       // record it must not start a dictation.
       auto* combo = new platform::SorvegliaCombo(

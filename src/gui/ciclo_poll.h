@@ -58,6 +58,8 @@ inline constexpr std::string_view AZIONI_PAROLA[] = {
     "apri", "detta", "barra", "esci", "aggiornamento", "ricostruisci", "opzioni_aggiornate",
     // A merge with the account changed the dictionary; the history was read after the start.
     "dizionario_unito", "storia_caricata",
+    // The desktop's shortcuts portal did not bind the dictation combination.
+    "scorciatoia_non_legata",
     // The dictation kept aside: sent again, or thrown away (the tray, the Home page).
     "riprova", "scarta"};
 inline constexpr std::string_view AZIONI_COPPIA[] = {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QIcon>
@@ -209,6 +209,14 @@ void Finestra::registra_azioni() {
   poll_.gestisci("barra", [this](const config::Json&) { presenza_->commuta_barra(); });
   poll_.gestisci("ricostruisci", [this](const config::Json&) { ricostruisci(); });
   poll_.gestisci("opzioni_aggiornate", [this](const config::Json&) { salva(); });
+  // Once: a user who declined the desktop's question is not told again at every login; Settings
+  // keeps the explanation.
+  poll_.gestisci("scorciatoia_non_legata", [this](const config::Json&) {
+    if (config_.flag("avviso_scorciatoia_visto", false)) return;
+    config_.imposta("avviso_scorciatoia_visto", true);
+    salva();
+    mostra_toast(traduzioni::t("toast_scorciatoia_non_legata"));
+  });
   poll_.gestisci("selezione", [this](const config::Json& testo) {
     selezione_ = testo.is_string() ? testo.get<std::string>() : std::string();
     presenza_->nuova_selezione(selezione_);

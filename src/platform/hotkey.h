@@ -17,6 +17,10 @@ struct OpzioniSorveglianza {
   std::function<bool()> tastiere_dirette;
   // What the desktop shows next to the dictation shortcut when it asks the user to confirm it.
   std::string descrizione_scorciatoia;
+  // The desktop's shortcuts portal did not bind the combination (the user declined, the desktop
+  // gave it no keys, an error): the user must bind it in the desktop's own settings. Called on the
+  // watcher's thread, at every such failure.
+  std::function<void()> scorciatoia_non_legata;
 };
 
 // Watches the keyboard of the whole desktop on a thread of its own. `leggi_combo` is called at

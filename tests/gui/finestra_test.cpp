@@ -292,6 +292,38 @@ TEST(Finestra, WithoutAKeyTheDictationEntrySaysWhatIsMissing) {
   EXPECT_TRUE(detto) << "a toast asks for an API key";
 }
 
+TEST(Finestra, AShortcutTheDesktopDidNotBindIsToldOnceAndNotAtTheNextStart) {
+  auto quanti = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* t = qobject_cast<Toast*>(w); t && t->testo() == tq("toast_scorciatoia_non_legata"))
+        ++n;
+    }
+    return n;
+  };
+  config::Json salvato;
+  {
+    AmbienteFinestra amb(config::Json::object(), /*nel_tray=*/true);
+    // The portal fails again after reopening its session: still one notice.
+    for (int i = 0; i < 2; ++i) {
+      amb.finestra->metti_azione(Azione::parola("scorciatoia_non_legata"));
+      amb.tick();
+    }
+    EXPECT_EQ(quanti(), 1);
+    salvato = config::Json::parse(test::leggi_file(amb.cartella / "config.json"));
+  }
+  ASSERT_EQ(salvato.value("avviso_scorciatoia_visto", false), true);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<Toast*>(w)) delete w;
+  }
+  // The next start reads what the first one saved.
+  AmbienteFinestra di_nuovo({{"avviso_scorciatoia_visto", salvato["avviso_scorciatoia_visto"]}},
+                            /*nel_tray=*/true);
+  di_nuovo.finestra->metti_azione(Azione::parola("scorciatoia_non_legata"));
+  di_nuovo.tick();
+  EXPECT_EQ(quanti(), 0);
+}
+
 TEST(Finestra, QuitDestroysTheMainWindowAndStopsThePoll) {
   AmbienteFinestra amb;
   Finestra& f = *amb.finestra;

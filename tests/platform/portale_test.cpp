@@ -47,6 +47,7 @@ class Portale : public ::testing::Test {
     o.su_pressione = [&a] { a.premi("portale"); };
     o.su_rilascio = [&a] { a.rilascia("portale"); };
     o.log = registro_.log();
+    o.su_fallimento = registro_.gestore("non legata");
     return o;
   }
 
@@ -69,6 +70,7 @@ TEST_F(Portale, TheDesktopsShortcutDrivesPressAndRelease) {
           "modificatori, che il desktop non lega: si propone SHIFT+LOGO+d."));
   EXPECT_TRUE(
       c_e("[HOTKEY] Portale delle scorciatoie: combinazione legata (finto: SHIFT+LOGO+d)."));
+  EXPECT_FALSE(c_e("non legata"));
   const auto chiamate = bus.registro();
   ASSERT_EQ(chiamate.size(), 3u);
   // The real portal hands the backend the shortcuts given at the session's creation.
@@ -117,6 +119,8 @@ TEST_F(Portale, ARefusalIsLoggedAndTheControlCommandStillWorks) {
       c_e("[HOTKEY] Portale delle scorciatoie: combinazione rifiutata dal desktop. La "
           "combinazione resta sugli altri comandi ('vocara --ptt')."))
       << (voci().empty() ? "" : voci().back());
+  // The user is told once the reason is in the log.
+  EXPECT_TRUE(aspetta_che([&] { return c_e("non legata"); }));
 
   EXPECT_EQ(invia_comando(cartella / "vocara_comando.sock", "press"), platform::EsitoPtt::eseguito);
   EXPECT_EQ(invia_comando(cartella / "vocara_comando.sock", "release"),
@@ -179,6 +183,7 @@ TEST_F(Portale, AShortcutTheDesktopGaveNoKeysIsNeverCalledBound) {
           "altri comandi ('vocara --ptt')."))
       << (voci().empty() ? "" : voci().back());
   EXPECT_FALSE(c_e("combinazione legata"));
+  EXPECT_TRUE(aspetta_che([&] { return c_e("non legata"); }));
   const auto chiamate = bus.registro();
   ASSERT_EQ(chiamate.size(), 3u);
   EXPECT_EQ(chiamate[1], "ListShortcuts");

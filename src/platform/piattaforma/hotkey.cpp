@@ -246,6 +246,7 @@ void SorvegliaCombo::avvia() {
     o.su_pressione = [&a] { a.premi("portale"); };
     o.su_rilascio = [&a] { a.rilascia("portale"); };
     o.log = [&s](const std::string& riga) { s.log(riga); };
+    o.su_fallimento = s.opzioni.scorciatoia_non_legata;
     s.portale = std::make_unique<piattaforma::PortaleScorciatoie>(std::move(o));
     s.portale->avvia();
   }

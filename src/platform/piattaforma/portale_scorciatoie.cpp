@@ -181,6 +181,7 @@ struct PortaleScorciatoie::Sessione {
     log(perche + ". La combinazione resta sugli altri comandi ('vocara --ptt').");
     portale.legato_ = false;
     portale.fallito_ = true;
+    if (portale.opzioni_.su_fallimento) portale.opzioni_.su_fallimento();
   }
 
   // Request objects live at a path the caller can predict from its name and the token, so the

@@ -38,6 +38,9 @@ class PortaleScorciatoie {
     std::function<void()> su_pressione, su_rilascio;
     // Session log lines: the shortcut bound, or why the portal cannot serve.
     std::function<void(const std::string&)> log;
+    // The portal did not bind the shortcut (refused, no keys, an error), after its log line; again
+    // at every later failure.
+    std::function<void()> su_fallimento;
   };
 
   explicit PortaleScorciatoie(Opzioni opzioni);
