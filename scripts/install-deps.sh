@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACCHETTI=(
-  # toolchain
-  g++ cmake ninja-build pkg-config git
+  # toolchain, and the checker of the shell scripts
+  g++ cmake ninja-build pkg-config git shellcheck
   # libraries
   qt6-base-dev qt6-svg-dev libqt6svg6
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libpcre2-dev portaudio19-dev

@@ -175,8 +175,9 @@ install -m644 "$deb/usr/share/icons/hicolor/256x256/apps/vocara.png" "$app/vocar
 ln -s vocara.png "$app/.DirIcon"
 
 # The runtime: libsquashfuse and libfuse3 linked in, so it needs only the C library.
+read -ra flag_fuse <<<"$(pkg-config --cflags squashfuse_ll fuse3)"
 gcc -O2 -Wall -Wextra -o "$lavoro/runtime" "$radice/pacchetti/appimage/runtime.c" \
-  $(pkg-config --cflags squashfuse_ll fuse3) \
+  "${flag_fuse[@]}" \
   -Wl,-Bstatic -lsquashfuse_ll -lsquashfuse -lfuse3 -lzstd -llz4 -llzo2 -llzma -lz \
   -Wl,-Bdynamic -pthread -ldl
 strip "$lavoro/runtime"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds Vocara and runs every test:
+#   0. the shell scripts checked with shellcheck;
 #   1. the normal build: every test (the ones that need a display run under Xvfb);
 #   2. the Linux packages: the Debian package built, installed, started, updated and removed;
 #   3. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
@@ -13,6 +14,11 @@ build=${VOCARA_BUILD:-$radice/build}
 
 passo() { printf '\n=== %s ===\n' "$*"; }
 parallelo=$(nproc)
+
+passo "shell scripts checked with shellcheck"
+# Warnings and errors fail the run; sourced scripts are followed from each script's own folder.
+shellcheck --external-sources --source-path=SCRIPTDIR --severity=warning \
+  "$radice"/scripts/*.sh "$radice"/scripts/e2e/*.sh "$radice/.ci/run"
 
 passo "build"
 "$radice/scripts/build.sh" "$build"

@@ -151,6 +151,7 @@ avvia() {
   mapfile -t ambiente < <(ambiente_vocara)
   local segno_debug segno_agganci
   segno_debug=$(righe "$DEBUG")
+  # shellcheck disable=SC2034  # read in the eval below
   segno_agganci=$(grep -c aggancio "$LAVORO/tray.agganci" 2>/dev/null || true)
   # Later assignments win over the run's environment.
   avvia_processo "$nome" env -i "${ambiente[@]}" "PATH=$LAVORO/bin:$PATH" "VOCARA_PAGINA=$pagina" \
@@ -364,6 +365,7 @@ aspetta 10 "the checking toast" toast "^Checking for updates\.\.\.\$"
 aspetta 20 "the latest-version toast" toast "^You're on the latest version\$"
 manifest "$NUOVA" "$(printf '0%.0s' {1..64})"
 passo "5. a newer version whose digest does not match"
+# shellcheck disable=SC2034  # read in the eval below
 servite=$(grep -c "GET /download/$ARTEFATTO 200" "$LAVORO/aggiornamenti/richieste" || true)
 segno=$(righe "$OUT")
 controlla_aggiornamenti

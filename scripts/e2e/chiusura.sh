@@ -20,10 +20,13 @@ trap ferma_tutto EXIT
 
 avvia_processo xvfb Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$LAVORO/display"
 aspetta 20 "Xvfb to accept connections" grep -q '^[0-9]' "$LAVORO/display"
-export DISPLAY=":$(head -n 1 "$LAVORO/display")"
+DISPLAY=":$(head -n 1 "$LAVORO/display")"
+export DISPLAY
 # No sound server and no provider for the first part: nothing is dictated there; the addresses
 # lead nowhere.
+# shellcheck disable=SC2034  # both read by ambiente_vocara
 PULSE_SERVER="unix:$LAVORO/run/nessun-pulse"
+# shellcheck disable=SC2034
 URL_FORNITORE="http://127.0.0.1:9"
 
 DATI="$LAVORO/casa/config/Vocara"

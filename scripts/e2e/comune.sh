@@ -1,3 +1,7 @@
+# shellcheck shell=bash
+# The globals set here are read by the scripts that source this one, where shellcheck cannot follow
+# them.
+# shellcheck disable=SC2034
 # Shared by the desktop end-to-end tests and the measurement scripts: a private desktop for one run
 # of the real vocara. Sourced, not run.
 #
@@ -241,7 +245,8 @@ avvia_desktop() {
   # accepts connections.
   avvia_processo xvfb Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$LAVORO/display"
   aspetta 20 "Xvfb to accept connections" grep -q '^[0-9]' "$LAVORO/display"
-  export DISPLAY=":$(head -n 1 "$LAVORO/display")"
+  DISPLAY=":$(head -n 1 "$LAVORO/display")"
+export DISPLAY
 
   avvia_processo area_notifica "$programmi/area_notifica_finta" \
     --agganci "$LAVORO/tray.agganci" --pronta "$LAVORO/tray.pronta"

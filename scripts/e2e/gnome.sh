@@ -44,9 +44,11 @@ prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
 
+# shellcheck disable=SC2034  # read by avvia_campo
 CAMPO="$PROGRAMMI/campo_testo"
 TASTI="$E2E_SCRIPT/../../tests/e2e/tasti_mutter.py"
 rendi_raggiungibili VOCARA CAMPO TASTI
+# shellcheck disable=SC2034  # read by avvia_audio
 CASA_AUDIO="$LAVORO/casa"
 OUT=
 DEBUG="$LAVORO/debug.log"
@@ -112,7 +114,7 @@ scrivi_config
 # --- what vocara makes of GNOME ------------------------------------------------------------------------
 passo "starting vocara --tray in mutter"
 # As a GNOME session starts it: no Qt platform named, so that vocara chooses its own.
-QPA_VOCARA= avvia_vocara_wayland vocara "$BUS" GNOME
+QPA_VOCARA='' avvia_vocara_wayland vocara "$BUS" GNOME
 pronto_comando() { in_vita "$VOCARA_PID" || fallito "vocara ended during start-up"; [ -S "$RUN/vocara_comando.sock" ]; }
 aspetta 30 "vocara's control socket" pronto_comando
 aspetta 10 "vocara to log the GNOME session" riga_dopo "$OUT" 0 \

@@ -56,6 +56,7 @@ prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
 
+# shellcheck disable=SC2034  # read by avvia_campo
 CAMPO="$PROGRAMMI/campo_testo"
 TASTI="$PROGRAMMI/tasti_kwin"
 KWIN="$(command -v kwin_wayland)"
@@ -65,6 +66,7 @@ mkdir -p "$LAVORO/kwin"
 cp "$KWIN" "$LAVORO/kwin/kwin_wayland"
 KWIN="$LAVORO/kwin/kwin_wayland"
 [ ${#COME[@]} -eq 0 ] || chown -R 65534:65534 "$LAVORO/kwin"
+# shellcheck disable=SC2034  # read by avvia_audio
 CASA_AUDIO="$LAVORO/casa"
 OUT=
 DEBUG="$LAVORO/debug.log"
@@ -197,7 +199,7 @@ scrivi_config
 passo "starting vocara --tray in KWin"
 inizio=$(ora_ms)
 # As a Plasma session starts it: no Qt platform named, so that vocara chooses its own.
-QPA_VOCARA= avvia_vocara_wayland vocara "$BUS" KDE
+QPA_VOCARA='' avvia_vocara_wayland vocara "$BUS" KDE
 aspetta 30 "the desktop to bind vocara's shortcut" riga_dopo "$OUT" 0 \
   "[HOTKEY] Portale delle scorciatoie: combinazione legata (Meta+Shift+D)."
 TEMPI+=("vocara start to shortcut bound: $(($(ora_ms) - inizio)) ms")

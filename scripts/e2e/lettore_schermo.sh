@@ -37,8 +37,6 @@ trap 'exit 1' INT TERM
 passo() { printf '[orca %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"
-DATI="$LAVORO/casa/config/Vocara"
-CONFIG="$DATI/config.json"
 ORCA_LOG="$LAVORO/orca.debug"
 EVENTI="$LAVORO/eventi.jsonl"
 RICHIESTE="$LAVORO/fornitore/richieste"

@@ -192,6 +192,7 @@ passo "restarting the old copy: it downloads the update again"
 ferma_pid "$VOCARA_PID"
 avvia_e_aspetta_popup vocara_2
 VECCHIO_PID=$VOCARA_PID
+# shellcheck disable=SC2034  # read in an eval below
 prima=$(agganci)
 passo "Restart and update"
 clicca_riavvia
@@ -269,6 +270,7 @@ esac
 ESTRATTA=$(ambiente_di "$VOCARA_PID" APPDIR)
 uguale "the downloaded AppImage's digest" "$(impronta "$AGGIORNAMENTI/$(basename "$AI_NUOVA")")" "$(impronta "$AI_NUOVA")"
 VECCHIO_PID=$VOCARA_PID
+# shellcheck disable=SC2034  # read in an eval below
 prima=$(agganci)
 passo "Restart and update (AppImage)"
 clicca_riavvia

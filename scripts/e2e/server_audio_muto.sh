@@ -28,7 +28,6 @@ trap 'exit 1' INT TERM
 
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"
-DATI="$LAVORO/casa/config/Vocara"
 RICHIESTE="$LAVORO/fornitore/richieste"
 inizio_totale=$(ora_ms)
 passo() { printf '[e2e %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }

@@ -63,8 +63,10 @@ prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
 
+# shellcheck disable=SC2034  # read by avvia_campo
 CAMPO="$PROGRAMMI/campo_testo"
 rendi_raggiungibili VOCARA CAMPO FINTO
+# shellcheck disable=SC2034  # read by avvia_audio
 CASA_AUDIO="$LAVORO/casa"
 OUT=
 DEBUG="$LAVORO/debug.log"

@@ -1,3 +1,7 @@
+# shellcheck shell=bash
+# The globals set here are read by the scripts that source this one, where shellcheck cannot follow
+# them.
+# shellcheck disable=SC2034
 # Shared by the Wayland end-to-end tests (sway, KWin), after comune.sh. Sourced, not run.
 #
 #   utente_desktop             before prepara_lavoro: as root, every program of the desktop runs as

@@ -119,7 +119,8 @@ trovata() { FINESTRA=$(finestra_di "$1" "$2"); }
 passo "starting Xvfb"
 avvia_processo xvfb Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 3>"$LAVORO/display"
 aspetta 20 "Xvfb to accept connections" grep -q '^[0-9]' "$LAVORO/display"
-export DISPLAY=":$(head -n 1 "$LAVORO/display")"
+DISPLAY=":$(head -n 1 "$LAVORO/display")"
+export DISPLAY
 
 passo "creating the Wine prefix"
 NOME_UTENTE_WIN=张伟
