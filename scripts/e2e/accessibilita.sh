@@ -31,7 +31,7 @@ inizio_totale=$(ora_ms)
 prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
-passo() { printf '[a11y %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="a11y"
 CONFIG="$LAVORO/casa/config/Vocara/config.json"
 CHIAVE="gsk_chiave_da_tastiera"
 

@@ -69,13 +69,12 @@ CONFIG="$DATI/config.json"
 AGGIORNAMENTI="$LAVORO/casa/.cache/Vocara/aggiornamenti"
 BROWSER_LOG="$LAVORO/browser.log"
 
-passo() { printf '[e2e account %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="e2e account"
 controlla() {  # controlla DESCRIPTION COMMAND...
   local cosa=$1
   shift
   "$@" || fallito "$cosa"
 }
-uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
 
 richieste_di() {  # richieste_di METHOD PATH: the recorded requests, in arrival order
   local f

@@ -64,6 +64,13 @@ ora_ms() {
   echo $((t / 1000))
 }
 
+# What the run is doing: "[TAG 12.3 s] text" on the standard output, TAG being the script's
+# ETICHETTA and the time counted from inizio_totale: from here, unless the script starts it later.
+inizio_totale=$(ora_ms)
+passo() { printf '[%s %6.1f s] %s\n' "${ETICHETTA:-e2e}" "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+# uguale DESCRIPTION ACTUAL EXPECTED: the run fails when the two differ.
+uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
+
 # Field 22 of /proc/PID/stat: when the process started, in clock ticks since boot. A process id
 # together with it names one process, even after the id is reused.
 inizio_processo() {

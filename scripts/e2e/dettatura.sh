@@ -65,14 +65,11 @@ DATI="$LAVORO/casa/config/Vocara"
 DETTATI="$DATI/dettati"
 TMP="$LAVORO/tmp"
 
-passo() { printf '[e2e %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="e2e"
 controlla() {  # controlla DESCRIPTION COMMAND...: a check that fails the run at once
   local cosa=$1
   shift
   "$@" || fallito "$cosa"
-}
-uguale() {  # uguale DESCRIPTION ACTUAL EXPECTED
-  [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"
 }
 
 # Requests recorded by the fake provider for one path, in arrival order.

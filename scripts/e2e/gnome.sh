@@ -54,7 +54,7 @@ OUT=
 DEBUG="$LAVORO/debug.log"
 RUN="$LAVORO/run"
 
-passo() { printf '[e2e gnome %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="e2e gnome"
 tasti() {  # tasti STEP...: one gesture on mutter's keyboard, waited for
   local segno
   segno=$(righe "$LAVORO/tasti.fatti")

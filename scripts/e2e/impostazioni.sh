@@ -33,8 +33,7 @@ inizio_totale=$(ora_ms)
 prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
-passo() { printf '[e2e %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
-uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
+ETICHETTA="e2e"
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"
 DATI="$LAVORO/casa/config/Vocara"

@@ -72,8 +72,7 @@ OUT=
 DEBUG="$LAVORO/debug.log"
 RUN="$LAVORO/run"
 
-passo() { printf '[e2e kwin %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
-uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
+ETICHETTA="e2e kwin"
 tasti() {  # tasti STEP...: keys inside KWin, waited for
   "${COME[@]}" env -i "XDG_RUNTIME_DIR=$RUN" "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" \
     timeout 60 "$TASTI" "$@" || fallito "tasti_kwin $*: status $?"

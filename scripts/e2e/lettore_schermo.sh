@@ -34,7 +34,7 @@ inizio_totale=$(ora_ms)
 prepara_lavoro "$LAVORO_RICHIESTO"
 trap ferma_tutto EXIT
 trap 'exit 1' INT TERM
-passo() { printf '[orca %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="orca"
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"
 ORCA_LOG="$LAVORO/orca.debug"

@@ -56,13 +56,12 @@ if dpkg-query -W -f='${Status}' vocara 2>/dev/null | grep -q 'install ok install
 fi
 
 inizio_totale=$(ora_ms)
-passo() { printf '[pacchetto %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="pacchetto"
 controlla() {  # controlla DESCRIPTION COMMAND...
   local cosa=$1
   shift
   "$@" || fallito "$cosa"
 }
-uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
 
 INSTALLATO=0
 chiudi() {

@@ -30,7 +30,7 @@ OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"
 RICHIESTE="$LAVORO/fornitore/richieste"
 inizio_totale=$(ora_ms)
-passo() { printf '[e2e %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="e2e"
 
 espeak-ng -v it -w "$LAVORO/voce_nuda.wav" "Questa è una prova di dettatura." ||
   fallito "espeak-ng could not synthesise"

@@ -72,8 +72,7 @@ OUT=
 DEBUG="$LAVORO/debug.log"
 RUN="$LAVORO/run"
 
-passo() { printf '[e2e wayland %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
-uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
+ETICHETTA="e2e wayland"
 conta_richieste_di() {
   local f n=0
   for f in "$LAVORO/fornitore/richieste"/[0-9][0-9][0-9].json; do

@@ -79,13 +79,12 @@ ferma_wine() {
 trap ferma_wine EXIT
 trap 'exit 1' INT TERM
 
-passo() { printf '[wine %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
+ETICHETTA="wine"
 controlla() {
   local cosa=$1
   shift
   "$@" || fallito "$cosa"
 }
-uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
 
 # A picture for a person to look at, not a check: when the X server refuses the grab (xwd's
 # BadMatch while a translucent floating window is up), the run goes on without it.
