@@ -88,13 +88,6 @@ QFrame* linea(QWidget* genitore) {
   return f;
 }
 
-// A dynamic property read by the style sheet changed: have the sheet looked up again.
-void ridipingi(QWidget* w) {
-  w->style()->unpolish(w);
-  w->style()->polish(w);
-  w->update();
-}
-
 }  // namespace
 
 QPixmap icona_google() {
@@ -286,7 +279,7 @@ void FinestraAccount::mostra_pannello(ModoAccesso modo) {
 void FinestraAccount::mostra_esito(const QString& testo, bool errore) {
   riga_esito_->setText(testo);
   riga_esito_->setProperty("attesa", !errore);
-  ridipingi(riga_esito_);
+  ristila(riga_esito_);
 }
 
 void FinestraAccount::invia() {

@@ -14,25 +14,11 @@
 #include "gui/font.h"
 #include "gui/risorse.h"
 #include "gui/scala.h"
+#include "gui/tema.h"
 #include "gui/testi.h"
 #include "traduzioni/traduzioni.h"
 
 namespace vocara::gui {
-
-namespace {
-
-// A dynamic property used by the style sheet changed: have the sheet looked up again.
-void ridipingi_stile(QWidget* w) {
-  w->style()->unpolish(w);
-  w->style()->polish(w);
-  for (QWidget* figlio : w->findChildren<QWidget*>()) {
-    figlio->style()->unpolish(figlio);
-    figlio->style()->polish(figlio);
-  }
-  w->update();
-}
-
-}  // namespace
 
 bool e_pagina(std::string_view chiave) {
   return std::any_of(PAGINE.begin(), PAGINE.end(),
@@ -85,7 +71,7 @@ void VoceRail::imposta_attiva(bool attiva) {
     QSignalBlocker zitto(this);
     setChecked(attiva);
   }
-  if (cambia) ridipingi_stile(this);
+  if (cambia) ristila(this, true);
 }
 
 QString Rail::etichetta_tema(bool scuro) {

@@ -1,6 +1,8 @@
 #include "gui/tema.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -115,6 +117,23 @@ void applica_foglio(QWidget* widget, const QString& modello) {
   };
   applica();
   QObject::connect(&Tema::istanza(), &Tema::cambiato, widget, applica);
+}
+
+void ristila(QWidget* widget, bool con_i_figli) {
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+  if (con_i_figli) {
+    for (QWidget* figlio : widget->findChildren<QWidget*>()) {
+      figlio->style()->unpolish(figlio);
+      figlio->style()->polish(figlio);
+    }
+  }
+  widget->update();
+}
+
+void ristila(QWidget* widget, const char* proprieta, const QVariant& valore) {
+  widget->setProperty(proprieta, valore);
+  ristila(widget);
 }
 
 void Tema::aggiungi_regole(const QString& modello) {

@@ -11,6 +11,7 @@
 
 #include "gui/logica/palette.h"
 
+class QVariant;
 class QWidget;
 
 namespace vocara::gui {
@@ -52,5 +53,11 @@ inline QColor tinta(Coppia coppia) {
 // A style sheet written like the application's (palette names, "#N#" design units) for one window
 // or page and its children: set now in the current theme and again at every theme switch.
 void applica_foglio(QWidget* widget, const QString& modello);
+
+// A dynamic property read by the style sheet (`ruolo`, `conferma`, ...) changed: the sheet is
+// looked up again for the widget, and for its children too when `con_i_figli`.
+void ristila(QWidget* widget, bool con_i_figli = false);
+// Sets the property, then restyles the widget.
+void ristila(QWidget* widget, const char* proprieta, const QVariant& valore);
 
 }  // namespace vocara::gui

@@ -15,6 +15,7 @@
 #include "gui/font.h"
 #include "gui/logica/accessibilita.h"
 #include "gui/scala.h"
+#include "gui/tema.h"
 #include "gui/testi.h"
 
 namespace vocara::gui {
@@ -34,12 +35,6 @@ QPushButton* bottone(const char* nome, const QString& testo, QFont font, QWidget
   b->setCursor(Qt::PointingHandCursor);
   b->setFont(font);
   return b;
-}
-
-void ristila(QWidget* w) {
-  w->style()->unpolish(w);
-  w->style()->polish(w);
-  w->update();
 }
 
 }  // namespace

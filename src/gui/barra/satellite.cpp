@@ -11,6 +11,7 @@
 #include "gui/flottanti.h"
 #include "gui/font.h"
 #include "gui/scala.h"
+#include "gui/tema.h"
 #include "gui/testi.h"
 
 namespace vocara::gui {
@@ -83,8 +84,7 @@ bool Satellite::imposta(const Proposta& proposta) {
   bottone_->setText(testo_di(proposta));
   bottone_->setAccessibleName(nome_di(proposta));
   bottone_->setProperty("faccia", QLatin1String(faccia_di(proposta.tipo)));
-  bottone_->style()->unpolish(bottone_);
-  bottone_->style()->polish(bottone_);
+  ristila(bottone_);
   adjustSize();
   QPainterPath forma;
   forma.addRoundedRect(QRectF(rect()), dp(12), dp(12));

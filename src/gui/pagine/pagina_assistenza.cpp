@@ -116,14 +116,6 @@ QIcon faccia_microfono(bool registrando) {
   return QIcon(tela);
 }
 
-// A dynamic property read by the style sheet changed: have the sheet looked up again.
-void imposta_stile(QWidget* w, const char* proprieta, const QVariant& valore) {
-  w->setProperty(proprieta, valore);
-  w->style()->unpolish(w);
-  w->style()->polish(w);
-  w->update();
-}
-
 QLabel* testo(const QString& s, Ruolo ruolo, double dimensione, QWidget* genitore,
               QFont::Weight peso = QFont::Normal) {
   auto* l = new QLabel(s, genitore);
@@ -375,7 +367,7 @@ void PaginaAssistenza::scegli_categoria(const std::string& categoria) {
   // A reported dictation is a problem report.
   if (voce_segnalata_ && categoria != CATEGORIA_PROBLEMA) return;
   categoria_ = categoria;
-  for (const auto& [codice, b] : chip_) imposta_stile(b, "scelto", codice == categoria);
+  for (const auto& [codice, b] : chip_) ristila(b, "scelto", codice == categoria);
   // The tick is kept while hidden, but only counts for a problem.
   allega_->setVisible(categoria == CATEGORIA_PROBLEMA);
 }
@@ -390,7 +382,7 @@ void PaginaAssistenza::aggiorna_microfono(bool registrazione_attiva) {
   microfono_attivo_ = registrazione_attiva;
   microfono_->setIcon(faccia_microfono(registrazione_attiva));
   microfono_->setAccessibleName(tq(registrazione_attiva ? "detta_stop" : "detta_avvia"));
-  imposta_stile(microfono_, "registrando", registrazione_attiva);
+  ristila(microfono_, "registrando", registrazione_attiva);
 }
 
 void PaginaAssistenza::segnala_dettatura(const storia::Voce& voce) {
@@ -416,7 +408,7 @@ void PaginaAssistenza::togli_scheda_segnalazione() {
 
 void PaginaAssistenza::mostra_esito(const QString& testo, const char* stato) {
   esito_->setText(testo);
-  imposta_stile(esito_, "stato", QString::fromLatin1(stato));
+  ristila(esito_, "stato", QString::fromLatin1(stato));
 }
 
 void PaginaAssistenza::invia() {

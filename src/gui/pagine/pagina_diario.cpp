@@ -13,6 +13,7 @@
 #include "gui/logica/diario.h"
 #include "gui/pagine/elementi.h"
 #include "gui/scala.h"
+#include "gui/tema.h"
 #include "gui/testi.h"
 
 namespace vocara::gui {
@@ -138,8 +139,7 @@ void PaginaDiario::svuota_cliccato() {
     conferma_.start();
     svuota_->setProperty("conferma", true);
     rinomina(svuota_, tq("diario_svuota_conferma"));
-    svuota_->style()->unpolish(svuota_);
-    svuota_->style()->polish(svuota_);
+    ristila(svuota_);
     return;
   }
   annulla_conferma();
@@ -152,8 +152,7 @@ void PaginaDiario::annulla_conferma() {
   conferma_.stop();
   svuota_->setProperty("conferma", false);
   rinomina(svuota_, tq("diario_svuota"));
-  svuota_->style()->unpolish(svuota_);
-  svuota_->style()->polish(svuota_);
+  ristila(svuota_);
 }
 
 }  // namespace vocara::gui

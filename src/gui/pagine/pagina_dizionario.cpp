@@ -17,6 +17,7 @@
 #include "gui/logica/numeri.h"
 #include "gui/pagine/elementi.h"
 #include "gui/scala.h"
+#include "gui/tema.h"
 #include "gui/testi.h"
 
 namespace vocara::gui {
@@ -154,8 +155,7 @@ void PaginaDizionario::di(const QString& testo, bool errore) {
   messaggio_->setText(testo);
   messaggio_->show();
   messaggio_->setProperty("ruolo", errore ? "errore" : "nota");
-  messaggio_->style()->unpolish(messaggio_);
-  messaggio_->style()->polish(messaggio_);
+  ristila(messaggio_);
   // The field says it too, for a screen reader that stays on it.
   campo_->setAccessibleDescription(errore ? testo : QString());
 }

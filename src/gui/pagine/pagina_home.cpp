@@ -15,6 +15,7 @@
 #include "gui/logica/numeri.h"
 #include "gui/pagine/elementi.h"
 #include "gui/scala.h"
+#include "gui/tema.h"
 #include "gui/testi.h"
 
 namespace vocara::gui {
@@ -22,12 +23,6 @@ namespace vocara::gui {
 namespace {
 
 constexpr int LATO = 26;
-
-void ridipingi(QWidget* w) {
-  w->style()->unpolish(w);
-  w->style()->polish(w);
-  w->update();
-}
 
 // The row of a map whose code is `codice`, or -1.
 int riga_di(const Mappa& mappa, const std::string& codice) {
@@ -344,7 +339,7 @@ void PaginaHome::mostra_consiglio() {
     punti_[i]->setText(acceso ? QStringLiteral("●") : QStringLiteral("○"));
     punti_[i]->setProperty("acceso", acceso);
     punti_[i]->setAccessibleDescription(acceso ? tq("sap_punto_attuale") : QString());
-    ridipingi(punti_[i]);
+    ristila(punti_[i]);
   }
   // Every interaction restarts the seven seconds.
   rotazione_.stop();

@@ -17,6 +17,7 @@
 #include "gui/pagine/registra_combo.h"
 #include "gui/riquadro_scorciatoia.h"
 #include "gui/scala.h"
+#include "gui/tema.h"
 #include "gui/testi.h"
 #include "platform/sistema.h"
 #include "traduzioni/traduzioni.h"
@@ -185,8 +186,7 @@ void PaginaImpostazioni::combo_registrata(const std::vector<std::string>& nomi) 
     messaggio_hotkey_->setProperty("ruolo", "nota");
     messaggio_hotkey_->setText(tq("hotkey_salvata"));
   }
-  messaggio_hotkey_->style()->unpolish(messaggio_hotkey_);
-  messaggio_hotkey_->style()->polish(messaggio_hotkey_);
+  ristila(messaggio_hotkey_);
   // Screen readers hear the outcome as the new description of the button.
   hotkey_->setAccessibleDescription(messaggio_hotkey_->text());
 }
