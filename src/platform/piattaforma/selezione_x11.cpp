@@ -28,6 +28,8 @@
 #include <string>
 #include <thread>
 
+#include "core/utf8.h"
+#include "platform/debuglog.h"
 #include "platform/piattaforma/connessione_x.h"
 #include "platform/piattaforma/selezione_regole.h"
 #include "platform/sessione.h"
@@ -274,7 +276,15 @@ struct Condiviso {
       if (possibile && da_leggere) {
         da_leggere = false;
         try {
-          if (const auto letto = l.leggi(); letto && *letto != precedente) {
+          const auto letto = l.leggi();
+          // How much was read, never what: the selection may be anything the user selected.
+          if (platform::debuglog::attivo()) {
+            platform::debuglog::log(
+                "SELEZIONE", letto
+                                 ? "letti " + std::to_string(utf8::lunghezza(*letto)) + " caratteri"
+                                 : std::string("finestra di Vocara in primo piano"));
+          }
+          if (letto && *letto != precedente) {
             precedente = *letto;
             s->callback(*letto);
           }
