@@ -283,6 +283,8 @@ void PresenzaBarra::aggiorna_proposta_selezione() {
   in.avviso_annulla = avviso_annulla_attivo(stato, avviso, adesso());
   in.occupato = (c_.registrazione_attiva && c_.registrazione_attiva()) || stato == Stato::lavoro;
   in.selezione = selezione_;
+  in.spento = !config_.flag("proposta_selezione", true);
+  if (c_.selezione_offribile) c_.selezione_offribile(proposta_possibile(in));
   const Proposta proposta = decidi_proposta(in);
   const bool nuova = satellite_->imposta(proposta);
   if (proposta.tipo == TipoProposta::niente) return;
@@ -313,6 +315,9 @@ void PresenzaBarra::click_satellite() {
     case TipoProposta::proposta:
       // The controller checks again, right before replacing, that the selection is the same.
       if (c_.applica_alla_selezione) c_.applica_alla_selezione(selezione_);
+      // The text is being replaced: it is not offered again unless the watcher reports a new
+      // selection. An X program may keep owning the primary selection with the replaced text.
+      selezione_.clear();
       break;
     case TipoProposta::troppo:
     case TipoProposta::niente: break;
