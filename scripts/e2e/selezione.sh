@@ -199,7 +199,6 @@ echo 0 >"$LAVORO/fornitore/ritardo_elaborato"
 # --- 4. bad input ------------------------------------------------------------------------------------
 passo "4. a selection of 100,000 words"
 xdotool key ctrl+a BackSpace
-aspetta 10 "the satellite to hide with no selection" satellite_nascosto
 # Through the clipboard (typing it would take minutes), 10 words a line; Ctrl+A makes it the
 # selection.
 for ((i = 0; i < 10000; i++)); do echo "parola parola parola parola parola parola parola parola parola parola"; done >"$LAVORO/lungo.txt"

@@ -1,6 +1,7 @@
 // A program that holds the primary selection the way an X program with selected text does, for the
 // tests of the selection reader: a focused top-level window of its own that owns PRIMARY and
-// answers requests for UTF8_STRING with the bytes of a file, whatever they are. With --muto it
+// answers requests for UTF8_STRING with the bytes of a file as it is at the request, whatever
+// they are. With --muto it
 // takes PRIMARY and never answers, like a hung program.
 //
 //   proprietario_selezione --dati FILE --pronto FILE [--classe NAME] [--muto]
@@ -47,8 +48,6 @@ int main(int argc, char** argv) {
   }
   auto opzioni = e2e::opzioni_file(static_cast<int>(resto.size()), resto.data(),
                                    "proprietario_selezione", {"--dati", "--pronto"});
-  std::ifstream f(opzioni["--dati"], std::ios::binary);
-  const std::string dati((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   const int fd_segnali = e2e::descrittore_segnali();
 
   Display* d = XOpenDisplay(nullptr);
@@ -97,6 +96,11 @@ int main(int argc, char** argv) {
         risposta.time = r.time;
         risposta.property = None;
         if (r.target == utf8) {
+          // Read at every request: a test changes the selection without a new owner, as a
+          // program does that extends the selection it has.
+          std::ifstream f(opzioni["--dati"], std::ios::binary);
+          const std::string dati((std::istreambuf_iterator<char>(f)),
+                                 std::istreambuf_iterator<char>());
           XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(dati.data()),
                           static_cast<int>(dati.size()));

@@ -240,6 +240,15 @@ TEST_F(SelezioneX11, TheWatcherReportsOnlyWhileARewriteCanBeOffered) {
     std::scoped_lock l(blocco);
     EXPECT_EQ(visti.back(), "seconda selezione");
   }
+  // The owner's text grows without a new owner, as a GTK field's does when Shift+Right extends
+  // it: the key's release brings the new text.
+  std::ofstream(cartella_.percorso() / "secondo" / "dati") << "seconda selezione, estesa";
+  ASSERT_TRUE(test::esegui("xdotool", {"key", "shift"}));
+  ASSERT_TRUE(test::aspetta_che([&] { return quanti() == 3; }));
+  {
+    std::scoped_lock l(blocco);
+    EXPECT_EQ(visti.back(), "seconda selezione, estesa");
+  }
   o.ferma();
 }
 

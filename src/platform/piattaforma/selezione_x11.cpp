@@ -1,18 +1,21 @@
 // The selection reader of an X11 session: the primary selection, which every X program sets to the
 // text the user selects, read from its owner when the focused program is that owner.
 //
-// The server says when the owner changes (XFixes) and when the active window changes (the window
-// manager's root property); the watcher waits on the connection's descriptor and reads nothing
-// between those moments. The text itself is asked of the owner only while the interface can offer
-// a command on it, and each request gives up after ATTESA_PROPRIETARIO: an owner that never
-// answers costs that much and no more. The X-Resource extension tells which client and which
-// process a window belongs to, so that Vocara's own windows are never read and a selection left in
-// a program that no longer has the focus is never replaced from another one.
+// The server says when the owner changes (XFixes), when the active window changes (the window
+// manager's root property) and when a key or a mouse button goes up (XInput2 raw events, the end
+// of a change to a selection its owner already had); the watcher waits on the connection's
+// descriptor and reads nothing between those moments. The text itself is asked of the owner only
+// while the interface can offer a command on it, and each request gives up after
+// ATTESA_PROPRIETARIO: an owner that never answers costs that much and no more. The X-Resource
+// extension tells which client and which process a window belongs to, so that Vocara's own windows
+// are never read and a selection left in a program that no longer has the focus is never replaced
+// from another one.
 #include "platform/selezione.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
@@ -246,6 +249,21 @@ struct Condiviso {
                                    XFixesSelectionWindowDestroyNotifyMask |
                                    XFixesSelectionClientCloseNotifyMask);
     XSelectInput(d, radice, PropertyChangeMask);
+    // Many programs extend or shrink a selection they already own without taking the selection
+    // anew (GTK's text fields do): the end of a key or a click is when such a change is complete.
+    // Raw events reach the root window whatever has the focus; without XInput2 only new owners
+    // are seen.
+    int opcode_xi = -1, evento_xi = 0, errore_xi = 0, maggiore_xi = 2, minore_xi = 0;
+    if (XQueryExtension(d, "XInputExtension", &opcode_xi, &evento_xi, &errore_xi) &&
+        XIQueryVersion(d, &maggiore_xi, &minore_xi) == Success) {
+      unsigned char bit[XIMaskLen(XI_LASTEVENT)] = {};
+      XISetMask(bit, XI_RawKeyRelease);
+      XISetMask(bit, XI_RawButtonRelease);
+      XIEventMask maschera{XIAllMasterDevices, static_cast<int>(sizeof bit), bit};
+      XISelectEvents(d, radice, &maschera, 1);
+    } else {
+      opcode_xi = -1;
+    }
     XFlush(d);
     std::optional<std::string> precedente;
     bool da_leggere = true;
@@ -259,7 +277,8 @@ struct Condiviso {
           // forgets a text once a command has replaced it.
           da_leggere = true;
           precedente.reset();
-        } else if (ev.type == PropertyNotify && ev.xproperty.atom == l.attiva()) {
+        } else if ((ev.type == PropertyNotify && ev.xproperty.atom == l.attiva()) ||
+                   (ev.type == GenericEvent && ev.xcookie.extension == opcode_xi)) {
           da_leggere = true;
         }
       }
