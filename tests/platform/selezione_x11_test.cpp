@@ -101,7 +101,7 @@ class Proprietario {
     ::waitpid(pid_, &stato, 0);
   }
   bool pronto() const {
-    return pid_ > 0 && test::aspetta_che([&] { return fs::exists(pronto_); }, 10s);
+    return pid_ > 0 && test::aspetta_che([&] { return fs::exists(pronto_); }, 30s);
   }
 
   static inline const char* PROGRAMMA = std::getenv("VOCARA_PROPRIETARIO_SELEZIONE");
@@ -249,6 +249,23 @@ TEST_F(SelezioneX11, TheWatcherReportsOnlyWhileARewriteCanBeOffered) {
     std::scoped_lock l(blocco);
     EXPECT_EQ(visti.back(), "seconda selezione, estesa");
   }
+  // One of the reading process's own windows takes the focus, as Vocara's Settings would: the
+  // next key's read says nothing, and the selection reported stays (no empty text comes).
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(d, w);
+  XSync(d, False);
+  ASSERT_TRUE(test::aspetta_che([&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+  }));
+  XSetInputFocus(d, w, RevertToParent, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(test::esegui("xdotool", {"key", "shift"}));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(quanti(), 3u);
+  XCloseDisplay(d);
   o.ferma();
 }
 
