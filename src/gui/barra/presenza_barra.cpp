@@ -281,6 +281,11 @@ void PresenzaBarra::aggiorna_proposta_selezione() {
   in.barra_a_video = barra_->a_video();
   in.tasto_disposto = f && barra_->disposizione().dove(Elemento::tasto);
   in.avviso_annulla = avviso_annulla_attivo(stato, avviso, adesso());
+  // A replaced text is not offered again unless the watcher reports a selection anew: an X
+  // program may keep owning the primary selection with the text it no longer shows. A command
+  // that failed leaves the selection on offer for another try.
+  if (in.avviso_annulla && !annulla_prima_) selezione_.clear();
+  annulla_prima_ = in.avviso_annulla;
   in.occupato = (c_.registrazione_attiva && c_.registrazione_attiva()) || stato == Stato::lavoro;
   in.selezione = selezione_;
   in.spento = !config_.flag("proposta_selezione", true);
@@ -315,9 +320,6 @@ void PresenzaBarra::click_satellite() {
     case TipoProposta::proposta:
       // The controller checks again, right before replacing, that the selection is the same.
       if (c_.applica_alla_selezione) c_.applica_alla_selezione(selezione_);
-      // The text is being replaced: it is not offered again unless the watcher reports a new
-      // selection. An X program may keep owning the primary selection with the replaced text.
-      selezione_.clear();
       break;
     case TipoProposta::troppo:
     case TipoProposta::niente: break;

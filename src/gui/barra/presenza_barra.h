@@ -140,6 +140,7 @@ class PresenzaBarra : public QObject {
   QPointer<PillolaStato> pillola_;
   QPointer<Satellite> satellite_;
   std::string selezione_;
+  bool annulla_prima_ = false;  // the undo face was due at the last decision
   long conta_remoto_ = 0;
   std::set<std::string> coprenti_visti_;
   std::atomic<bool> a_video_{false};
