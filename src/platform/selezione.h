@@ -40,7 +40,7 @@ class Osservatore {
   // Whether the interface can offer a command on the selection now (its switch on, the bar on
   // screen, nothing running). While it cannot, X11 reads nothing; Windows reads as always.
   void offri(bool possibile);
-  // The thread stops after its current pass.
+  // The thread stops after its current pass. On X11 no callback runs once it has returned.
   void ferma();
 
  private:

@@ -221,6 +221,7 @@ namespace {
 // What the watcher's thread shares with the watcher; it lives as long as either of them.
 struct Condiviso {
   std::function<void(const std::string&)> callback;
+  std::mutex blocco_callback;  // held while the callback runs; taken before `blocco`
   std::mutex blocco;
   bool attivo = true;
   bool avviato = false;
@@ -305,6 +306,13 @@ struct Condiviso {
           }
           if (letto && *letto != precedente) {
             precedente = *letto;
+            // Under the lock that `ferma` takes: once it has returned, the owner of the callback
+            // may go.
+            std::scoped_lock c(s->blocco_callback);
+            {
+              std::scoped_lock b(s->blocco);
+              if (!s->attivo) return;
+            }
             s->callback(*letto);
           }
         } catch (...) {
@@ -377,6 +385,7 @@ void Osservatore::offri(bool possibile) {
 void Osservatore::ferma() {
   Condiviso& c = *stato_->c;
   {
+    std::scoped_lock r(c.blocco_callback);
     std::scoped_lock l(c.blocco);
     c.attivo = false;
   }
