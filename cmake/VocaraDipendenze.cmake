@@ -15,7 +15,7 @@ pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
 # libFLAC by one name on both systems (the Windows build finds it by its CMake package).
 add_library(vocara_flac INTERFACE)
 target_link_libraries(vocara_flac INTERFACE PkgConfig::FLAC)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xi xtst xfixes xres)
 # The Wayland desktop: the session bus (shortcuts portal), the compositor's globals, the keyboards
 # read directly and their keyboard map.
 pkg_check_modules(SDBUS REQUIRED IMPORTED_TARGET libsystemd)

@@ -11,6 +11,8 @@ PACCHETTI=(
   libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libpcre2-dev portaudio19-dev
   libflac-dev
   libssl-dev libcpp-httplib-dev libx11-dev libxi-dev libxtst-dev
+  # the selection reader: owner changes (XFixes), the clients behind windows (X-Resource)
+  libxfixes-dev libxres-dev
   # Wayland desktops: session bus (shortcuts portal), compositor globals, keyboards read directly
   libsystemd-dev libwayland-dev libevdev-dev libxkbcommon-dev
   # tests and benchmarks

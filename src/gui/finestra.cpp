@@ -142,8 +142,9 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
     connect(&timer_avviso_, &QTimer::timeout, this, &Finestra::chiedi_avviso);
     timer_avviso_.start();
   }
-  // The selection watcher runs where the system has a selection reader (Windows); its reports come
-  // back through the action queue.
+  // The selection watcher runs where the system has a selection reader (Windows, X11); its reports
+  // come back through the action queue. It reads only while the bar tells it that a rewrite could
+  // be offered.
   osservatore_ = std::make_unique<platform::selezione::Osservatore>(
       [this](const std::string& testo) { metti_azione(Azione::di("selezione", testo)); });
   osservatore_->avvia();
@@ -859,6 +860,9 @@ void Finestra::crea_presenza() {
   };
   c.applica_alla_selezione = [this](const std::string& testo) {
     app_.applica_alla_selezione(testo);
+  };
+  c.selezione_offribile = [this](bool possibile) {
+    if (osservatore_) osservatore_->offri(possibile);
   };
   // A choice takes the same road as the tray's: the configuration-key form of an action.
   c.scegli = [this](const std::string& chiave, const config::Json& codice) {

@@ -1,7 +1,9 @@
 #pragma once
 // The text selected in the focused control of another program, for the commands on the selection.
-// Only Windows has a reader; elsewhere it is absent, and its users treat that as the feature being
-// absent: no watcher runs and the re-check before a replacement reads an empty text.
+// Windows reads the focused control (UI Automation, the edit control's messages); an X11 session
+// reads the primary selection of the focused program. Elsewhere the reader is absent, and its users
+// treat that as the feature being absent: no watcher runs and the re-check before a replacement
+// reads an empty text.
 
 #include <functional>
 #include <memory>
@@ -12,7 +14,8 @@ namespace vocara::platform::selezione {
 inline constexpr double INTERVALLO_S = 0.5;
 inline constexpr std::size_t MAX_CARATTERI = 20000;
 
-// Whether this system has a selection reader (true on Windows only).
+// Whether this system has a selection reader (Windows; Linux in an X11 session whose server
+// reports selection owners and their clients).
 bool disponibile();
 
 // Reads the selection once, now, on the calling thread: the selected text cut to MAX_CARATTERI
@@ -20,10 +23,12 @@ bool disponibile();
 // fails.
 std::string leggi_ora();
 
-// Reads the selection every INTERVALLO_S on a background thread that does not keep the process
-// alive, and calls `callback(testo)` only when the text differs from the last one reported (the
-// empty text meaning that the selection went away). Passes made while one of Vocara's own windows
-// is in front are skipped. Where there is no reader, `start` starts nothing.
+// Follows the selection on a background thread that does not keep the process alive, and calls
+// `callback(testo)` only when the text differs from the last one reported (the empty text meaning
+// that the selection went away). Passes made while one of Vocara's own windows is in front are
+// skipped. Windows reads every INTERVALLO_S; X11 is told by the server when the selection's owner
+// or the active window changes, and reads the text only while the interface can offer it
+// (`offri`). Where there is no reader, `avvia` starts nothing.
 class Osservatore {
  public:
   explicit Osservatore(std::function<void(const std::string&)> callback);
@@ -32,7 +37,10 @@ class Osservatore {
   Osservatore& operator=(const Osservatore&) = delete;
 
   void avvia();
-  // The thread stops after its current pass.
+  // Whether the interface can offer a command on the selection now (its switch on, the bar on
+  // screen, nothing running). While it cannot, X11 reads nothing; Windows reads as always.
+  void offri(bool possibile);
+  // The thread stops after its current pass. On X11 no callback runs once it has returned.
   void ferma();
 
  private:

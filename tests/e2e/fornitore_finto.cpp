@@ -18,7 +18,10 @@
 //                                          --ritardo_trascrizione makes it take that long, as a
 //                                          real provider does;
 //   POST /openai/v1/chat/completions      with a chat completion whose content is the next
-//                                          --elaborato text;
+//                                          --elaborato text, after the milliseconds that
+//                                          DIR/ritardo_elaborato holds (read at every request,
+//                                          so the test can slow one command down to act during
+//                                          it);
 //   GET /openai/v1/models                 with its list of models as Groq's API answers it
 //                                          (`data[]` with `id`, `active`, `context_window`):
 //                                          the two Whisper models, the default language model,
@@ -396,9 +399,12 @@ int esegui(const Opzioni& o) {
     return trascrizione(r, testo_di_turno(o.trascrizioni, trascrizioni++))
         .con_ritardo(o.ritardo_trascrizione);
   });
+  const fs::path file_ritardo = o.cartella / "ritardo_elaborato";
   server.prepara("POST", PERCORSO_CHAT, [&](const RichiestaRicevuta& r) {
     const std::size_t n = elaborati++;
-    return completamento(r, testo_di_turno(o.elaborati, n), n + 1);
+    const std::string ritardo = leggi_testo(file_ritardo);
+    return completamento(r, testo_di_turno(o.elaborati, n), n + 1)
+        .con_ritardo(std::chrono::milliseconds(ritardo.empty() ? 0 : std::stoi(ritardo)));
   });
   server.prepara("GET", PERCORSO_MODELLI, RispostaFinta::json(200, elenco_modelli()));
   Servizio servizio(o, trascrizioni, elaborati);

@@ -540,6 +540,29 @@ TEST(Barra, TheSatelliteOffersARewriteOfTheSelectionAndTheClickReachesTheControl
   EXPECT_EQ(annullati, 1);
   b.tick();
   EXPECT_FALSE(s->isVisible());
+
+  // A text a command replaced is not offered again once the undo face came, though its X owner
+  // may keep it; a selection reported anew is.
+  b.finestra->metti_azione(Azione::di("selezione", "tre parole scelte"));
+  b.tick();
+  ASSERT_TRUE(s->isVisible());
+  b.finestra->avviso_barra("Undo", 10.0, [] {});
+  b.tick();
+  EXPECT_EQ(s->bottone()->text(), QStringLiteral("↶ Undo"));
+  b.ora += 11;
+  b.tick();
+  EXPECT_FALSE(s->isVisible());
+  b.finestra->metti_azione(Azione::di("selezione", "tre parole scelte"));
+  b.tick();
+  ASSERT_TRUE(s->isVisible());
+
+  // The Settings switch turns the offer off, and back on.
+  b.config->imposta("proposta_selezione", false);
+  b.tick();
+  EXPECT_FALSE(s->isVisible());
+  b.config->imposta("proposta_selezione", true);
+  b.tick();
+  EXPECT_TRUE(s->isVisible());
 }
 
 TEST(Barra, TheHotkeyHintShowsTheCapsUnderTheBarWhileThePointerIsOnIt) {

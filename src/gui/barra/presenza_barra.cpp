@@ -281,8 +281,15 @@ void PresenzaBarra::aggiorna_proposta_selezione() {
   in.barra_a_video = barra_->a_video();
   in.tasto_disposto = f && barra_->disposizione().dove(Elemento::tasto);
   in.avviso_annulla = avviso_annulla_attivo(stato, avviso, adesso());
+  // A replaced text is not offered again unless the watcher reports a selection anew: an X
+  // program may keep owning the primary selection with the text it no longer shows. A command
+  // that failed leaves the selection on offer for another try.
+  if (in.avviso_annulla && !annulla_prima_) selezione_.clear();
+  annulla_prima_ = in.avviso_annulla;
   in.occupato = (c_.registrazione_attiva && c_.registrazione_attiva()) || stato == Stato::lavoro;
   in.selezione = selezione_;
+  in.spento = !config_.flag("proposta_selezione", true);
+  if (c_.selezione_offribile) c_.selezione_offribile(proposta_possibile(in));
   const Proposta proposta = decidi_proposta(in);
   const bool nuova = satellite_->imposta(proposta);
   if (proposta.tipo == TipoProposta::niente) return;

@@ -50,6 +50,8 @@ struct ComandiBarra {
   // The microphone names the recorder can open now.
   std::function<std::vector<std::string>()> microfoni;
   std::function<void(const std::string&)> applica_alla_selezione;
+  // Whether a rewrite of the selection could be offered now (the reader reads only then).
+  std::function<void(bool)> selezione_offribile;
   // Stores a setting (configuration key and code), saves it and brings every selector in line.
   std::function<void(const std::string& chiave, const config::Json& codice)> scegli;
   // Puts a text on the clipboard and says so.
@@ -138,6 +140,7 @@ class PresenzaBarra : public QObject {
   QPointer<PillolaStato> pillola_;
   QPointer<Satellite> satellite_;
   std::string selezione_;
+  bool annulla_prima_ = false;  // the undo face was due at the last decision
   long conta_remoto_ = 0;
   std::set<std::string> coprenti_visti_;
   std::atomic<bool> a_video_{false};

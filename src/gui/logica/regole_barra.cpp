@@ -211,10 +211,14 @@ int conta_parole(std::string_view testo) {
   return parole;
 }
 
+bool proposta_possibile(const IngressiProposta& in) {
+  return in.barra_a_video && in.tasto_disposto && !in.avviso_annulla && !in.occupato && !in.spento;
+}
+
 Proposta decidi_proposta(const IngressiProposta& in) {
   if (!in.barra_a_video || !in.tasto_disposto) return {};
   if (in.avviso_annulla) return {TipoProposta::annulla};
-  if (in.occupato) return {};
+  if (!proposta_possibile(in)) return {};
   const int parole = conta_parole(in.selezione);
   if (parole == 0) return {};
   if (parole > SELEZIONE_MAX_PAROLE) return {TipoProposta::troppo};

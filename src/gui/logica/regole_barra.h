@@ -146,8 +146,12 @@ struct IngressiProposta {
   bool avviso_annulla = false;
   bool occupato = false;  // recording or working
   std::string_view selezione;
+  bool spento = false;  // the Settings switch turns the rewrite offer off
 };
 Proposta decidi_proposta(const IngressiProposta& ingressi);
+// Whether a rewrite could be offered now, whatever is selected: only then is the selection read
+// where reading it is a choice (X11).
+bool proposta_possibile(const IngressiProposta& ingressi);
 // Runs of non-blank characters.
 int conta_parole(std::string_view testo);
 

@@ -239,6 +239,15 @@ void PaginaImpostazioni::costruisci_lingue(QVBoxLayout* colonna) {
   });
   carta.colonna->addWidget(barra);
   interruttori_.emplace_back("barra", barra);
+
+  // Off: the selection is no longer read and the satellite offers no rewrite.
+  Interruttore* proposta = crea_interruttore(tq("proposta_selezione"), carta.cornice);
+  proposta->setChecked(f_.flag && f_.flag("proposta_selezione", true));
+  connect(proposta, &QCheckBox::toggled, this, [this](bool accesa) {
+    if (f_.scegli) f_.scegli("proposta_selezione", accesa);
+  });
+  carta.colonna->addWidget(proposta);
+  interruttori_.emplace_back("proposta", proposta);
   colonna->addWidget(carta.cornice);
 }
 
@@ -479,6 +488,7 @@ void PaginaImpostazioni::sincronizza() {
   for (auto& [nome, i] : interruttori_) {
     QSignalBlocker zitto(i);
     if (nome == "barra") i->setChecked(f_.flag && f_.flag("barra_flottante", true));
+    if (nome == "proposta") i->setChecked(f_.flag && f_.flag("proposta_selezione", true));
     if (nome == "tema") i->setChecked(f_.tema_scuro && f_.tema_scuro());
   }
   aggiorna_provider();

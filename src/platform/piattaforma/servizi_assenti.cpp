@@ -6,7 +6,6 @@
 #include "platform/desktop_remoto.h"
 #include "platform/finestre.h"
 #include "platform/proxy.h"
-#include "platform/selezione.h"
 
 namespace vocara::platform {
 
@@ -30,24 +29,6 @@ std::optional<std::string> proxy_sistema(const std::string&) {
 }
 
 }  // namespace vocara::platform
-
-namespace vocara::platform::selezione {
-
-struct Osservatore::Stato {};
-
-bool disponibile() {
-  return false;
-}
-std::string leggi_ora() {
-  return {};
-}
-
-Osservatore::Osservatore(std::function<void(const std::string&)>) {}
-Osservatore::~Osservatore() = default;
-void Osservatore::avvia() {}
-void Osservatore::ferma() {}
-
-}  // namespace vocara::platform::selezione
 
 namespace vocara::platform::finestre {
 

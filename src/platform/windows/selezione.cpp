@@ -249,6 +249,7 @@ Osservatore::~Osservatore() {
 void Osservatore::avvia() {
   stato_->osservatore.avvia();
 }
+void Osservatore::offri(bool) {}
 void Osservatore::ferma() {
   stato_->osservatore.ferma();
 }

@@ -257,8 +257,18 @@ TEST_F(RegoleBarra, TheSatelliteOffersARewriteOfAtMost1500Words) {
       {"undo offer", {true, true, true, false, ""}, {T::annulla}},
       {"undo offer over a selection", {true, true, true, false, dodici}, {T::annulla}},
       {"undo offer, bar off", {false, true, true, false, ""}, {}},
+      {"switched off", {true, true, false, false, dodici, true}, {}},
+      {"switched off after a command: its undo stays",
+       {true, true, true, false, "", true},
+       {T::annulla}},
   };
-  for (const Caso& c : casi) EXPECT_EQ(decidi_proposta(c.in), c.attesa) << c.nome;
+  for (const Caso& c : casi) {
+    EXPECT_EQ(decidi_proposta(c.in), c.attesa) << c.nome;
+    // The selection is read exactly when a rewrite of it could be the answer.
+    IngressiProposta con_testo = c.in;
+    con_testo.selezione = dodici;
+    EXPECT_EQ(proposta_possibile(c.in), decidi_proposta(con_testo).tipo == T::proposta) << c.nome;
+  }
   EXPECT_EQ(conta_parole("नमस्ते दुनिया"), 2);
 }
 
