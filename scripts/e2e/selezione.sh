@@ -58,8 +58,7 @@ RICHIESTE="$LAVORO/fornitore/richieste"
 CAMPO="$LAVORO/campo.testo"
 CHAT=/openai/v1/chat/completions
 
-passo() { printf '[e2e %6.1f s] %s\n' "$(( $(ora_ms) - inizio_totale ))e-3" "$*"; }
-uguale() { [ "$2" = "$3" ] || fallito "$1: expected '$3', got '$2'"; }
+ETICHETTA="e2e selezione"
 
 conta_chat() {
   local f n=0
@@ -131,8 +130,8 @@ schermata() {
     passo "no screenshot $1 (xwd, netpbm)"
 }
 clicca_satellite() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$SATELLITE")"
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$SATELLITE" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xdotool mousemove --sync "$((X + WIDTH / 2))" "$((Y + HEIGHT / 2))" click 1
 }
 
