@@ -12,7 +12,6 @@
 
 #include "platform/consumo.h"
 #include "platform/finestre.h"
-#include "platform/selezione.h"
 #include "platform/windows/avvio_logica.h"
 #include "platform/windows/consumo_logica.h"
 #include "platform/windows/finestre_logica.h"
@@ -286,8 +285,6 @@ TEST(WindowsFinestre, LinuxHasNoWindowSystemHelpers) {
   EXPECT_EQ(platform::finestre::chi_copre(1), std::nullopt);
   EXPECT_EQ(platform::finestre::area_lavoro(), std::nullopt);
   EXPECT_FALSE(platform::finestre::installa_hook_primo_piano([] {}));
-  EXPECT_FALSE(platform::selezione::disponibile());
-  EXPECT_EQ(platform::selezione::leggi_ora(), "");
 }
 
 TEST(WindowsTesto, Utf16RoundTripAndCharacterCut) {
