@@ -129,6 +129,7 @@ bool AppDettatura::incolla_o_avvisa(const std::string& testo) {
   switch (servizi_.scrivi_testo(testo)) {
     case platform::EsitoScrittura::incollato:
       ++incollati_;
+      avvisa_cambio();
       return true;
     case platform::EsitoScrittura::negli_appunti:
       scrivi_log("[INCOLLA] Tasti non inviati: testo negli appunti.");

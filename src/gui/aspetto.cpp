@@ -92,7 +92,10 @@ bool Aspetto::adatta_scaling_al_contenuto(QWidget* finestra, int larghezza_px, i
 }
 
 void Aspetto::sorveglia_schermo(QWidget* finestra) {
-  if (++conta_schermo_ % SCHERMO_OGNI != 0) return;
+  // By the clock, not by ticks: the tick slows down while the program is idle.
+  if (!da_misura_.isValid()) da_misura_.start();
+  if (da_misura_.elapsed() < SCHERMO_OGNI_MS) return;
+  da_misura_.restart();
   const sch::Misura misura = misura_schermo(finestra);
   if (!schermo_attuale_) {
     schermo_attuale_ = misura;

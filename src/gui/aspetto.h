@@ -7,6 +7,7 @@
 // Qt has no run-time widget scaling, so the multiplier is the interface's own (gui/scala.h): a
 // change of it rebuilds the content, which happens only when the measured screen changes.
 
+#include <QElapsedTimer>
 #include <QRect>
 #include <QWidget>
 #include <filesystem>
@@ -23,7 +24,7 @@ class Aspetto {
   static constexpr int MINIMO_LARGHEZZA = 880;  // design units
   static constexpr int MINIMO_ALTEZZA = 560;
   static constexpr int RIAPPLICA_DOPO_MS = 200;
-  static constexpr int SCHERMO_OGNI = 20;  // ticks between two screen measurements (2 s)
+  static constexpr int SCHERMO_OGNI_MS = 2000;  // between two screen measurements
   static constexpr double SCALA_MINIMA_CONTENUTO = 0.6;
 
   // `ricostruisci` rebuilds the window content after a change of multiplier.
@@ -39,7 +40,7 @@ class Aspetto {
   // Linux: shrinks the multiplier when the content asks for more than the target size (pixels).
   // True when it changed the multiplier.
   bool adatta_scaling_al_contenuto(QWidget* finestra, int larghezza_px, int altezza_px);
-  // A poll step; every SCHERMO_OGNI ticks, re-applies on a changed screen.
+  // A poll step; every SCHERMO_OGNI_MS, re-applies on a changed screen.
   void sorveglia_schermo(QWidget* finestra);
   // Where the floating windows are kept.
   QRect area_lavoro(const QWidget* finestra) const;
@@ -56,7 +57,7 @@ class Aspetto {
   std::function<void()> ricostruisci_;
   std::optional<platform::schermo::Proporzioni> dimensioni_;
   std::optional<platform::schermo::Misura> schermo_attuale_;
-  long conta_schermo_ = 0;
+  QElapsedTimer da_misura_;
 };
 
 }  // namespace vocara::gui

@@ -5,6 +5,7 @@
 // functions the composition root builds from the controller and the services; it reads the
 // configuration record and changes a setting only through `scegli`.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -68,7 +69,7 @@ class PresenzaBarra : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int DESKTOP_REMOTO_OGNI = 5;
+  static constexpr int DESKTOP_REMOTO_OGNI_MS = 500;
 
   PresenzaBarra(config::Configurazione& config, ComandiBarra comandi, Flottanti& flottanti);
   ~PresenzaBarra() override;
@@ -138,7 +139,7 @@ class PresenzaBarra : public QObject {
   QPointer<PillolaStato> pillola_;
   QPointer<Satellite> satellite_;
   std::string selezione_;
-  long conta_remoto_ = 0;
+  QElapsedTimer da_remoto_;
   std::set<std::string> coprenti_visti_;
   std::atomic<bool> a_video_{false};
 
