@@ -39,6 +39,7 @@ void CicloPoll::sveglia() {
       [this] {
         sveglia_in_arrivo_ = false;
         if (!avviato_ || fermo_) return;
+        a_riposo_ = false;
         // Never faster than the short pace: a worker writing many lines, or a step whose own line
         // wakes the loop, gets ticks AGGIORNA_MS apart as before, not a spinning loop.
         const qint64 trascorsi = ultimo_giro_.isValid() ? ultimo_giro_.elapsed() : AGGIORNA_MS;
@@ -130,7 +131,9 @@ void CicloPoll::tick() {
   if (fermo_) return;
   // A fault reported by a step is a log line: it reaches the session log on the next tick, at
   // once.
-  timer_.start(qualcuno_sveglio() ? AGGIORNA_MS : RIPOSO_MS);
+  const bool sveglio = qualcuno_sveglio();
+  a_riposo_ = !sveglio;
+  timer_.start(sveglio ? AGGIORNA_MS : RIPOSO_MS);
 }
 
 void CicloPoll::giro() {

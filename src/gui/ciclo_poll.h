@@ -141,6 +141,9 @@ class CicloPoll : public QObject {
   // One tick: the queues, then the steps, then the next tick unless `esci` came.
   void tick();
   bool fermo() const { return fermo_; }
+  // True during a tick that came at the end of a rest, not brought by a wake-up: a step may leave
+  // out what a wake-up would have announced (the pointer coming onto a window).
+  bool a_riposo() const { return a_riposo_; }
   // Milliseconds to the next scheduled tick, or -1 when none is (tests).
   int prossimo_tick_ms() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
 
@@ -171,6 +174,7 @@ class CicloPoll : public QObject {
   QTimer timer_;
   bool fermo_ = false;
   bool avviato_ = false;
+  bool a_riposo_ = false;
   QElapsedTimer ultimo_giro_;
   // A wake-up posted to the interface thread and not yet carried out.
   std::atomic<bool> sveglia_in_arrivo_{false};

@@ -220,6 +220,22 @@ TEST(CicloPoll, RestsWhileIdleAndWakesWhenSomethingArrives) {
   EXPECT_LE(c.ciclo.prossimo_tick_ms(), CicloPoll::AGGIORNA_MS) << "awake: the short pace";
 }
 
+// A step may leave out, at the end of a rest, what a wake-up would have announced; a woken tick
+// is never taken for a resting one.
+TEST(CicloPoll, AStepKnowsWhetherItsTickEndedARestOrWasWoken) {
+  CicloRegistrato c;
+  std::vector<bool> visti;
+  c.ciclo.aggiungi_passo(OrdinePasso::tasto_logo, "riposo",
+                         [&] { visti.push_back(c.ciclo.a_riposo()); });
+  c.ciclo.avvia();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visti.size() >= 2; }, CicloPoll::RIPOSO_MS * 3));
+  EXPECT_FALSE(visti[0]) << "the first tick follows the start";
+  EXPECT_TRUE(visti[1]) << "the second one ends a rest";
+  c.ciclo.sveglia();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visti.size() >= 3; }, CicloPoll::RIPOSO_MS / 2));
+  EXPECT_FALSE(visti[2]) << "brought by a wake-up";
+}
+
 // A producer that never stops must not make the loop spin: wake-ups come to at most one tick
 // every AGGIORNA_MS.
 TEST(CicloPoll, WakeUpsNeverTickFasterThanTheShortPace) {

@@ -150,8 +150,13 @@ void PresenzaBarra::aggiungi_passi(CicloPoll& poll) {
                       [this] { cedi_al_desktop_remoto(); });
   poll.aggiungi_passo(OrdinePasso::proposta_selezione, "aggiorna_proposta_selezione",
                       [this] { aggiorna_proposta_selezione(); });
-  poll.aggiungi_passo(OrdinePasso::tasto_logo, "sorveglia_tasto_logo",
-                      [this] { barra_->sorveglia_tasto_logo(); });
+  poll.aggiungi_passo(OrdinePasso::tasto_logo, "sorveglia_tasto_logo", [this, &poll] {
+    // Resting, the pointer is not asked for (a round trip to the window system every tick): on
+    // X11 its coming onto the bar is an Enter event, which wakes the loop. Windows does not
+    // always send one to a window that is never activated.
+    if (poll.a_riposo() && !platform::WINDOWS) return;
+    barra_->sorveglia_tasto_logo();
+  });
   // The short pace while the bar has something to follow: the pointer on it (its hover, its
   // closing once the pointer went away), an open menu, a notice until it expires. The pointer
   // coming onto a floating window wakes the loop (CicloPoll::sveglia_al_puntatore).
