@@ -97,10 +97,6 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     // Never destroyed: the process ends with _Exit while workers may still hold it.
     auto* app = new dettatura::AppDettatura(
         *config, dettatura::servizi_reali(p.dettati, p.storia, p.log_errori));
-    // PortAudio's first initialisation probes every sound system: done now, the first press
-    // records at once.
-    app->prepara_microfono();
-
     gui::ServiziFinestra servizi;
     servizi.salva_config = config::salva_config;
     servizi.leggi_autostart = platform::leggi_avvio_automatico;
@@ -168,6 +164,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
           },
           [app] { app->inizio_pressione(); }, [app] { app->fine_pressione(); }, std::move(opzioni));
       combo->avvia();
+      // PortAudio's first initialisation probes every sound system: done in the background as soon
+      // as the tray icon is up, the first press records at once; a press that comes earlier waits
+      // for it as it would have anyway.
+      f.dopo_l_avvio([app] { app->prepara_microfono(); });
       aggiornamenti::controlla_e_scarica(
           VERSIONE, [&f](const std::string& versione, const std::filesystem::path& percorso,
                          const std::string& sha256) {

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Measures `vocara --tray` on the same private desktop as the end-to-end test (Xvfb, a notification
 # area, a PulseAudio null sink, the scripted provider on 127.0.0.1): the time from start to the
-# tray icon docked and to the hotkey watcher started, the resident memory 10 s after start, and the
-# CPU it uses while idle from 10 s to 20 s. Prints the figures of each run and their medians; it
-# asserts nothing.
+# tray icon docked and to the hotkey watcher started, the resident memory 10 s after start (and
+# where it goes, from /proc/PID/smaps), and, while idle from 10 s on, the CPU it uses and how often
+# its threads wake. Prints the figures of each run and their medians; it asserts nothing.
 #
 #   misura.sh [--build DIR] [--volte N] [--finestra-cpu S] [--presentazione]
 #
-# Defaults: the build folder of scripts/build.sh, 3 runs, a CPU window of 10 s (one clock tick in
-# 10 s is 0.1 % of a core: a longer window reads finer).
+# Defaults: the build folder of scripts/build.sh, 3 runs, an idle window of 60 s (one clock tick in
+# 60 s is 0.017 % of a core).
+#
+# Wake-ups are counted from the kernel's context-switch counters of every thread
+# (/proc/PID/task/TID/status, voluntary and involuntary): a thread that sleeps and is woken
+# switches out once when it sleeps again, so the sum of the deltas over the window is an upper
+# bound of the wake-ups (a preemption counts too). The threads that woke are listed by name.
 #
 # --presentazione measures, in as many runs again, vocara started as on a first start (not in the
 # tray, the onboarding presentation not seen yet): the CPU it uses while the presentation plays,
@@ -26,7 +31,7 @@ set -euo pipefail
 radice=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${VOCARA_BUILD:-$radice/build}
 VOLTE=3
-FINESTRA_CPU_S=10
+FINESTRA_CPU_S=60
 PRESENTAZIONE=
 FINESTRA_PRESENTAZIONE_S=32
 while [ $# -gt 0 ]; do
@@ -79,6 +84,33 @@ cpu_per_secondi() {
     'BEGIN { printf "%.2f", 100 * (t / hz) / (ms / 1000) }'
 }
 
+# One line per thread of process PID: "TID NAME SWITCHES", switches voluntary plus involuntary.
+cambi_contesto() {
+  local t nome v n
+  for t in /proc/"$1"/task/*; do
+    nome=$(tr ' ' '_' <"$t/comm" 2>/dev/null) || continue
+    v=$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "$t/status" 2>/dev/null) || continue
+    n=$(awk '/^nonvoluntary_ctxt_switches:/ { print $2 }' "$t/status" 2>/dev/null) || continue
+    echo "${t##*/} $nome $((v + n))"
+  done
+}
+
+# The wake-ups between two cambi_contesto listings, A and B: "TOTAL" on the first line, then
+# "NAME:COUNT" of each thread that woke (a thread born in between counts from zero).
+risvegli() {
+  awk 'NR == FNR { prima[$1] = $3; next }
+       { d = $3 - (($1 in prima) ? prima[$1] : 0); if (d > 0) { tot += d; per[$2] += d } }
+       END { print tot + 0; for (n in per) print n ":" per[n] }' "$1" "$2"
+}
+
+# Where the resident memory of PID goes: the largest mappings by file (anonymous memory by kind),
+# in KiB, the largest first.
+memoria_per_mappatura() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { nome = (NF >= 6) ? $6 : "[anonymous]"; sub(/.*\//, "", nome); next }
+       /^Rss:/ { rss[nome] += $2 }
+       END { for (n in rss) if (rss[n] > 0) print rss[n], n }' "/proc/$1/smaps" | sort -rn
+}
+
 mediana() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 misura_una_volta() {
@@ -106,25 +138,44 @@ misura_una_volta() {
   local resto_ms=$((t0 + ATTESA_RIPOSO_S * 1000 - $(ora_ms)))
   ((resto_ms > 0)) && sleep "$((resto_ms / 1000)).$(printf '%03d' $((resto_ms % 1000)))"
   in_vita "$pid" || fallito "vocara ended before the measurement"
-  local rss hwm fili tick_a t_a tick_b t_b
+  local rss hwm fili tick_a t_a tick_b t_b sveglie_a sveglie_b
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
   hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
   fili=$(awk '/^Threads:/ { print $2 }' "/proc/$pid/status")
+  {
+    echo "run $n, resident memory $((rss / 1024)) MiB:"
+    awk '/^(Rss|Pss_Anon|Pss_File|Pss_Shmem|Shared_Clean|Private_Clean|Private_Dirty):/ { printf "  %s %d KiB\n", $1, $2 }' \
+      "/proc/$pid/smaps_rollup"
+    echo "  largest mappings (KiB):"
+    memoria_per_mappatura "$pid" | head -n 20 | sed 's/^/    /'
+  } >"$MEMORIA.$n"
+  sveglie_a=$(mktemp)
+  sveglie_b=$(mktemp)
+  cambi_contesto "$pid" >"$sveglie_a"
   tick_a=$(tick_cpu "$pid")
   t_a=$(ora_ms)
   sleep "$FINESTRA_CPU_S"
   tick_b=$(tick_cpu "$pid")
   t_b=$(ora_ms)
+  cambi_contesto "$pid" >"$sveglie_b"
+  local sveglie per_filo
+  sveglie=$(risvegli "$sveglie_a" "$sveglie_b" | head -n 1)
+  per_filo=$(risvegli "$sveglie_a" "$sveglie_b" | tail -n +2 | sort -t: -k2 -rn | tr '\n' ' ')
+  rm -f "$sveglie_a" "$sveglie_b"
 
   local cpu_avvio_ms cpu_riposo
   cpu_avvio_ms=$((tick_a * 1000 / TICK_HZ))
   cpu_riposo=$(awk -v t="$((tick_b - tick_a))" -v hz="$TICK_HZ" -v ms="$((t_b - t_a))" \
     'BEGIN { printf "%.2f", 100 * (t / hz) / (ms / 1000) }')
-  printf '%s\n' "$((t_tray - t0)) $((t_hotkey - t0)) $((t_sentito - t0)) $((rss / 1024)) $((hwm / 1024)) $cpu_riposo $cpu_avvio_ms $fili" \
+  local sveglie_s
+  sveglie_s=$(awk -v w="$sveglie" -v ms="$((t_b - t_a))" 'BEGIN { printf "%.2f", w / (ms / 1000) }')
+  printf '%s\n' "$((t_tray - t0)) $((t_hotkey - t0)) $((t_sentito - t0)) $((rss / 1024)) $((hwm / 1024)) $cpu_riposo $cpu_avvio_ms $fili $sveglie $sveglie_s $((rss * 10 / 1024))" \
     >>"$RISULTATI"
   printf 'run %d: tray icon docked %5d ms, hotkey listener started %5d ms, probe key heard %5d ms; RSS %d MiB (peak %d MiB), idle CPU %s %% of one core, start-up CPU %d ms, %d threads\n' \
     "$n" "$((t_tray - t0))" "$((t_hotkey - t0))" "$((t_sentito - t0))" "$((rss / 1024))" "$((hwm / 1024))" \
     "$cpu_riposo" "$cpu_avvio_ms" "$fili"
+  printf '       idle %d s: %d wake-ups (%s a second); by thread: %s\n' \
+    "$FINESTRA_CPU_S" "$sveglie" "$sveglie_s" "$per_filo"
   ferma_tutto
   trap - EXIT
 }
@@ -166,7 +217,8 @@ misura_presentazione() {
 
 RISULTATI=$(mktemp)
 RISULTATI_PRESENTAZIONE=$(mktemp)
-trap 'rm -f "$RISULTATI" "$RISULTATI_PRESENTAZIONE"' EXIT
+MEMORIA=$(mktemp)
+trap 'rm -f "$RISULTATI" "$RISULTATI_PRESENTAZIONE" "$MEMORIA"*' EXIT
 echo "vocara --tray on a private Xvfb desktop; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((v = 1; v <= VOLTE; v++)); do
   (misura_una_volta "$v")
@@ -176,9 +228,12 @@ echo "medians of $VOLTE runs:"
 echo "  start to tray icon docked:     $(colonna 1) ms"
 echo "  start to hotkey listener:      $(colonna 2) ms"
 echo "  start to probe key heard:      $(colonna 3) ms"
-echo "  resident memory after ${ATTESA_RIPOSO_S} s:  $(colonna 4) MiB (peak $(colonna 5) MiB)"
-echo "  idle CPU from ${ATTESA_RIPOSO_S} s to $((ATTESA_RIPOSO_S + FINESTRA_CPU_S)) s:  $(colonna 6) % of one core"
+echo "  resident memory after ${ATTESA_RIPOSO_S} s:  $(awk '{ print $11 / 10 }' "$RISULTATI" | mediana) MiB (peak $(colonna 5) MiB)"
+echo "  idle CPU from ${ATTESA_RIPOSO_S} s to $((ATTESA_RIPOSO_S + FINESTRA_CPU_S)) s:  $(colonna 6) % of one core (runs: $(awk '{ print $6 }' "$RISULTATI" | tr '\n' ' '))"
+echo "  wake-ups over those ${FINESTRA_CPU_S} s:  $(colonna 9) ($(colonna 10) a second)"
 echo "  CPU used by the first ${ATTESA_RIPOSO_S} s:  $(colonna 7) ms"
+echo "where the resident memory of the last run goes:"
+cat "$MEMORIA.$VOLTE" 2>/dev/null || true
 if [ -n "$PRESENTAZIONE" ]; then
   for ((v = 1; v <= VOLTE; v++)); do
     (misura_presentazione "$v")

@@ -113,6 +113,15 @@ void AppDettatura::collega(Hook hook) {
   if (storia_caricata) storia_caricata();
 }
 
+void AppDettatura::avvisa_cambio() const {
+  std::function<void()> avvisa;
+  {
+    std::scoped_lock l(blocco_hook_);
+    avvisa = hook_.stato_cambiato;
+  }
+  if (avvisa) avvisa();
+}
+
 namespace {
 
 void in_sospeso(std::vector<std::string>& coda, const std::string& cosa) {

@@ -140,6 +140,9 @@ struct Hook {
   // The history has been read (any thread; at once when it was read before the hook came): what
   // shows it may have been built on an empty one.
   std::function<void()> storia_caricata;
+  // The dictation state, or the count of texts pasted, changed (any thread): an interface that
+  // rests while nothing happens looks again now rather than on a timer.
+  std::function<void()> stato_cambiato;
 };
 
 class AppDettatura {
@@ -329,7 +332,28 @@ class AppDettatura {
   std::chrono::steady_clock::time_point pressione_;  // the last press, under blocco_pressione_
   // The start of the microphone whose outcome nobody has handled yet, under blocco_pressione_.
   std::shared_ptr<AvvioMicrofono> avvio_;
-  std::atomic<Stato> stato_{Stato::nascosto};
+  // The dictation state: every change is told to the hook (stato_cambiato).
+  class StatoAvvisato {
+   public:
+    explicit StatoAvvisato(const AppDettatura& app) : app_(app) {}
+    StatoAvvisato& operator=(Stato s) {
+      valore_.store(s);
+      app_.avvisa_cambio();
+      return *this;
+    }
+    Stato load() const { return valore_.load(); }
+    bool compare_exchange_strong(Stato& atteso, Stato nuovo) {
+      const bool fatto = valore_.compare_exchange_strong(atteso, nuovo);
+      if (fatto) app_.avvisa_cambio();
+      return fatto;
+    }
+
+   private:
+    const AppDettatura& app_;
+    std::atomic<Stato> valore_{Stato::nascosto};
+  };
+  void avvisa_cambio() const;
+  StatoAvvisato stato_{*this};
   std::atomic<bool> storia_letta_{false};
   std::atomic<int> generazione_{0};  // raised by a cancel: a job holding an older one is dropped
   std::atomic<std::uint64_t> incollati_{0};

@@ -127,7 +127,10 @@ std::string AppDettatura::Tappe::testo() const {
 
 bool AppDettatura::incolla_o_avvisa(const std::string& testo) {
   switch (servizi_.scrivi_testo(testo)) {
-    case platform::EsitoScrittura::incollato: ++incollati_; return true;
+    case platform::EsitoScrittura::incollato:
+      ++incollati_;
+      avvisa_cambio();
+      return true;
     case platform::EsitoScrittura::negli_appunti:
       scrivi_log("[INCOLLA] Tasti non inviati: testo negli appunti.");
       mostra_toast("toast_incolla");

@@ -92,7 +92,34 @@ bool Aspetto::adatta_scaling_al_contenuto(QWidget* finestra, int larghezza_px, i
 }
 
 void Aspetto::sorveglia_schermo(QWidget* finestra) {
-  if (++conta_schermo_ % SCHERMO_OGNI != 0) return;
+  if (!segnali_) {
+    segnali_.emplace();
+    const auto cambiato = [this] { schermo_cambiato_ = true; };
+    const auto segui = [this, cambiato](QScreen* s) {
+      for (auto segnale : {&QScreen::geometryChanged, &QScreen::availableGeometryChanged})
+        QObject::connect(s, segnale, &*segnali_, cambiato);
+      QObject::connect(s, &QScreen::physicalDotsPerInchChanged, &*segnali_, cambiato);
+      QObject::connect(s, &QScreen::logicalDotsPerInchChanged, &*segnali_, cambiato);
+    };
+    for (QScreen* s : QGuiApplication::screens()) segui(s);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QObject::connect(app, &QGuiApplication::screenAdded, &*segnali_,
+                       [cambiato, segui](QScreen* s) {
+                         segui(s);
+                         cambiato();
+                       });
+      QObject::connect(app, &QGuiApplication::screenRemoved, &*segnali_, cambiato);
+      QObject::connect(app, &QGuiApplication::primaryScreenChanged, &*segnali_, cambiato);
+    }
+    da_misura_.start();
+  }
+  // By the clock, not by ticks: the tick slows down while the program is idle.
+  const int attesa = !schermo_attuale_   ? SCHERMO_OGNI_MS
+                     : schermo_cambiato_ ? 0
+                                         : SCHERMO_RIPOSO_MS;
+  if (da_misura_.elapsed() < attesa) return;
+  da_misura_.restart();
+  schermo_cambiato_ = false;
   const sch::Misura misura = misura_schermo(finestra);
   if (!schermo_attuale_) {
     schermo_attuale_ = misura;

@@ -7,6 +7,8 @@
 // Qt has no run-time widget scaling, so the multiplier is the interface's own (gui/scala.h): a
 // change of it rebuilds the content, which happens only when the measured screen changes.
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QRect>
 #include <QWidget>
 #include <filesystem>
@@ -23,7 +25,12 @@ class Aspetto {
   static constexpr int MINIMO_LARGHEZZA = 880;  // design units
   static constexpr int MINIMO_ALTEZZA = 560;
   static constexpr int RIAPPLICA_DOPO_MS = 200;
-  static constexpr int SCHERMO_OGNI = 20;  // ticks between two screen measurements (2 s)
+  // The first screen measurement after the start. Later ones follow the changes the toolkit
+  // reports (a screen added, removed, resized, another density), and, for what it does not
+  // report, a check every SCHERMO_RIPOSO_MS: measuring runs a program (xrandr) on Linux, which an
+  // idle program must not do every two seconds.
+  static constexpr int SCHERMO_OGNI_MS = 2000;
+  static constexpr int SCHERMO_RIPOSO_MS = 60000;
   static constexpr double SCALA_MINIMA_CONTENUTO = 0.6;
 
   // `ricostruisci` rebuilds the window content after a change of multiplier.
@@ -39,7 +46,7 @@ class Aspetto {
   // Linux: shrinks the multiplier when the content asks for more than the target size (pixels).
   // True when it changed the multiplier.
   bool adatta_scaling_al_contenuto(QWidget* finestra, int larghezza_px, int altezza_px);
-  // A poll step; every SCHERMO_OGNI ticks, re-applies on a changed screen.
+  // A poll step: re-applies on a changed screen (see SCHERMO_OGNI_MS).
   void sorveglia_schermo(QWidget* finestra);
   // Where the floating windows are kept.
   QRect area_lavoro(const QWidget* finestra) const;
@@ -56,7 +63,10 @@ class Aspetto {
   std::function<void()> ricostruisci_;
   std::optional<platform::schermo::Proporzioni> dimensioni_;
   std::optional<platform::schermo::Misura> schermo_attuale_;
-  long conta_schermo_ = 0;
+  QElapsedTimer da_misura_;
+  // Set by the toolkit's screen signals, which `segnali_` carries.
+  bool schermo_cambiato_ = false;
+  std::optional<QObject> segnali_;
 };
 
 }  // namespace vocara::gui

@@ -1,5 +1,7 @@
 #include "gui/ciclo_poll.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 #include <exception>
 
@@ -9,7 +11,6 @@ namespace vocara::gui {
 
 CicloPoll::CicloPoll(QObject* genitore) : QObject(genitore) {
   timer_.setSingleShot(true);
-  timer_.setInterval(AGGIORNA_MS);
   connect(&timer_, &QTimer::timeout, this, &CicloPoll::tick);
 }
 
@@ -21,8 +22,58 @@ void CicloPoll::aggiungi_passo(OrdinePasso ordine, std::string nome, std::functi
   passi_.emplace(ordine, std::make_pair(std::move(nome), std::move(passo)));
 }
 
+void CicloPoll::veglia(std::string nome, std::function<bool()> sveglio) {
+  veglie_.emplace_back(std::move(nome), std::move(sveglio));
+}
+
 void CicloPoll::avvia() {
-  if (!fermo_) timer_.start();
+  if (fermo_) return;
+  avviato_ = true;
+  timer_.start(AGGIORNA_MS);
+}
+
+void CicloPoll::sveglia() {
+  if (sveglia_in_arrivo_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        sveglia_in_arrivo_ = false;
+        if (!avviato_ || fermo_) return;
+        a_riposo_ = false;
+        // Never faster than the short pace: a worker writing many lines, or a step whose own line
+        // wakes the loop, gets ticks AGGIORNA_MS apart as before, not a spinning loop.
+        const qint64 trascorsi = ultimo_giro_.isValid() ? ultimo_giro_.elapsed() : AGGIORNA_MS;
+        if (trascorsi >= AGGIORNA_MS) {
+          tick();
+        } else if (const int resto = static_cast<int>(AGGIORNA_MS - trascorsi);
+                   !timer_.isActive() || timer_.remainingTime() > resto) {
+          timer_.start(resto);
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void CicloPoll::sveglia_al_puntatore() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+bool CicloPoll::eventFilter(QObject* oggetto, QEvent* evento) {
+  switch (evento->type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::MouseButtonPress: sveglia(); break;
+    default: break;
+  }
+  return QObject::eventFilter(oggetto, evento);
+}
+
+bool CicloPoll::qualcuno_sveglio() {
+  bool sveglio = false;
+  for (auto& [nome, chiedi] : veglie_) {
+    protetto([&] { sveglio = sveglio || chiedi(); });
+    if (sveglio) return true;
+  }
+  return false;
 }
 
 void CicloPoll::segnala_guasto(const std::string& identita) {
@@ -66,6 +117,26 @@ bool CicloPoll::esegui_azione(const Azione& a) {
 
 void CicloPoll::tick() {
   if (fermo_) return;
+  if (in_corso_) {
+    ripeti_ = true;
+    return;
+  }
+  in_corso_ = true;
+  ultimo_giro_.start();
+  do {
+    ripeti_ = false;
+    giro();
+  } while (ripeti_ && !fermo_);
+  in_corso_ = false;
+  if (fermo_) return;
+  // A fault reported by a step is a log line: it reaches the session log on the next tick, at
+  // once.
+  const bool sveglio = qualcuno_sveglio();
+  a_riposo_ = !sveglio;
+  timer_.start(sveglio ? AGGIORNA_MS : RIPOSO_MS);
+}
+
+void CicloPoll::giro() {
   // Queue work. Each item is guarded on its own, so a failing action does not lose the ones
   // queued after it.
   for (std::string& riga : coda_log_.prendi_tutto()) {
@@ -98,8 +169,6 @@ void CicloPoll::tick() {
   for (auto& [ordine, passo] : passi_) {
     protetto([&] { passo.second(); });
   }
-  // A fault reported by a step is a log line: it reaches the session log on the next tick.
-  timer_.start();
 }
 
 }  // namespace vocara::gui

@@ -1,12 +1,18 @@
 #pragma once
 // The heartbeat of the interface. Every other thread reaches the widgets only through the three
-// queues here (log lines, toast texts, actions); the tick drains them every AGGIORNA_MS on the
-// interface thread, then runs the upkeep steps. Every queued item and every step runs inside its
-// own guard: a fault is written to the session log once per identity and never stops the tick.
-// Only `esci` ends it.
+// queues here (log lines, toast texts, actions); the tick drains them on the interface thread,
+// then runs the upkeep steps. Every queued item and every step runs inside its own guard: a fault
+// is written to the session log once per identity and never stops the tick. Only `esci` ends it.
+//
+// The tick keeps AGGIORNA_MS while something is under way (a dictation, a notice, an open menu,
+// the pointer on a floating window: each part says so through `veglia`), and RIPOSO_MS while
+// nothing is: an idle program must let the processor sleep. What arrives in a queue, and any
+// `sveglia`, brings the next tick at once instead of at the end of the wait.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -89,6 +95,9 @@ class CicloPoll : public QObject {
 
  public:
   static constexpr int AGGIORNA_MS = 100;
+  // The pace of the steps that watch the outside world (the floating windows kept above the
+  // others, the screen) while nothing is under way.
+  static constexpr int RIPOSO_MS = 2000;
   inline static const std::string PREFISSO_GUASTO =
       "[POLL] Guasto in un passo del ciclo (ignorato): ";
 
@@ -96,10 +105,22 @@ class CicloPoll : public QObject {
 
   explicit CicloPoll(QObject* genitore = nullptr);
 
-  // Producers, callable from any thread.
-  void log(std::string riga) { coda_log_.metti(std::move(riga)); }
-  void toast(std::string testo) { coda_toast_.metti(std::move(testo)); }
-  void azione(Azione a) { coda_azioni_.metti(std::move(a)); }
+  // Producers, callable from any thread: each brings a tick at once.
+  void log(std::string riga) {
+    coda_log_.metti(std::move(riga));
+    sveglia();
+  }
+  void toast(std::string testo) {
+    coda_toast_.metti(std::move(testo));
+    sveglia();
+  }
+  void azione(Azione a) {
+    coda_azioni_.metti(std::move(a));
+    sveglia();
+  }
+  // Any thread: something the steps watch has changed; a tick as soon as the interface thread is
+  // free. Many calls before it come to one tick.
+  void sveglia();
 
   // What the interface thread does with each queued item.
   std::function<void(const std::string&)> su_log;
@@ -110,15 +131,29 @@ class CicloPoll : public QObject {
   // Handlers of the known actions; a known action without a handler is logged as not available.
   void gestisci(std::string_view tipo, Gestore gestore);
   void aggiungi_passo(OrdinePasso ordine, std::string nome, std::function<void()> passo);
+  // A reason to keep the short pace: asked after every tick; while any says true the next tick
+  // comes after AGGIORNA_MS, otherwise after RIPOSO_MS.
+  void veglia(std::string nome, std::function<bool()> sveglio);
+  // The pointer coming onto any of the program's windows wakes the loop: the floating windows
+  // follow their hover from the real pointer at the tick, and a resting tick would be late.
+  void sveglia_al_puntatore();
 
   // Schedules the first tick after AGGIORNA_MS.
   void avvia();
   // One tick: the queues, then the steps, then the next tick unless `esci` came.
   void tick();
   bool fermo() const { return fermo_; }
+  // True during a tick that came at the end of a rest, not brought by a wake-up: a step may leave
+  // out what a wake-up would have announced (the pointer coming onto a window).
+  bool a_riposo() const { return a_riposo_; }
+  // Milliseconds to the next scheduled tick, or -1 when none is (tests).
+  int prossimo_tick_ms() const { return timer_.isActive() ? timer_.remainingTime() : -1; }
 
   // Writes a fault to the session log once per identity ("Type: message").
   void segnala_guasto(const std::string& identita);
+
+ protected:
+  bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
  signals:
   // After `esci` has been carried out: nothing else will run.
@@ -126,6 +161,8 @@ class CicloPoll : public QObject {
 
  private:
   bool esegui_azione(const Azione& a);  // false after esci
+  void giro();
+  bool qualcuno_sveglio();
   template <class F>
   void protetto(F&& f);
 
@@ -134,9 +171,18 @@ class CicloPoll : public QObject {
   CodaSicura<Azione> coda_azioni_;
   std::map<std::string, Gestore, std::less<>> gestori_;
   std::multimap<OrdinePasso, std::pair<std::string, std::function<void()>>> passi_;
+  std::vector<std::pair<std::string, std::function<bool()>>> veglie_;
   std::set<std::string> guasti_visti_;
   QTimer timer_;
   bool fermo_ = false;
+  bool avviato_ = false;
+  bool a_riposo_ = false;
+  QElapsedTimer ultimo_giro_;
+  // A wake-up posted to the interface thread and not yet carried out.
+  std::atomic<bool> sveglia_in_arrivo_{false};
+  // A step may run a nested event loop (a menu, a dialog): a wake-up then only marks a tick due.
+  bool in_corso_ = false;
+  bool ripeti_ = false;
 };
 
 }  // namespace vocara::gui

@@ -151,7 +151,10 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
   crea_tray();
   // When another window comes to the front the floating ones are raised at the next tick (the
   // hook exists on Windows only).
-  platform::finestre::installa_hook_primo_piano([this] { flottanti_.rialza_presto(); });
+  platform::finestre::installa_hook_primo_piano([this] {
+    flottanti_.rialza_presto();
+    poll_.sveglia();
+  });
   if (!nel_tray) {
     root_->show();
     // The first start presents the program, once the main window has settled. A start in the
@@ -178,6 +181,14 @@ Finestra::Finestra(config::Configurazione& config, dettatura::AppDettatura& app,
     if (PaginaAssistenza* p = pagina_assistenza())
       p->aggiorna_microfono(app_.registrazione_attiva());
   });
+  // A dictation under way is followed at the short pace (the bar's button, the indicator); its
+  // start and end wake the loop through the controller's hook.
+  poll_.veglia("dettatura", [this] {
+    const dettatura::Stato s = app_.stato_indicatore();
+    return s == dettatura::Stato::rec || s == dettatura::Stato::lavoro ||
+           app_.registrazione_attiva();
+  });
+  poll_.sveglia_al_puntatore();
   poll_.avvia();
 }
 
@@ -312,6 +323,8 @@ int Finestra::avvia() {
 void Finestra::avviso_barra(std::string messaggio, std::optional<double> durata_s,
                             std::function<void()> al_click) {
   presenza_->avviso(std::move(messaggio), durata_s, std::move(al_click));
+  // Any thread: the bar shows it at the next tick, which a resting loop brings forward.
+  poll_.sveglia();
 }
 
 void Finestra::salva() {
@@ -834,7 +847,8 @@ void Finestra::collega_controllo() {
                   avviso_barra(testo, durata_s, std::move(al_click));
                 },
                 [this] { metti_azione(Azione::parola("dizionario_unito")); },
-                [this] { metti_azione(Azione::parola("storia_caricata")); }});
+                [this] { metti_azione(Azione::parola("storia_caricata")); },
+                [this] { poll_.sveglia(); }});
 }
 
 void Finestra::commuta_dettatura() {

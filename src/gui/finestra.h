@@ -143,6 +143,11 @@ class Finestra : public QObject {
   void log(std::string messaggio) { poll_.log(std::move(messaggio)); }
   void toast(std::string messaggio) { poll_.toast(std::move(messaggio)); }
   void metti_azione(Azione azione) { poll_.azione(std::move(azione)); }
+  // Runs `lavoro` once the event loop has started, after the tray icon asked to dock: work the
+  // start needs soon but not before the icon (the sound system's first probing).
+  void dopo_l_avvio(std::function<void()> lavoro) {
+    QTimer::singleShot(0, this, std::move(lavoro));
+  }
   // A bar notice; while the floating bar is not on screen it becomes a toast (a toast takes no
   // click, so `al_click` is then dropped).
   void avviso_barra(std::string messaggio, std::optional<double> durata_s = std::nullopt,

@@ -58,9 +58,12 @@ void Flottanti::aggiungi_fonte(std::function<std::vector<QWidget*>()> fonte,
 }
 
 void Flottanti::tieni_sopra() {
-  ++conta_sopra_;
+  // By the clock, not by ticks: the tick slows down while the program is idle, and a tick that
+  // comes early (something arrived) must not raise more often.
   const bool subito = std::exchange(rialza_pendente_, false);
-  if (!subito && conta_sopra_ % SOPRA_OGNI != 0) return;
+  if (!da_rialzo_.isValid()) da_rialzo_.start();
+  if (!subito && da_rialzo_.elapsed() < SOPRA_OGNI_MS) return;
+  da_rialzo_.restart();
   for (const Fonte& fonte : fonti_) {
     bool rialzate = false;
     for (QWidget* w : fonte.finestre()) {

@@ -4,6 +4,7 @@
 // the text cursor where the user writes. Telling the window system once is not enough, so they
 // are raised again from the poll tick, in the order they must stack.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -30,7 +31,7 @@ void pillola(QPainter& p, int larghezza, int altezza, int raggio, const QColor& 
 
 class Flottanti {
  public:
-  static constexpr int SOPRA_OGNI = 2;  // re-raise every second tick (200 ms)
+  static constexpr int SOPRA_OGNI_MS = 200;  // re-raise at most this often, at the tick
 
   // No-activate, raise, and (re)append to the list.
   void registra(QWidget* finestra);
@@ -54,7 +55,7 @@ class Flottanti {
   };
   std::vector<Fonte> fonti_;
   bool rialza_pendente_ = false;
-  long conta_sopra_ = 0;
+  QElapsedTimer da_rialzo_;
 };
 
 }  // namespace vocara::gui

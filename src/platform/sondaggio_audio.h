@@ -5,5 +5,8 @@
 namespace vocara::platform {
 
 void silenzia_sondaggio_audio() noexcept;
+// Right after each initialisation, with no stream open: lets go of what the probing loaded and no
+// stream will need (see the Linux side).
+void dopo_il_sondaggio_audio() noexcept;
 
 }  // namespace vocara::platform

@@ -38,6 +38,8 @@ StatoPortAudio& stato() {
 void inizializza(StatoPortAudio& s) {
   std::call_once(s.silenzio, silenzia_sondaggio_audio);
   const PaError e = Pa_Initialize();
+  // Nothing is open yet, and no other PortAudio call runs while `vita` is held exclusively.
+  dopo_il_sondaggio_audio();
   s.inizializzato = e == paNoError;
   s.errore = s.inizializzato ? "" : Pa_GetErrorText(e);
 }

@@ -36,6 +36,32 @@ TEST_F(Dettatura, OwnKeyRouteTranscribesCorrectsProcessesStoresAndPastes) {
   EXPECT_TRUE(nel_log("[LLM groq "));
 }
 
+// An interface that rests while nothing happens learns of every change of the state, and of
+// every text pasted, from the hook: a dictation is seen recording, working, then done with its
+// text in the field.
+TEST_F(Dettatura, EveryChangeOfStateAndEveryPasteIsToldToTheHook) {
+  avvia();
+  trascrive("ciao");
+  risponde_ai("Ciao.");
+  std::mutex blocco;
+  std::vector<std::pair<Stato, std::uint64_t>> visti;
+  Hook hook;
+  hook.stato_cambiato = [&] {
+    std::scoped_lock l(blocco);
+    visti.emplace_back(app->stato_indicatore(), app->testi_incollati());
+  };
+  app->collega(std::move(hook));
+  detta();
+
+  std::scoped_lock l(blocco);
+  ASSERT_FALSE(visti.empty());
+  EXPECT_EQ(visti.front(), std::make_pair(Stato::rec, std::uint64_t{0}));
+  EXPECT_NE(std::find_if(visti.begin(), visti.end(),
+                         [](const auto& v) { return v.first == Stato::lavoro; }),
+            visti.end());
+  EXPECT_EQ(visti.back(), std::make_pair(Stato::nascosto, std::uint64_t{1}));
+}
+
 struct Rifiuto {
   const char* nome;
   std::function<void(BancoDettatura&)> prepara;

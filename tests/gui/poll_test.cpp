@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -122,6 +125,7 @@ TEST(CicloPoll, TheTimerKeepsTickingWhileAStepFails) {
     ++giri;
     throw std::runtime_error("sempre");
   });
+  c.ciclo.veglia("sempre", [] { return true; });
   c.ciclo.avvia();
   EXPECT_TRUE(QTest::qWaitFor([&] { return giri >= 3; }, 5000));
   EXPECT_EQ(c.guasti(), 1);
@@ -167,6 +171,115 @@ TEST(CicloPoll, LinesFromManyThreadsAllArriveEachThreadInItsOrder) {
     const int i = std::stoi(r.substr(r.find(':') + 1));
     EXPECT_EQ(i, prossima[f]++);
   }
+}
+
+// Idle, the loop rests RIPOSO_MS between ticks; what arrives in a queue, from any thread, brings
+// the tick at once, and a reason to stay awake keeps the short pace.
+TEST(CicloPoll, RestsWhileIdleAndWakesWhenSomethingArrives) {
+  CicloRegistrato c;
+  int giri = 0;
+  bool sveglio = false;
+  c.ciclo.aggiungi_passo(OrdinePasso::indicatore, "conta", [&] { ++giri; });
+  c.ciclo.veglia("prova", [&] { return sveglio; });
+  c.ciclo.avvia();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return giri >= 1; }, 5000));
+  EXPECT_GT(c.ciclo.prossimo_tick_ms(), CicloPoll::AGGIORNA_MS) << "nothing under way: it rests";
+
+  struct Caso {
+    const char* nome;
+    std::function<void()> porta;
+    std::function<bool()> arrivato;
+  };
+  const Caso casi[] = {
+      {"a log line", [&] { c.ciclo.log("riga"); },
+       [&] { return std::count(c.eventi.begin(), c.eventi.end(), "log:riga") == 1; }},
+      {"a toast", [&] { c.ciclo.toast("avviso"); },
+       [&] { return std::count(c.eventi.begin(), c.eventi.end(), "toast:avviso") == 1; }},
+      {"an action", [&] { c.ciclo.azione(Azione::parola("apri")); },
+       [&] { return std::count(c.eventi.begin(), c.eventi.end(), "azione:apri") == 1; }},
+      {"a bare wake-up", [&] { c.ciclo.sveglia(); },
+       [&, prima = 0]() mutable {
+         if (prima == 0) prima = giri;
+         return giri > prima;
+       }},
+  };
+  for (const Caso& caso : casi) {
+    // Well into the rest, so that only the wake-up can bring the tick before it ends.
+    QTest::qWait(CicloPoll::AGGIORNA_MS * 2);
+    std::function<bool()> arrivato = caso.arrivato;
+    arrivato();
+    std::thread produttore(caso.porta);
+    produttore.join();
+    EXPECT_TRUE(QTest::qWaitFor(arrivato, CicloPoll::RIPOSO_MS / 2)) << caso.nome;
+  }
+
+  sveglio = true;
+  c.ciclo.sveglia();
+  const int prima = giri;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return giri > prima; }, 5000));
+  EXPECT_LE(c.ciclo.prossimo_tick_ms(), CicloPoll::AGGIORNA_MS) << "awake: the short pace";
+}
+
+// A step may leave out, at the end of a rest, what a wake-up would have announced; a woken tick
+// is never taken for a resting one.
+TEST(CicloPoll, AStepKnowsWhetherItsTickEndedARestOrWasWoken) {
+  CicloRegistrato c;
+  std::vector<bool> visti;
+  c.ciclo.aggiungi_passo(OrdinePasso::tasto_logo, "riposo",
+                         [&] { visti.push_back(c.ciclo.a_riposo()); });
+  c.ciclo.avvia();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visti.size() >= 2; }, CicloPoll::RIPOSO_MS * 3));
+  EXPECT_FALSE(visti[0]) << "the first tick follows the start";
+  EXPECT_TRUE(visti[1]) << "the second one ends a rest";
+  c.ciclo.sveglia();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return visti.size() >= 3; }, CicloPoll::RIPOSO_MS / 2));
+  EXPECT_FALSE(visti[2]) << "brought by a wake-up";
+}
+
+// A producer that never stops must not make the loop spin: wake-ups come to at most one tick
+// every AGGIORNA_MS.
+TEST(CicloPoll, WakeUpsNeverTickFasterThanTheShortPace) {
+  CicloRegistrato c;
+  int giri = 0;
+  c.ciclo.aggiungi_passo(OrdinePasso::indicatore, "conta", [&] { ++giri; });
+  c.ciclo.avvia();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return giri >= 1; }, 5000));
+  std::atomic<bool> basta{false};
+  std::thread produttore([&] {
+    while (!basta) {
+      c.ciclo.log("ancora");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  const int prima = giri;
+  QElapsedTimer trascorso;
+  trascorso.start();
+  QTest::qWait(1000);
+  const qint64 ms = trascorso.elapsed();
+  basta = true;
+  produttore.join();
+  EXPECT_GE(giri - prima, 1) << "the lines kept arriving";
+  EXPECT_LE(giri - prima, ms / CicloPoll::AGGIORNA_MS + 1);
+}
+
+// A step that runs a nested event loop (a menu, a dialog) while a wake-up arrives: the tick is not
+// entered again from inside it, it runs once more after it.
+TEST(CicloPoll, AWakeUpInsideANestedEventLoopRunsTheTickAfterIt) {
+  CicloRegistrato c;
+  int profondita = 0, massima = 0, giri = 0;
+  c.ciclo.aggiungi_passo(OrdinePasso::indicatore, "annidato", [&] {
+    ++giri;
+    massima = std::max(massima, ++profondita);
+    if (giri == 1) {
+      std::thread([&] { c.ciclo.log("durante"); }).join();
+      QTest::qWait(CicloPoll::AGGIORNA_MS * 3);
+    }
+    --profondita;
+  });
+  c.ciclo.avvia();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return giri >= 2; }, CicloPoll::RIPOSO_MS / 2));
+  EXPECT_EQ(massima, 1);
+  EXPECT_EQ(std::count(c.eventi.begin(), c.eventi.end(), "log:durante"), 1);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ class BarraFlottante : public QObject {
   bool a_video() const;
   // The pointer is over the dictation button (as the last check saw it).
   bool sul_tasto() const { return sul_tasto_; }
+  bool sulla_barra() const { return sulla_barra_; }
 
   // Lays the bar out for a state unless it already is (`forza`: a new notice text).
   void mostra_stato(StatoBarra stato, const std::string& testo_avviso, bool forza = false);

@@ -150,8 +150,22 @@ void PresenzaBarra::aggiungi_passi(CicloPoll& poll) {
                       [this] { cedi_al_desktop_remoto(); });
   poll.aggiungi_passo(OrdinePasso::proposta_selezione, "aggiorna_proposta_selezione",
                       [this] { aggiorna_proposta_selezione(); });
-  poll.aggiungi_passo(OrdinePasso::tasto_logo, "sorveglia_tasto_logo",
-                      [this] { barra_->sorveglia_tasto_logo(); });
+  poll.aggiungi_passo(OrdinePasso::tasto_logo, "sorveglia_tasto_logo", [this, &poll] {
+    // Resting, the pointer is not asked for (a round trip to the window system every tick): on
+    // X11 its coming onto the bar is an Enter event, which wakes the loop. Windows does not
+    // always send one to a window that is never activated.
+    if (poll.a_riposo() && !platform::WINDOWS) return;
+    barra_->sorveglia_tasto_logo();
+  });
+  // The short pace while the bar has something to follow: the pointer on it (its hover, its
+  // closing once the pointer went away), an open menu, a notice until it expires. The pointer
+  // coming onto a floating window wakes the loop (CicloPoll::sveglia_al_puntatore).
+  poll.veglia("barra", [this] {
+    if (barra_->espansa() || barra_->sulla_barra() || barra_->sul_tasto() || popup_->aperti())
+      return true;
+    std::scoped_lock l(blocco_avviso_);
+    return avviso_.has_value();
+  });
 }
 
 void PresenzaBarra::avviso(std::string testo, std::optional<double> durata_s,
@@ -328,7 +342,9 @@ void PresenzaBarra::click_satellite() {
 }
 
 void PresenzaBarra::cedi_al_desktop_remoto() {
-  if (++conta_remoto_ % DESKTOP_REMOTO_OGNI != 0 || !barra_->finestra()) return;
+  if (!da_remoto_.isValid()) da_remoto_.start();
+  if (da_remoto_.elapsed() < DESKTOP_REMOTO_OGNI_MS || !barra_->finestra()) return;
+  da_remoto_.restart();
   barra_->cedi_al_remoto(platform::attivo_client_desktop_remoto());
   a_video_ = barra_->a_video();
 }

@@ -5,6 +5,7 @@
 // functions the composition root builds from the controller and the services; it reads the
 // configuration record and changes a setting only through `scegli`.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -70,7 +71,7 @@ class PresenzaBarra : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int DESKTOP_REMOTO_OGNI = 5;
+  static constexpr int DESKTOP_REMOTO_OGNI_MS = 500;
 
   PresenzaBarra(config::Configurazione& config, ComandiBarra comandi, Flottanti& flottanti);
   ~PresenzaBarra() override;
@@ -141,7 +142,7 @@ class PresenzaBarra : public QObject {
   QPointer<Satellite> satellite_;
   std::string selezione_;
   bool annulla_prima_ = false;  // the undo face was due at the last decision
-  long conta_remoto_ = 0;
+  QElapsedTimer da_remoto_;
   std::set<std::string> coprenti_visti_;
   std::atomic<bool> a_video_{false};
 

@@ -45,7 +45,9 @@ PaginaHome::PaginaHome(QWidget* genitore, FunzioniHome funzioni)
   colonna->addStretch(1);
   rotazione_.setSingleShot(true);
   rotazione_.setInterval(ROTAZIONE_SAPEVI_MS);
-  connect(&rotazione_, &QTimer::timeout, this, [this] { scorri_consiglio(1); });
+  connect(&rotazione_, &QTimer::timeout, this, [this] {
+    if (isVisible()) scorri_consiglio(1);
+  });
   imposta_consigli(consigli_design());
   if (f_.carica_vetrina) f_.carica_vetrina();
 }
@@ -356,6 +358,11 @@ void PaginaHome::riarma_rotazione() {
   } else if (!rotazione_.isActive()) {
     rotazione_.start();
   }
+}
+
+void PaginaHome::showEvent(QShowEvent* evento) {
+  Pagina::showEvent(evento);
+  riarma_rotazione();
 }
 
 bool PaginaHome::eventFilter(QObject* oggetto, QEvent* evento) {

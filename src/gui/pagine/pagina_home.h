@@ -79,6 +79,9 @@ class PaginaHome : public Pagina {
  protected:
   // The pointer over the tip card.
   bool eventFilter(QObject* oggetto, QEvent* evento) override;
+  // The tips turn only while the page is on screen: a hidden window (the program in the tray)
+  // lets the timer lapse, and showing it starts the seven seconds again.
+  void showEvent(QShowEvent* evento) override;
 
  private:
   struct Selettore {

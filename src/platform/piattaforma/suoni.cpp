@@ -67,6 +67,25 @@ void silenzia_sondaggio_audio() noexcept {
   }
 }
 
+// ---- What the probing leaves behind ---------------------------------------------------------
+//
+// To list the devices, PortAudio opens every PCM that ALSA's configuration defines, and ALSA keeps
+// each plugin library it loaded for that in its cache for the life of the process: on a Debian
+// desktop the AC-3 encoder alone brings a video codec library with dozens of dependencies, about
+// 13 MiB of resident memory for a program that only ever records through the default device.
+// snd_config_update_free_global drops ALSA's parsed configuration and closes the cached plugins no
+// open PCM holds (PortAudio calls it itself when it terminates); the next stream reads the
+// configuration again and loads only its own plugin. Looked up like the setters above.
+
+using LiberaConfigurazioneAlsa = int (*)();
+
+void dopo_il_sondaggio_audio() noexcept {
+  if (auto libera = reinterpret_cast<LiberaConfigurazioneAlsa>(
+          ::dlsym(RTLD_DEFAULT, "snd_config_update_free_global"))) {
+    libera();
+  }
+}
+
 namespace {
 
 void suona_in_sottofondo(double frequenza_hz, int durata_ms) noexcept {

@@ -8,6 +8,7 @@ namespace vocara::platform {
 
 // PortAudio's Windows host APIs print nothing while they are probed.
 void silenzia_sondaggio_audio() noexcept {}
+void dopo_il_sondaggio_audio() noexcept {}
 
 void beep_avvio() {
   Beep(880, 120);
