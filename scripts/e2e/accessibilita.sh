@@ -27,10 +27,7 @@ richiedi_programmi Xvfb xdotool dbus-daemon dbus-send jq pulseaudio pactl
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
   { echo "missing: python3-gi with gir1.2-atspi-2.0 (scripts/install-deps.sh)" >&2; exit 1; }
 
-inizio_totale=$(ora_ms)
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 ETICHETTA="a11y"
 CONFIG="$LAVORO/casa/config/Vocara/config.json"
 CHIAVE="gsk_chiave_da_tastiera"

@@ -56,10 +56,7 @@ ACCENTO=d96f14
 SFONDO_CAMPO=efece5
 SFONDO_LOG=fbfaf8
 
-inizio_totale=$(ora_ms)
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 
 DEBUG="$LAVORO/debug.log"
 RICHIESTE="$LAVORO/fornitore/richieste"

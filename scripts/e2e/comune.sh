@@ -8,6 +8,7 @@
 #   leggi_argomenti "$@"   --vocara PATH --programmi DIR --lavoro DIR, or the usage and the end
 #   richiedi_programmi P... ends the run when one of the programs is missing
 #   prepara_lavoro DIR     fresh work folder (DIR is removed first: it must be the run's own)
+#   inizia_lavoro DIR      the same, and the run's processes stopped however the script ends
 #   avvia_desktop          Xvfb on a free display number, the notification area, the PulseAudio
 #                          null sink as microphone, the scripted provider; exports DISPLAY,
 #                          PULSE_SERVER, VOCARA_SINK, URL_FORNITORE
@@ -159,6 +160,14 @@ ferma_tutto() {
     XDG_RUNTIME_DIR="$LAVORO/run" "$E2E_SCRIPT/pulse_null_sink.sh" stop >/dev/null 2>&1 || true
   fi
   if [ -n "${GUARDIA_PID:-}" ]; then kill "$GUARDIA_PID" 2>/dev/null || true; fi
+}
+
+# The run's own folder (prepara_lavoro) and its end: whatever ends the script, every process it
+# started is stopped; a Ctrl+C or a TERM ends it.
+inizia_lavoro() {
+  prepara_lavoro "$1"
+  trap ferma_tutto EXIT
+  trap 'exit 1' INT TERM
 }
 
 prepara_lavoro() {

@@ -53,10 +53,7 @@ ELABORATO_4="Quarta dettatura, rimandata dopo il minuto senza rete."
 FRASE="Questa è una prova di dettatura con il microfono virtuale."
 TEMPI=()
 
-inizio_totale=$(ora_ms)
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"

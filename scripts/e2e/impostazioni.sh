@@ -29,10 +29,7 @@ ELABORATO_2="Seconda dettatura con la nuova combinazione."
 FRASE="Questa è una prova di dettatura."
 CHIAVE="gsk_digitata_in_e2e"
 
-inizio_totale=$(ora_ms)
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 ETICHETTA="e2e"
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"

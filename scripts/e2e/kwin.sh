@@ -50,11 +50,8 @@ FRASE="Questa è una prova di dettatura su KDE."
 META=125 SHIFT=42 TASTO_D=32 CTRL=29 TASTO_V=47
 TEMPI=()
 
-inizio_totale=$(ora_ms)
 utente_desktop
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 
 # shellcheck disable=SC2034  # read by avvia_campo
 CAMPO="$PROGRAMMI/campo_testo"

@@ -30,10 +30,7 @@ TRASCRIZIONE="questa è una prova per chi non vede lo schermo"
 ELABORATO="Questa è una prova per chi non vede lo schermo."
 FRASE="Questa è una prova per chi non vede lo schermo."
 
-inizio_totale=$(ora_ms)
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 ETICHETTA="orca"
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"

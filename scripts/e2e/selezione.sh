@@ -47,10 +47,7 @@ NUOVO_1="Il testo riscritto dal modello."
 NUOVO_2="Riga riscritta."
 NUOVO_3="Risultato finito negli appunti."
 
-inizio_totale=$(ora_ms)
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 
 OUT="$LAVORO/vocara.out"
 DEBUG="$LAVORO/debug.log"

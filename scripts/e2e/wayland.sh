@@ -57,11 +57,8 @@ ELABORATO_2="E poi dal portale delle scorciatoie, «parola per parola»."
 FRASE="Questa è una prova di dettatura su Wayland."
 TEMPI=()
 
-inizio_totale=$(ora_ms)
 utente_desktop
-prepara_lavoro "$LAVORO_RICHIESTO"
-trap ferma_tutto EXIT
-trap 'exit 1' INT TERM
+inizia_lavoro "$LAVORO_RICHIESTO"
 
 # shellcheck disable=SC2034  # read by avvia_campo
 CAMPO="$PROGRAMMI/campo_testo"
