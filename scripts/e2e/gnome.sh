@@ -133,9 +133,12 @@ TEMPI+=("--ptt toggle to [REC] line: $(($(ora_ms) - giu)) ms")
 timeout 30 paplay --device="$VOCARA_SINK" "$LAVORO/voce.wav" || fallito "paplay failed"
 rilascio=$(ora_ms)
 ptt toggle
-aspetta 60 "the processed text on the clipboard" appunti_contengono "$ELABORATO"
-TEMPI+=("second --ptt toggle to text on the clipboard: $(($(ora_ms) - rilascio)) ms")
-aspetta 10 "the notice asking for Ctrl+V" riga_dopo "$DEBUG" "$segno_debug" "[TOAST] Su questo desktop nessuno strumento"
+# The notice comes once the text is on the clipboard, and the field shows it after the Ctrl+V. The
+# clipboard is not polled: without the data-control protocol, which mutter lacks, wl-copy and
+# wl-paste each take the keyboard focus for a moment, and a run that polled it every 50 ms once
+# never saw the text (one run in three here, under load).
+aspetta 60 "the notice asking for Ctrl+V" riga_dopo "$DEBUG" "$segno_debug" "[TOAST] Su questo desktop nessuno strumento"
+TEMPI+=("second --ptt toggle to the notice: $(($(ora_ms) - rilascio)) ms")
 tasti "giu:$CTRL" "giu:$TASTO_V" "su:$TASTO_V" "su:$CTRL"
 aspetta 10 "the text pasted into the field by Ctrl+V" campo_contiene_esattamente "$ELABORATO"
 grep -qF "pressione da --ptt -> su_pressione()" "$DEBUG" || fallito "the press did not come from --ptt"
