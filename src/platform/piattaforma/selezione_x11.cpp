@@ -63,7 +63,9 @@ std::optional<Cliente> cliente_di(Display* d, Window w) {
   std::optional<Cliente> c;
   for (long i = 0; i < quanti; ++i) {
     if (XResGetClientIdType(&valori[i]) == XRES_CLIENT_ID_PID) {
-      c = Cliente{valori[i].spec.client, XResGetClientPid(&valori[i])};
+      // The value's first member names the X client it answers for.
+      const auto& [chi, lunghezza, dati] = valori[i];
+      c = Cliente{chi.client, XResGetClientPid(&valori[i])};
     }
   }
   XResClientIdsDestroy(quanti, valori);
